@@ -1,0 +1,239 @@
+// JSON text output: token separators, nlohmann-style indentation (four spaces), string escaping
+// with U+FFFD for invalid UTF-8, and shortest round-trip numbers.
+#include "engine/json/detail/TextWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine::json::detail {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when it is not; `consumed` is the
+// maximal ill-formed prefix to replace by one U+FFFD (at least one byte).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::size_t& consumed) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        consumed = 1;
+        return 0;
+    }
+    consumed = 1;
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size()) return 0;
+        const unsigned char next = byte(i + k);
+        const unsigned char lo = k == 1 ? low : 0x80;
+        const unsigned char hi = k == 1 ? high : 0xBF;
+        if (next < lo || next > hi) return 0;
+        consumed = k + 1;
+    }
+    return length;
+}
+
+template <class F>
+void AppendShortestImpl(std::string& out, F value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
+
+    std::size_t pos = 0;
+    if (sci[pos] == '-') {
+        out += '-';
+        ++pos;
+    }
+    std::string digits;
+    while (pos < sci.size() && sci[pos] != 'e') {
+        if (sci[pos] != '.') digits += sci[pos];
+        ++pos;
+    }
+    const int exponent = std::atoi(std::string(sci.substr(pos + 1)).c_str());
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1;  // position of the decimal point after the first n digits
+
+    if (k <= n && n <= 21) {
+        out += digits;
+        out.append(static_cast<std::size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        out.append(digits, 0, static_cast<std::size_t>(n));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-n), '0');
+        out += digits;
+    } else {
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += n - 1 >= 0 ? "e+" : "e-";
+        out += std::to_string(std::abs(n - 1));
+    }
+}
+
+}  // namespace
+
+void AppendQuoted(std::string& out, std::string_view value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    while (i < value.size()) {
+        std::size_t run = i;
+        while (run < value.size()) {
+            const auto c = static_cast<unsigned char>(value[run]);
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+            ++run;
+        }
+        out.append(value, i, run - i);
+        i = run;
+        if (i >= value.size()) break;
+
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x80) {
+            std::size_t consumed = 0;
+            const std::size_t length = Utf8SequenceLength(value, i, consumed);
+            if (length > 0) {
+                out.append(value, i, length);
+                i += length;
+            } else {
+                out += kReplacement;
+                i += consumed;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+void AppendShortest(std::string& out, float value) { AppendShortestImpl(out, value); }
+void AppendShortest(std::string& out, double value) { AppendShortestImpl(out, value); }
+
+TextWriter::TextWriter(bool indentedOutput) : indented(indentedOutput) {}
+
+void TextWriter::NewLine(std::size_t depth) {
+    text += '\n';
+    text.append(depth * 4, ' ');
+}
+
+void TextWriter::BeforeValue() {
+    if (afterKey) {
+        afterKey = false;
+        return;
+    }
+    if (containerHasItems.empty()) return;
+    if (containerHasItems.back()) text += ',';
+    containerHasItems.back() = true;
+    if (indented) NewLine(containerHasItems.size());
+}
+
+void TextWriter::BeginObject() {
+    BeforeValue();
+    text += '{';
+    containerHasItems.push_back(false);
+}
+
+void TextWriter::Close(char bracket) {
+    const bool hadItems = containerHasItems.back();
+    containerHasItems.pop_back();
+    if (indented && hadItems) NewLine(containerHasItems.size());
+    text += bracket;
+}
+
+void TextWriter::EndObject() { Close('}'); }
+
+void TextWriter::BeginArray() {
+    BeforeValue();
+    text += '[';
+    containerHasItems.push_back(false);
+}
+
+void TextWriter::EndArray() { Close(']'); }
+
+void TextWriter::Key(std::string_view name) {
+    BeforeValue();
+    AppendQuoted(text, name);
+    text += indented ? ": " : ":";
+    afterKey = true;
+}
+
+void TextWriter::Null() {
+    BeforeValue();
+    text += "null";
+}
+
+void TextWriter::Bool(bool value) {
+    BeforeValue();
+    text += value ? "true" : "false";
+}
+
+void TextWriter::Int(std::int64_t value) {
+    BeforeValue();
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text.append(buffer, result.ptr);
+}
+
+void TextWriter::UInt(std::uint64_t value) {
+    BeforeValue();
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text.append(buffer, result.ptr);
+}
+
+void TextWriter::Float(float value) {
+    BeforeValue();
+    if (!std::isfinite(value)) {
+        text += '0';
+        return;
+    }
+    AppendShortest(text, value);
+}
+
+void TextWriter::Double(double value) {
+    BeforeValue();
+    if (!std::isfinite(value)) {
+        text += '0';
+        return;
+    }
+    AppendShortest(text, value);
+}
+
+void TextWriter::String(std::string_view value) {
+    BeforeValue();
+    AppendQuoted(text, value);
+}
+
+std::string TextWriter::Take() { return std::move(text); }
+
+}  // namespace engine::json::detail

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Vector3.h"
+#include <iosfwd>
 
 namespace engine {
 
@@ -70,5 +71,7 @@ struct Quaternion {
 };
 
 inline constexpr Quaternion Quaternion::identity{0.0f, 0.0f, 0.0f, 1.0f};
+
+std::ostream& operator<<(std::ostream& os, const Quaternion& v);
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <iosfwd>
 
 namespace engine {
 
@@ -123,5 +124,8 @@ inline constexpr Vector2 Vector2::up{0.0f, 1.0f};
 inline constexpr Vector2 Vector2::down{0.0f, -1.0f};
 inline constexpr Vector2 Vector2::left{-1.0f, 0.0f};
 inline constexpr Vector2 Vector2::right{1.0f, 0.0f};
+
+// "(x, y, ...)" for logs: Debug::Log(Str("at ", v)).
+std::ostream& operator<<(std::ostream& os, const Vector2& v);
 
 } // namespace engine

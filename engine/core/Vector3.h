@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <iosfwd>
 
 namespace engine {
 
@@ -149,5 +150,7 @@ inline constexpr Vector3 Vector3::left{-1.0f, 0.0f, 0.0f};
 inline constexpr Vector3 Vector3::right{1.0f, 0.0f, 0.0f};
 inline constexpr Vector3 Vector3::forward{0.0f, 0.0f, 1.0f};
 inline constexpr Vector3 Vector3::back{0.0f, 0.0f, -1.0f};
+
+std::ostream& operator<<(std::ostream& os, const Vector3& v);
 
 } // namespace engine

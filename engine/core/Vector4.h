@@ -7,6 +7,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <iosfwd>
 
 namespace engine {
 
@@ -105,5 +106,7 @@ struct Vector4 {
 
 inline constexpr Vector4 Vector4::zero{0.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Vector4 Vector4::one{1.0f, 1.0f, 1.0f, 1.0f};
+
+std::ostream& operator<<(std::ostream& os, const Vector4& v);
 
 } // namespace engine

@@ -1,0 +1,56 @@
+// Runs started routines: the first step at once, later steps when their wait is over, in the
+// routines phase of a frame (or at its end for EndOfFrame). Routines belong to an owner key so
+// that deactivating or destroying the owner stops them.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+// A started routine, as StartCoroutine returns it; awaitable (it is done once the routine ends).
+class Coroutine {
+ public:
+  Coroutine() = default;
+  explicit Coroutine(std::uint64_t id) : id_(id) {}
+  std::uint64_t id() const { return id_; }
+  bool isDone() const;
+  explicit operator bool() const { return id_ != 0; }
+
+ private:
+  std::uint64_t id_ = 0;
+};
+
+class RoutineScheduler {
+ public:
+  // Runs the first step now; returns an empty handle when the routine ended in that step.
+  static Coroutine Start(Routine routine, std::uint64_t owner);
+  static void Stop(Coroutine c);
+  static void StopOwner(std::uint64_t owner);
+  static bool IsRunning(std::uint64_t id);
+  static std::size_t Count();
+
+  // Frame phases, called by the frame loop.
+  static void RunRoutinesPhase();
+  static void RunEndOfFramePhase();
+  static void StopAll();
+
+ private:
+  struct Entry {
+    std::uint64_t id = 0;
+    std::uint64_t owner = 0;
+    std::vector<Routine> stack;  // the started routine, then nested ones it waits on
+    Wait wait;
+    int readyFrame = 0;
+    double resumeAt = 0;
+    bool stopped = false;
+  };
+  static void Advance(Entry& e);
+  static bool Ready(const Entry& e);
+  static void Compact();
+  static std::deque<Entry>& entries();  // a deque: entries stay put while routines start others
+};
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+// GameObject: a named node of the scene with a tag, a layer, an active flag, a Transform and
+// its components. Created through World or Instantiate; owned by the World.
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/TypeInfo.h"
+#include "engine/scene/Variant.h"
+
+namespace engine {
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  // A new active object at the root of the current scene.
+  static GameObject* Create(std::string name = "GameObject");
+  // The first active object of that name (a path "a/b" walks from a root); nullptr if none.
+  static GameObject* Find(std::string_view nameOrPath);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+  std::string name;
+  std::string tag = "Untagged";
+
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer & 31; }
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool value);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+  // -1 once kept across scene loads; otherwise the scene that created it.
+  int sceneHandle() const { return scene_; }
+
+  Transform& transform() const { return *transform_; }
+
+  template <class T>
+  T* AddComponent();
+  Component* AddComponent(const TypeInfo& type);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Calls the operation of that name on every behaviour of this object that declares it.
+  // Returns how many received it.
+  int SendMessage(std::string_view method, const Variant& arg = {});
+
+ private:
+  friend class World;
+  friend class Transform;
+  GameObject() = default;
+  void Attach(std::unique_ptr<Component> c, const TypeInfo& type);
+  void ReplaceTransform(std::unique_ptr<Transform> t, const TypeInfo& type);
+  void UpdateActiveInHierarchy(bool parentActive);
+
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  int scene_ = 0;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::AddComponent() {
+  static_assert(std::is_base_of_v<Component, T>);
+  const TypeInfo& type = TypeRegistry::Get(typeid(T));
+  auto c = std::make_unique<T>();
+  T* raw = c.get();
+  if constexpr (std::is_base_of_v<Transform, T>) {
+    ReplaceTransform(std::move(c), type);
+  } else {
+    Attach(std::move(c), type);
+  }
+  return raw;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (Transform* child : transform_->children())
+    if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !activeInHierarchy_) return out;
+  for (T* t : GetComponents<T>()) out.push_back(t);
+  for (Transform* child : transform_->children()) {
+    auto sub = child->gameObject().GetComponentsInChildren<T>(includeInactive);
+    out.insert(out.end(), sub.begin(), sub.end());
+  }
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+  for (const Transform* t = transform_; t; t = t->parent()) {
+    const GameObject& g = t->gameObject();
+    if (!includeInactive && !g.activeInHierarchy()) continue;
+    if (T* c = g.GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// What field readers and writers need while a tree of objects is built from data or saved to
+// it: the roots of the tree (for references by path), deferred reference fix-ups and errors.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Object;
+
+class LoadContext {
+ public:
+  std::vector<GameObject*> roots;
+  std::vector<std::string> errors;
+  std::string where;  // the file or template being loaded, for messages
+
+  // Runs after the whole tree exists, so a reference may name an object further down the file.
+  void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
+  void RunFixups();
+  void Error(std::string message);
+  // "Root/Child/Leaf": the first part names a root of this load.
+  GameObject* FindByPath(std::string_view path) const;
+
+ private:
+  std::vector<std::function<void()>> fixups_;
+};
+
+class SaveContext {
+ public:
+  GameObject* root = nullptr;
+  // The path of an object inside the saved tree, or "" when it lies outside.
+  std::string PathOf(const GameObject& g) const;
+};
+
+}  // namespace engine

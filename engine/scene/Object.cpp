@@ -1,0 +1,38 @@
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+std::vector<ObjectTable::Entry>& ObjectTable::slots() {
+  static std::vector<Entry> s(1);  // slot 0 is the null handle
+  return s;
+}
+
+std::vector<std::uint32_t>& ObjectTable::freeSlots() {
+  static std::vector<std::uint32_t> f;
+  return f;
+}
+
+std::size_t ObjectTable::liveCount() { return slots().size() - 1 - freeSlots().size(); }
+
+Object::Object() {
+  auto& s = ObjectTable::slots();
+  auto& f = ObjectTable::freeSlots();
+  if (f.empty()) {
+    slot_ = static_cast<std::uint32_t>(s.size());
+    s.push_back({});
+  } else {
+    slot_ = f.back();
+    f.pop_back();
+  }
+  s[slot_].object = this;
+  generation_ = s[slot_].generation;
+}
+
+Object::~Object() {
+  auto& e = ObjectTable::slots()[slot_];
+  e.object = nullptr;
+  if (++e.generation == 0) e.generation = 1;
+  ObjectTable::freeSlots().push_back(slot_);
+}
+
+}  // namespace engine

@@ -1,0 +1,331 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+std::vector<std::unique_ptr<GameObject>> World::objects_;
+std::vector<Behaviour*> World::behaviours_;
+std::vector<Ref<Behaviour>> World::startQueue_;
+std::vector<Object*> World::destroyQueue_;
+std::vector<World::Delayed> World::delayed_;
+std::function<void()> World::pendingLoad_;
+int World::loadDepth_ = 0;
+int World::activeScene_ = 1;
+bool World::needsCompact_ = false;
+
+void Object::Destroy(Object* object, float delay) { World::Destroy(object, delay); }
+void Object::DestroyImmediate(Object* object) { World::DestroyImmediate(object); }
+void Object::DontDestroyOnLoad(Object* object) { World::DontDestroyOnLoad(object); }
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  std::unique_ptr<GameObject> g(new GameObject());
+  g->name = std::move(name);
+  g->scene_ = parent ? parent->gameObject().scene_ : activeScene_;
+  GameObject* raw = g.get();
+  objects_.push_back(std::move(g));
+  raw->AddComponent<Transform>();
+  if (parent) {
+    raw->transform_->parent_ = parent;
+    parent->children_.push_back(raw->transform_);
+    raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+  }
+  return raw;
+}
+
+std::vector<GameObject*> World::Roots() {
+  std::vector<GameObject*> out;
+  for (auto& g : objects_)
+    if (!g->transform().parent() && !g->destroyPending()) out.push_back(g.get());
+  return out;
+}
+
+void World::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+
+void World::Wake(Behaviour& b) {
+  if (b.awoken_) return;
+  b.awoken_ = true;
+  b.Awake();
+}
+
+void World::Activated(Behaviour& b) {
+  if (b.onEnableCalled_ || b.destroyPending()) return;
+  b.onEnableCalled_ = true;
+  b.OnEnable();
+  if (!b.started_) QueueStart(b);
+}
+
+void World::Deactivated(Behaviour& b) {
+  if (!b.onEnableCalled_) return;
+  b.onEnableCalled_ = false;
+  b.OnDisable();
+}
+
+void World::QueueStart(Behaviour& b) {
+  if (b.startQueued_) return;
+  b.startQueued_ = true;
+  startQueue_.emplace_back(&b);
+}
+
+void World::BeginLoad() { ++loadDepth_; }
+
+void World::EndLoad(const std::vector<GameObject*>& roots) {
+  --loadDepth_;
+  if (loadDepth_ > 0) return;
+  // Pre-order, so a parent wakes before its children, as in the file.
+  std::vector<Ref<GameObject>> order;
+  std::function<void(GameObject&)> collect = [&](GameObject& g) {
+    order.emplace_back(&g);
+    for (Transform* c : g.transform().children()) collect(c->gameObject());
+  };
+  for (GameObject* r : roots) collect(*r);
+  for (auto& ref : order) {
+    GameObject* g = ref.get();
+    if (!g || !g->activeInHierarchy() || g->destroyPending()) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g->components_) comps.emplace_back(c.get());
+    for (auto& cr : comps) {
+      auto* b = dynamic_cast<Behaviour*>(cr.get());
+      if (!b || !g->activeInHierarchy()) continue;
+      Wake(*b);
+      if (b->enabled_ && g->activeInHierarchy()) Activated(*b);
+    }
+  }
+}
+
+void World::StartPhase() {
+  // Starts may create behaviours whose own Start belongs to this same phase.
+  for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    for (auto& r : queue) {
+      Behaviour* b = r.get();
+      if (!b) continue;
+      b->startQueued_ = false;
+      if (b->started_ || !b->isActiveAndEnabled()) continue;
+      b->started_ = true;
+      b->Start();
+    }
+  }
+}
+
+void World::FixedUpdatePhase() {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
+  }
+}
+
+void World::UpdatePhase() {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+  }
+}
+
+void World::LateUpdatePhase() {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+  }
+}
+
+namespace {
+template <class F>
+void ForEachLiveBehaviour(const std::vector<Behaviour*>& list, F f) {
+  auto copy = list;
+  for (Behaviour* b : copy)
+    if (b && !b->destroyPending()) f(*b);
+}
+}  // namespace
+
+void World::BroadcastApplicationQuit() {
+  ForEachLiveBehaviour(behaviours_, [](Behaviour& b) {
+    if (b.isActiveAndEnabled()) b.OnApplicationQuit();
+  });
+}
+void World::BroadcastApplicationPause(bool paused) {
+  ForEachLiveBehaviour(behaviours_, [&](Behaviour& b) {
+    if (b.isActiveAndEnabled()) b.OnApplicationPause(paused);
+  });
+}
+void World::BroadcastApplicationFocus(bool focused) {
+  ForEachLiveBehaviour(behaviours_, [&](Behaviour& b) {
+    if (b.isActiveAndEnabled()) b.OnApplicationFocus(focused);
+  });
+}
+
+void World::MarkForDestroy(GameObject& g) {
+  g.destroyPending_ = true;
+  for (auto& c : g.components_) c->destroyPending_ = true;
+  for (Transform* child : g.transform().children()) MarkForDestroy(child->gameObject());
+}
+
+void World::Destroy(Object* object, float delay) {
+  if (!object || object->destroyPending_) return;
+  if (delay > 0) {
+    delayed_.push_back({Ref<Object>(object), Time::time + delay});
+    return;
+  }
+  if (auto* t = dynamic_cast<Transform*>(object)) object = &t->gameObject();  // a Transform can't go alone
+  if (auto* g = dynamic_cast<GameObject*>(object))
+    MarkForDestroy(*g);
+  else
+    object->destroyPending_ = true;
+  destroyQueue_.push_back(object);
+}
+
+void World::DestroyImmediate(Object* object) {
+  if (!object) return;
+  if (auto* t = dynamic_cast<Transform*>(object)) object = &t->gameObject();
+  if (auto* g = dynamic_cast<GameObject*>(object)) {
+    MarkForDestroy(*g);
+    DestroyNow(*g);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    c->destroyPending_ = true;
+    DestroyComponentNow(*c);
+  }
+}
+
+void World::DontDestroyOnLoad(Object* object) {
+  GameObject* g = dynamic_cast<GameObject*>(object);
+  if (!g)
+    if (auto* c = dynamic_cast<Component*>(object)) g = &c->gameObject();
+  if (!g) return;
+  GameObject& root = g->transform().root().gameObject();
+  std::function<void(GameObject&)> mark = [&](GameObject& o) {
+    o.scene_ = -1;
+    for (Transform* c : o.transform().children()) mark(c->gameObject());
+  };
+  mark(root);
+}
+
+// Disables, then tells every behaviour of the subtree it is going, then frees it.
+void World::DestroyNow(GameObject& root) {
+  std::vector<GameObject*> subtree;
+  std::function<void(GameObject&)> collect = [&](GameObject& g) {
+    subtree.push_back(&g);
+    for (Transform* c : g.transform().children()) collect(c->gameObject());
+  };
+  collect(root);
+  for (GameObject* g : subtree)
+    for (auto& c : g->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        Deactivated(*b);
+        b->StopAllCoroutines();
+      }
+  for (GameObject* g : subtree)
+    for (auto& c : g->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) {
+        b->OnDestroy();
+        b->StopAllCoroutines();  // OnDestroy may have started one
+      }
+  if (Transform* p = root.transform().parent()) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform()), sib.end());
+    root.transform_->parent_ = nullptr;
+  }
+  for (GameObject* g : subtree) {
+    for (auto& c : g->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) std::replace(behaviours_.begin(), behaviours_.end(), b, (Behaviour*)nullptr);
+    g->transform_->children_.clear();
+  }
+  needsCompact_ = true;
+  // Free in reverse creation order: children were created after their parents.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* g = *it;
+    auto pos = std::find_if(objects_.begin(), objects_.end(), [g](auto& u) { return u.get() == g; });
+    if (pos != objects_.end()) pos->reset();
+  }
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
+void World::DestroyComponentNow(Component& c) {
+  if (dynamic_cast<Transform*>(&c)) return;
+  GameObject& g = c.gameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    Deactivated(*b);
+    b->StopAllCoroutines();
+    if (b->awoken_) b->OnDestroy();
+    b->StopAllCoroutines();
+    std::replace(behaviours_.begin(), behaviours_.end(), b, (Behaviour*)nullptr);
+    needsCompact_ = true;
+  }
+  auto& list = g.components_;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](auto& u) { return u.get() == &c; }), list.end());
+}
+
+void World::Compact() {
+  if (!needsCompact_) return;
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  needsCompact_ = false;
+}
+
+void World::EndOfFramePhase() {
+  if (!delayed_.empty()) {
+    auto due = std::stable_partition(delayed_.begin(), delayed_.end(),
+                                     [](const Delayed& d) { return Time::time < d.due && d.object; });
+    std::vector<Delayed> fire(due, delayed_.end());
+    delayed_.erase(due, delayed_.end());
+    for (auto& d : fire)
+      if (Object* o = d.object.get()) Destroy(o, 0);
+  }
+  // Destroy hooks may destroy more; keep going until the queue is empty.
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    std::vector<Ref<Object>> refs(queue.begin(), queue.end());
+    for (auto& r : refs) {
+      Object* o = r.get();
+      if (!o) continue;
+      if (auto* g = dynamic_cast<GameObject*>(o))
+        DestroyNow(*g);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponentNow(*c);
+    }
+  }
+  if (pendingLoad_) {
+    auto load = std::move(pendingLoad_);
+    pendingLoad_ = nullptr;
+    std::vector<Ref<GameObject>> leaving;
+    for (GameObject* root : Roots())
+      if (root->scene_ != -1) leaving.emplace_back(root);
+    for (auto& r : leaving) MarkForDestroy(*r);
+    for (auto& r : leaving)
+      if (r) DestroyNow(*r);
+    ++activeScene_;
+    load();
+  }
+  Compact();
+}
+
+void World::RequestSceneLoad(std::function<void()> load) { pendingLoad_ = std::move(load); }
+
+void World::Clear() {
+  for (GameObject* root : Roots()) MarkForDestroy(*root);
+  for (auto& g : objects_) g->destroyPending_ = true;
+  while (!objects_.empty()) {
+    GameObject* root = nullptr;
+    for (auto& g : objects_)
+      if (!g->transform().parent()) {
+        root = g.get();
+        break;
+      }
+    if (!root) root = objects_.front().get();
+    DestroyNow(*root);
+  }
+  behaviours_.clear();
+  startQueue_.clear();
+  destroyQueue_.clear();
+  delayed_.clear();
+  pendingLoad_ = nullptr;
+  loadDepth_ = 0;
+  needsCompact_ = false;
+}
+
+}  // namespace engine

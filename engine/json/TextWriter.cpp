@@ -1,6 +1,8 @@
 // JSON text output: token separators, nlohmann-style indentation (four spaces), string escaping
-// with U+FFFD for invalid UTF-8, and shortest round-trip numbers.
+// with U+FFFD for each maximal invalid UTF-8 subpart, and shortest round-trip numbers.
 #include "engine/json/detail/TextWriter.h"
+
+#include "engine/core/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,42 +14,12 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// Length of the well-formed UTF-8 sequence at text[i], or 0 when it is not; `consumed` is the
-// maximal ill-formed prefix to replace by one U+FFFD (at least one byte).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::size_t& consumed) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        consumed = 1;
-        return 0;
-    }
-    consumed = 1;
-    for (std::size_t k = 1; k < length; ++k) {
-        if (i + k >= text.size()) return 0;
-        const unsigned char next = byte(i + k);
-        const unsigned char lo = k == 1 ? low : 0x80;
-        const unsigned char hi = k == 1 ? high : 0xBF;
-        if (next < lo || next > hi) return 0;
-        consumed = k + 1;
-    }
-    return length;
-}
-
 template <class F>
 void AppendShortestImpl(std::string& out, F value) {
+    if (value == 0 && std::signbit(value)) {
+        out += "-0.0";  // a plain "-0" would read back as the integer 0
+        return;
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
@@ -107,15 +79,13 @@ void AppendQuoted(std::string& out, std::string_view value) {
 
         const auto c = static_cast<unsigned char>(value[i]);
         if (c >= 0x80) {
-            std::size_t consumed = 0;
-            const std::size_t length = Utf8SequenceLength(value, i, consumed);
-            if (length > 0) {
-                out.append(value, i, length);
-                i += length;
+            const Utf8::Decoded decoded = Utf8::DecodeAt(value, i);
+            if (decoded.valid) {
+                out.append(value, i, decoded.length);
             } else {
                 out += kReplacement;
-                i += consumed;
             }
+            i += decoded.length;
             continue;
         }
         switch (c) {

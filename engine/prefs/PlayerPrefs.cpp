@@ -5,13 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Debug.h"
 #include "engine/prefs/detail/PrefsFile.h"
-#include "engine/prefs/detail/PrefsLog.h"
 #include "engine/prefs/detail/PrefsValues.h"
 
 namespace engine {
 
 namespace {
+
+void Warn(const std::string& message) { Debug::LogWarning("PlayerPrefs: " + message); }
 
 // Far below SQLite's own limit, so a value the store accepts can always be saved.
 constexpr std::size_t kMaxTextBytes = 64u << 20;
@@ -31,7 +33,7 @@ Store& TheStore() {
 void Set(std::string_view key, detail::PrefValue value) {
     if (key.size() > kMaxTextBytes ||
         (std::holds_alternative<std::string>(value) && std::get<std::string>(value).size() > kMaxTextBytes)) {
-        detail::LogPrefsWarning("value too large to store, ignored");
+        Warn("value too large to store, ignored");
         return;
     }
     Store& store = TheStore();

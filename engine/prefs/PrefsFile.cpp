@@ -11,11 +11,14 @@
 
 #include <sqlite3.h>
 
-#include "engine/prefs/detail/PrefsLog.h"
+#include "engine/core/Debug.h"
+
 
 namespace engine::detail {
 
 namespace {
+
+void Warn(const std::string& message) { Debug::LogWarning("PlayerPrefs: " + message); }
 
 constexpr int kBusyTimeoutMs = 250;
 
@@ -155,12 +158,12 @@ Attempt TryOpen(const std::filesystem::path& path, PrefMap& loaded) {
         loaded.clear();
         return Failed(std::move(connection), rc, connection->Error());
     }
-    if (skipped > 0) LogPrefsWarning(std::to_string(skipped) + " unreadable values ignored in " + PathText(path));
+    if (skipped > 0) Warn(std::to_string(skipped) + " unreadable values ignored in " + PathText(path));
 
     std::string journal;
     rc = connection->Run("PRAGMA journal_mode=WAL", &journal);
     if (rc != SQLITE_OK) return Failed(std::move(connection), rc, connection->Error());
-    if (journal != "wal") LogPrefsWarning("no WAL journal for " + PathText(path) + " (" + journal + "); saving anyway");
+    if (journal != "wal") Warn("no WAL journal for " + PathText(path) + " (" + journal + "); saving anyway");
     rc = connection->Run("PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = connection->Run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return Failed(std::move(connection), rc, connection->Error());
@@ -222,16 +225,16 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
 std::unique_ptr<PrefsFile::Connection> StartFresh(const std::filesystem::path& path, const std::string& reason) {
     const auto aside = MoveAside(path);
     if (!aside) {
-        LogPrefsWarning(PathText(path) + " is damaged (" + reason +
+        Warn(PathText(path) + " is damaged (" + reason +
                         ") and could not be moved aside; preferences stay in memory");
         return nullptr;
     }
-    LogPrefsWarning(PathText(path) + " is damaged (" + reason + "); moved it aside to " + PathText(*aside) +
+    Warn(PathText(path) + " is damaged (" + reason + "); moved it aside to " + PathText(*aside) +
                     " and started with defaults");
     PrefMap none;
     Attempt fresh = TryOpen(path, none);
     if (fresh.outcome != Outcome::Usable) {
-        LogPrefsWarning("cannot start a fresh " + PathText(path) + " (" + fresh.reason + "); preferences stay in memory");
+        Warn("cannot start a fresh " + PathText(path) + " (" + fresh.reason + "); preferences stay in memory");
         return nullptr;
     }
     return std::move(fresh.connection);
@@ -255,7 +258,7 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const std::filesystem::path& path, Pr
         return std::unique_ptr<PrefsFile>(new PrefsFile(path, std::move(attempt.connection)));
     }
     if (attempt.outcome == Outcome::Unavailable) {
-        LogPrefsWarning("cannot use " + PathText(path) + " (" + attempt.reason + "); preferences stay in memory");
+        Warn("cannot use " + PathText(path) + " (" + attempt.reason + "); preferences stay in memory");
         return nullptr;
     }
     attempt.connection.reset();
@@ -277,7 +280,7 @@ std::unique_ptr<PrefsFile> PrefsFile::Replace(std::unique_ptr<PrefsFile> damaged
 CommitResult PrefsFile::Commit(bool deleteAll, std::span<const PrefChange> changes) {
     sqlite3* db = connection->db;
     const auto fail = [&](int rc) {
-        LogPrefsWarning("saving to " + PathText(path) + " failed: " + connection->Error());
+        Warn("saving to " + PathText(path) + " failed: " + connection->Error());
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return IsDamage(rc) ? CommitResult::Damaged : CommitResult::Failed;
     };

@@ -25,6 +25,7 @@ TEST(JsonText, FloatsPrintAsShortestRoundTripText) {
         {2.2f, "2.2"},
         {-0.5f, "-0.5"},
         {0.0f, "0"},
+        {-0.0f, "-0.0"},
         {120.0f, "120"},
         {100000.0f, "100000"},
         {16777216.0f, "16777216"},
@@ -65,6 +66,12 @@ TEST(JsonText, RandomFloatsReadBackBitForBit) {
         EXPECT_EQ(std::memcmp(&*back, &value, sizeof value), 0) << Write(value);
         ++checked;
     }
+}
+
+TEST(JsonText, NegativeZeroKeepsItsSign) {
+    const auto back = Read<float>(Write(-0.0f));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(std::signbit(*back));
 }
 
 TEST(JsonText, FloatWhoseDoubleLiesHalfwayReadsBackExactly) {

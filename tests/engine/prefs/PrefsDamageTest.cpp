@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "engine/core/Debug.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
 namespace {
@@ -34,7 +35,15 @@ protected:
     // under a "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS" name.
     void ExpectMovedAsideAndFresh(const std::string& damagedBytes) {
         prefstest::WriteBytes(File(), damagedBytes);
-        ASSERT_TRUE(PlayerPrefs::Open(File()));
+        std::vector<std::string> warnings;
+        engine::Debug::SetSink([&](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Warning) warnings.emplace_back(line);
+        });
+        const bool opened = PlayerPrefs::Open(File());
+        engine::Debug::SetSink({});
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0], testing::HasSubstr("moved it aside to "));
         EXPECT_FALSE(PlayerPrefs::HasKey("key1"));
         PlayerPrefs::SetInt("afterwards", 9);
         PlayerPrefs::Close();

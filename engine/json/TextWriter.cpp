@@ -22,41 +22,44 @@ void AppendShortestImpl(std::string& out, F value) {
     }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
-
-    std::size_t pos = 0;
-    if (sci[pos] == '-') {
+    const char* at = buffer;
+    if (*at == '-') {
         out += '-';
-        ++pos;
+        ++at;
     }
-    std::string digits;
-    while (pos < sci.size() && sci[pos] != 'e') {
-        if (sci[pos] != '.') digits += sci[pos];
-        ++pos;
+    char digits[32];
+    int k = 0;
+    for (; *at != 'e'; ++at) {
+        if (*at != '.') digits[k++] = *at;
     }
-    const int exponent = std::atoi(std::string(sci.substr(pos + 1)).c_str());
-    const int k = static_cast<int>(digits.size());
-    const int n = exponent + 1;  // position of the decimal point after the first n digits
+    ++at;
+    if (*at == '+') ++at;
+    int exponent = 0;
+    std::from_chars(at, result.ptr, exponent);
+    const std::string_view all(digits, static_cast<std::size_t>(k));
+    const int n = exponent + 1;  // the decimal point goes after the first n digits
 
     if (k <= n && n <= 21) {
-        out += digits;
+        out += all;
         out.append(static_cast<std::size_t>(n - k), '0');
     } else if (0 < n && n <= 21) {
-        out.append(digits, 0, static_cast<std::size_t>(n));
+        out += all.substr(0, static_cast<std::size_t>(n));
         out += '.';
-        out.append(digits, static_cast<std::size_t>(n));
+        out += all.substr(static_cast<std::size_t>(n));
     } else if (-6 < n && n <= 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-n), '0');
-        out += digits;
+        out += all;
     } else {
-        out += digits[0];
+        out += all[0];
         if (k > 1) {
             out += '.';
-            out.append(digits, 1);
+            out += all.substr(1);
         }
         out += n - 1 >= 0 ? "e+" : "e-";
-        out += std::to_string(std::abs(n - 1));
+        char exponentText[8];
+        const auto written = std::to_chars(exponentText, exponentText + sizeof exponentText, std::abs(n - 1));
+        out.append(exponentText, written.ptr);
     }
 }
 

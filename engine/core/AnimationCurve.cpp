@@ -59,7 +59,9 @@ int AnimationCurve::AddKey(const Keyframe& key)
     if (it != keys_.end() && it->time == key.time) {
         return -1;
     }
-    return static_cast<int>(keys_.insert(it, key) - keys_.begin());
+    auto index = it - keys_.begin();
+    keys_.insert(it, key);
+    return static_cast<int>(index);
 }
 
 void AnimationCurve::RemoveKey(int index)
@@ -76,7 +78,9 @@ int AnimationCurve::MoveKey(int index, const Keyframe& key)
     }
     keys_.erase(keys_.begin() + index);
     auto it = std::upper_bound(keys_.begin(), keys_.end(), key, EarlierKey);
-    return static_cast<int>(keys_.insert(it, key) - keys_.begin());
+    auto newIndex = it - keys_.begin();
+    keys_.insert(it, key);
+    return static_cast<int>(newIndex);
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1)

@@ -11,7 +11,7 @@ std::string Str(const Args&... args)
 {
     std::ostringstream os;
     os << std::boolalpha;
-    (os << ... << args);
+    ((os << args), ...);
     return os.str();
 }
 

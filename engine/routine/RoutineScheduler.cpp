@@ -9,11 +9,29 @@ namespace engine {
 namespace {
 std::uint64_t nextId = 1;
 int phaseDepth = 0;  // > 0 while a phase walks the entries (no compaction then)
+bool needsCompact = false;
 }  // namespace
 
-std::deque<RoutineScheduler::Entry>& RoutineScheduler::entries() {
-  static std::deque<Entry> e;
+std::vector<std::unique_ptr<RoutineScheduler::Entry>>& RoutineScheduler::entries() {
+  static std::vector<std::unique_ptr<Entry>> e;
   return e;
+}
+std::unordered_map<std::uint64_t, RoutineScheduler::Entry*>& RoutineScheduler::byId() {
+  static std::unordered_map<std::uint64_t, Entry*> m;
+  return m;
+}
+std::unordered_map<std::uint64_t, std::vector<RoutineScheduler::Entry*>>& RoutineScheduler::byOwner() {
+  static std::unordered_map<std::uint64_t, std::vector<Entry*>> m;
+  return m;
+}
+
+// The entry leaves the indexes now; its cell is freed at the next compaction.
+void RoutineScheduler::MarkStopped(Entry& e) {
+  if (e.stopped) return;
+  e.stopped = true;
+  needsCompact = true;
+  byId().erase(e.id);
+  e.id = 0;
 }
 
 bool Coroutine::isDone() const { return !RoutineScheduler::IsRunning(id_); }
@@ -21,18 +39,19 @@ bool Coroutine::isDone() const { return !RoutineScheduler::IsRunning(id_); }
 Coroutine RoutineScheduler::Start(Routine routine, std::uint64_t owner) {
   if (!routine.valid() || routine.done()) return {};
   auto& list = entries();
-  list.emplace_back();
-  Entry& e = list.back();
+  list.push_back(std::make_unique<Entry>());
+  Entry& e = *list.back();
   e.id = nextId++;
   e.owner = owner;
   e.stack.push_back(std::move(routine));
+  byId()[e.id] = &e;
+  byOwner()[owner].push_back(&e);
   Coroutine c(e.id);
   ++phaseDepth;
   Advance(e);
   --phaseDepth;
   if (e.stack.empty() || e.stopped) {
-    e.stopped = true;
-    e.id = 0;
+    MarkStopped(e);
     return {};
   }
   return c;
@@ -42,8 +61,8 @@ Coroutine RoutineScheduler::Start(Routine routine, std::uint64_t owner) {
 // and its parent goes on in the same step once it ends.
 void RoutineScheduler::Advance(Entry& e) {
   while (!e.stack.empty()) {
-    Routine current = e.stack.back();  // the step may start routines; hold our own copy
-    std::optional<Wait> w = current.Step();
+    // Entries are not compacted while a step runs, so the stack stays put under us.
+    std::optional<Wait> w = e.stack.back().Step();
     if (e.stopped) return;
     if (!w) {
       e.stack.pop_back();
@@ -83,9 +102,10 @@ void RoutineScheduler::RunRoutinesPhase() {
   // Routines started during this phase wait at least until the next frame, so a plain index
   // walk over the growing list is both safe and fair.
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (!Ready(list[i])) continue;
-    Advance(list[i]);
-    if (list[i].stack.empty()) list[i].id = 0;
+    Entry& e = *list[i];
+    if (!Ready(e)) continue;
+    Advance(e);
+    if (e.stack.empty()) MarkStopped(e);
   }
   --phaseDepth;
   Compact();
@@ -96,62 +116,66 @@ void RoutineScheduler::RunEndOfFramePhase() {
   ++phaseDepth;
   const std::size_t n = list.size();  // waits yielded now belong to the next frame's end
   for (std::size_t i = 0; i < n; ++i) {
-    if (list[i].stopped || list[i].stack.empty() || list[i].wait.kind != Wait::Kind::EndOfFrame) continue;
-    Advance(list[i]);
-    if (list[i].stack.empty()) list[i].id = 0;
+    Entry& e = *list[i];
+    if (e.stopped || e.stack.empty() || e.wait.kind != Wait::Kind::EndOfFrame) continue;
+    Advance(e);
+    if (e.stack.empty()) MarkStopped(e);
   }
   --phaseDepth;
   Compact();
 }
 
 void RoutineScheduler::Compact() {
-  if (phaseDepth > 0) return;
+  if (phaseDepth > 0 || !needsCompact) return;
+  needsCompact = false;
   auto& list = entries();
-  list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.stopped || e.stack.empty(); }),
-             list.end());
+  bool any = false;
+  for (auto& e : list)
+    if (e->stopped || e->stack.empty()) {
+      MarkStopped(*e);
+      auto it = byOwner().find(e->owner);
+      if (it != byOwner().end()) {
+        auto& v = it->second;
+        v.erase(std::remove(v.begin(), v.end(), e.get()), v.end());
+        if (v.empty()) byOwner().erase(it);
+      }
+      any = true;
+    }
+  if (any)
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return e->stopped; }), list.end());
 }
 
 void RoutineScheduler::Stop(Coroutine c) {
   if (!c) return;
-  for (auto& e : entries())
-    if (e.id == c.id()) {
-      e.stopped = true;
-      e.id = 0;
-    }
+  auto it = byId().find(c.id());
+  if (it == byId().end()) return;
+  MarkStopped(*it->second);
   Compact();
 }
 
 void RoutineScheduler::StopOwner(std::uint64_t owner) {
+  auto it = byOwner().find(owner);
+  if (it == byOwner().end()) return;
   bool any = false;
-  for (auto& e : entries())
-    if (e.owner == owner && !e.stopped) {
-      e.stopped = true;
-      e.id = 0;
+  for (Entry* e : it->second)
+    if (!e->stopped) {
+      MarkStopped(*e);
       any = true;
     }
   if (any) Compact();  // frees the routines' locals now, unless a phase is walking the list
 }
 
 void RoutineScheduler::StopAll() {
-  for (auto& e : entries()) {
-    e.stopped = true;
-    e.id = 0;
-  }
+  for (auto& e : entries()) MarkStopped(*e);
   Compact();
 }
 
 bool RoutineScheduler::IsRunning(std::uint64_t id) {
-  if (id == 0) return false;
-  for (auto& e : entries())
-    if (e.id == id && !e.stopped) return true;
-  return false;
+  return id != 0 && byId().count(id) != 0;
 }
 
 std::size_t RoutineScheduler::Count() {
-  std::size_t n = 0;
-  for (auto& e : entries())
-    if (!e.stopped && !e.stack.empty()) ++n;
-  return n;
+  return byId().size();
 }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // that deactivating or destroying the owner stops them.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -50,7 +51,11 @@ class RoutineScheduler {
   static void Advance(Entry& e);
   static bool Ready(const Entry& e);
   static void Compact();
-  static std::deque<Entry>& entries();  // a deque: entries stay put while routines start others
+  // Entries stay put (heap cells) while routines start others; indexed by id and by owner.
+  static std::vector<std::unique_ptr<Entry>>& entries();
+  static std::unordered_map<std::uint64_t, Entry*>& byId();
+  static std::unordered_map<std::uint64_t, std::vector<Entry*>>& byOwner();
+  static void MarkStopped(Entry& e);
 };
 
 }  // namespace engine

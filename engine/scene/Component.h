@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/routine/RoutineScheduler.h"
@@ -81,6 +82,25 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool onEnableCalled_ = false;  // between an OnEnable and its OnDisable
+  std::size_t listIndex_ = 0;    // place in the world's update list
+  std::uint8_t hooks_ = 0xff;    // which per-frame hooks the class overrides (BehaviourHooks)
 };
+
+// Per-frame hooks a class overrides, found at compile time so the frame skips the rest.
+namespace BehaviourHooks {
+inline constexpr std::uint8_t Update = 1, FixedUpdate = 2, LateUpdate = 4;
+template <class T>
+constexpr std::uint8_t Of() {
+  if constexpr (!std::is_base_of_v<Behaviour, T>) {
+    return 0;
+  } else {
+    std::uint8_t h = 0;
+    if (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) h |= Update;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) h |= FixedUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) h |= LateUpdate;
+    return h;
+  }
+}
+}  // namespace BehaviourHooks
 
 }  // namespace engine

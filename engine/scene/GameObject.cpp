@@ -12,7 +12,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   auto slash = nameOrPath.find('/');
   std::string_view first = nameOrPath.substr(0, slash);
   for (auto& g : World::objects()) {
-    if (g->destroyPending() || !g->activeInHierarchy()) continue;
+    if (!g || g->destroyPending() || !g->activeInHierarchy()) continue;
     if (slash == std::string_view::npos) {
       if (g->name == nameOrPath) return g.get();
     } else if (!g->transform().parent() && g->name == first) {
@@ -26,7 +26,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
   for (auto& g : World::objects())
-    if (!g->destroyPending() && g->activeInHierarchy() && g->tag == tag) out.push_back(g.get());
+    if (g && !g->destroyPending() && g->activeInHierarchy() && g->tag == tag) out.push_back(g.get());
   return out;
 }
 

@@ -68,6 +68,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   int scene_ = 0;
+  std::size_t objectIndex_ = 0;  // place in the world's creation-order list
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -78,6 +79,7 @@ T* GameObject::AddComponent() {
   const TypeInfo& type = TypeRegistry::Get(typeid(T));
   auto c = std::make_unique<T>();
   T* raw = c.get();
+  if constexpr (std::is_base_of_v<Behaviour, T>) raw->hooks_ = BehaviourHooks::Of<T>();
   if constexpr (std::is_base_of_v<Transform, T>) {
     ReplaceTransform(std::move(c), type);
   } else {

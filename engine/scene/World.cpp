@@ -7,7 +7,7 @@
 namespace engine {
 
 std::vector<std::unique_ptr<GameObject>> World::objects_;
-std::vector<Behaviour*> World::behaviours_;
+std::vector<World::Slot> World::behaviours_;
 std::vector<Ref<Behaviour>> World::startQueue_;
 std::vector<Object*> World::destroyQueue_;
 std::vector<World::Delayed> World::delayed_;
@@ -15,6 +15,7 @@ std::function<void()> World::pendingLoad_;
 int World::loadDepth_ = 0;
 int World::activeScene_ = 1;
 bool World::needsCompact_ = false;
+int World::iterating_ = 0;
 
 void Object::Destroy(Object* object, float delay) { World::Destroy(object, delay); }
 void Object::DestroyImmediate(Object* object) { World::DestroyImmediate(object); }
@@ -25,6 +26,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   g->name = std::move(name);
   g->scene_ = parent ? parent->gameObject().scene_ : activeScene_;
   GameObject* raw = g.get();
+  raw->objectIndex_ = objects_.size();
   objects_.push_back(std::move(g));
   raw->AddComponent<Transform>();
   if (parent) {
@@ -38,11 +40,14 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 std::vector<GameObject*> World::Roots() {
   std::vector<GameObject*> out;
   for (auto& g : objects_)
-    if (!g->transform().parent() && !g->destroyPending()) out.push_back(g.get());
+    if (g && !g->transform().parent() && !g->destroyPending()) out.push_back(g.get());
   return out;
 }
 
-void World::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+void World::RegisterBehaviour(Behaviour* b) {
+  b->listIndex_ = behaviours_.size();
+  behaviours_.push_back({b, b->hooks_});
+}
 
 void World::Wake(Behaviour& b) {
   if (b.awoken_) return;
@@ -111,36 +116,31 @@ void World::StartPhase() {
   }
 }
 
-void World::FixedUpdatePhase() {
-  const std::size_t n = behaviours_.size();
+template <std::uint8_t Hook, class Call>
+void World::RunHook(Call call) {
+  ++iterating_;
+  const std::size_t n = behaviours_.size();  // behaviours added now wait for their Start
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
+    const Slot& s = behaviours_[i];
+    if (!(s.hooks & Hook) || !s.behaviour) continue;
+    Behaviour* b = s.behaviour;
+    if (b->started_ && b->isActiveAndEnabled()) call(*b);
   }
+  --iterating_;
 }
 
-void World::UpdatePhase() {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
-  }
-}
-
-void World::LateUpdatePhase() {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
-  }
-}
+void World::FixedUpdatePhase() { RunHook<BehaviourHooks::FixedUpdate>([](Behaviour& b) { b.FixedUpdate(); }); }
+void World::UpdatePhase() { RunHook<BehaviourHooks::Update>([](Behaviour& b) { b.Update(); }); }
+void World::LateUpdatePhase() { RunHook<BehaviourHooks::LateUpdate>([](Behaviour& b) { b.LateUpdate(); }); }
 
 namespace {
-template <class F>
-void ForEachLiveBehaviour(const std::vector<Behaviour*>& list, F f) {
-  auto copy = list;
-  for (Behaviour* b : copy)
-    if (b && !b->destroyPending()) f(*b);
+template <class List, class F>
+void ForEachLiveBehaviour(const List& list, F f) {
+  std::vector<Ref<Behaviour>> copy;
+  for (auto& s : list)
+    if (s.behaviour) copy.emplace_back(s.behaviour);
+  for (auto& r : copy)
+    if (Behaviour* b = r.get(); b && !b->destroyPending()) f(*b);
 }
 }  // namespace
 
@@ -190,6 +190,7 @@ void World::DestroyImmediate(Object* object) {
     c->destroyPending_ = true;
     DestroyComponentNow(*c);
   }
+  if (iterating_ == 0) Compact();
 }
 
 void World::DontDestroyOnLoad(Object* object) {
@@ -232,17 +233,12 @@ void World::DestroyNow(GameObject& root) {
   }
   for (GameObject* g : subtree) {
     for (auto& c : g->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) std::replace(behaviours_.begin(), behaviours_.end(), b, (Behaviour*)nullptr);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_[b->listIndex_].behaviour = nullptr;
     g->transform_->children_.clear();
   }
   needsCompact_ = true;
-  // Free in reverse creation order: children were created after their parents.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    GameObject* g = *it;
-    auto pos = std::find_if(objects_.begin(), objects_.end(), [g](auto& u) { return u.get() == g; });
-    if (pos != objects_.end()) pos->reset();
-  }
-  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  // Children were created after their parents: free them first.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_[(*it)->objectIndex_].reset();
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -253,7 +249,7 @@ void World::DestroyComponentNow(Component& c) {
     b->StopAllCoroutines();
     if (b->awoken_) b->OnDestroy();
     b->StopAllCoroutines();
-    std::replace(behaviours_.begin(), behaviours_.end(), b, (Behaviour*)nullptr);
+    behaviours_[b->listIndex_].behaviour = nullptr;
     needsCompact_ = true;
   }
   auto& list = g.components_;
@@ -262,7 +258,11 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::Compact() {
   if (!needsCompact_) return;
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](const Slot& s) { return !s.behaviour; }),
+                    behaviours_.end());
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i].behaviour->listIndex_ = i;
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->objectIndex_ = i;
   needsCompact_ = false;
 }
 
@@ -307,18 +307,14 @@ void World::EndOfFramePhase() {
 void World::RequestSceneLoad(std::function<void()> load) { pendingLoad_ = std::move(load); }
 
 void World::Clear() {
-  for (GameObject* root : Roots()) MarkForDestroy(*root);
-  for (auto& g : objects_) g->destroyPending_ = true;
-  while (!objects_.empty()) {
-    GameObject* root = nullptr;
-    for (auto& g : objects_)
-      if (!g->transform().parent()) {
-        root = g.get();
-        break;
-      }
-    if (!root) root = objects_.front().get();
-    DestroyNow(*root);
-  }
+  std::vector<Ref<GameObject>> roots;
+  for (GameObject* root : Roots()) roots.emplace_back(root);
+  for (auto& r : roots) MarkForDestroy(*r);
+  for (auto& r : roots)
+    if (r) DestroyNow(*r);
+  for (auto& g : objects_)
+    if (g) DestroyNow(*g);  // whatever a destroy hook made on the way
+  objects_.clear();
   behaviours_.clear();
   startQueue_.clear();
   destroyQueue_.clear();
@@ -326,6 +322,7 @@ void World::Clear() {
   pendingLoad_ = nullptr;
   loadDepth_ = 0;
   needsCompact_ = false;
+  iterating_ = 0;
 }
 
 }  // namespace engine

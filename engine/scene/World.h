@@ -25,7 +25,7 @@ class World {
   static void BroadcastApplicationFocus(bool focused);
 
   static GameObject* CreateObject(std::string name, Transform* parent = nullptr);
-  // All live objects, in creation order (destroyed ones leave at the end of the frame).
+  // All objects in creation order; an entry is null while a destroy is being carried out.
   static const std::vector<std::unique_ptr<GameObject>>& objects() { return objects_; }
   static std::vector<GameObject*> Roots();
   static std::size_t objectCount() { return objects_.size(); }
@@ -62,7 +62,13 @@ class World {
   static void Compact();
 
   static std::vector<std::unique_ptr<GameObject>> objects_;
-  static std::vector<Behaviour*> behaviours_;
+  struct Slot {
+    Behaviour* behaviour;
+    std::uint8_t hooks;  // copied here so the frame reads one contiguous array
+  };
+  template <std::uint8_t Hook, class Call>
+  static void RunHook(Call call);
+  static std::vector<Slot> behaviours_;
   static std::vector<Ref<Behaviour>> startQueue_;
   static std::vector<Object*> destroyQueue_;
   struct Delayed {
@@ -74,12 +80,13 @@ class World {
   static int loadDepth_;
   static int activeScene_;
   static bool needsCompact_;
+  static int iterating_;  // > 0 while a phase walks the behaviour list by index
 };
 
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
   for (auto& g : World::objects()) {
-    if (g->destroyPending() || (!includeInactive && !g->activeInHierarchy())) continue;
+    if (!g || g->destroyPending() || (!includeInactive && !g->activeInHierarchy())) continue;
     if (T* t = g->GetComponent<T>()) return t;
   }
   return nullptr;
@@ -89,7 +96,7 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
   for (auto& g : World::objects()) {
-    if (g->destroyPending() || (!includeInactive && !g->activeInHierarchy())) continue;
+    if (!g || g->destroyPending() || (!includeInactive && !g->activeInHierarchy())) continue;
     for (T* t : g->GetComponents<T>()) out.push_back(t);
   }
   return out;

@@ -11,6 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   options.seed = cl.seed;
   options.dataDir = cl.dataDir;
   Engine::Boot(options);
+  PlayerPrefs::Open(Paths::DataDir() / "prefs.sqlite3");
   if (!SceneManager::LoadSceneNow(SceneManager::SceneNameAt(0))) Debug::LogWarning("the first scene loaded with problems");
 
   using Clock = std::chrono::steady_clock;
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
   const std::string scene = SceneManager::GetActiveScene().name;
   const std::size_t objects = World::objectCount();
   Engine::Shutdown();
+  PlayerPrefs::Close();
   std::printf("{\"frames\":%d,\"seed\":%llu,\"headless\":%s,\"scene\":\"%s\",\"objects\":%zu,\"simulatedSeconds\":%.3f,\"wallSeconds\":%.3f}\n",
               frames, static_cast<unsigned long long>(cl.seed), cl.headless ? "true" : "false", scene.c_str(), objects,
               Time::unscaledTime, wall);

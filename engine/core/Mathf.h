@@ -6,8 +6,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace engine {
+
+// Arguments mixing float with other arithmetic types (Clamp(f, 0, 1)): those overloads read
+// them all as float, as the int/float pairs alone would be ambiguous.
+template <typename... T>
+concept MixedFloatArgs = (std::is_arithmetic_v<T> && ...) && (std::is_floating_point_v<T> || ...) &&
+                         !(std::is_same_v<T, float> && ...);
 
 struct Mathf {
     static constexpr float PI = 3.14159265358979323846f;
@@ -25,6 +32,12 @@ struct Mathf {
     static constexpr int Clamp(int value, int min, int max)
     {
         return value < min ? min : (value > max ? max : value);
+    }
+    template <typename V, typename A, typename B>
+        requires MixedFloatArgs<V, A, B>
+    static constexpr float Clamp(V value, A min, B max)
+    {
+        return Clamp(static_cast<float>(value), static_cast<float>(min), static_cast<float>(max));
     }
     static constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
@@ -102,6 +115,24 @@ struct Mathf {
     static constexpr float Max(float a, float b) { return a > b ? a : b; }
     static constexpr int Min(int a, int b) { return a < b ? a : b; }
     static constexpr int Max(int a, int b) { return a > b ? a : b; }
+    template <typename A, typename B>
+        requires MixedFloatArgs<A, B>
+    static constexpr float Min(A a, B b)
+    {
+        return Min(static_cast<float>(a), static_cast<float>(b));
+    }
+    template <typename A, typename B>
+        requires MixedFloatArgs<A, B>
+    static constexpr float Max(A a, B b)
+    {
+        return Max(static_cast<float>(a), static_cast<float>(b));
+    }
+    template <typename A>
+        requires MixedFloatArgs<A>
+    static constexpr float Abs(A a)
+    {
+        return Abs(static_cast<float>(a));
+    }
 
     static float Floor(float f) { return std::floor(f); }
     static float Ceil(float f) { return std::ceil(f); }

@@ -3,6 +3,7 @@
 // Main thread only (the frame loop's thread), like everything that must stay deterministic.
 #pragma once
 
+#include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
@@ -29,6 +30,13 @@ public:
     static float Range(float a, float b);
     // Over [a, b); a == b gives a; with b < a, over (b, a].
     static int Range(int a, int b);
+    // Range(0, 2.5f) and other mixes with a floating value take the float form.
+    template <typename A, typename B>
+        requires MixedFloatArgs<A, B>
+    static float Range(A a, B b)
+    {
+        return Range(static_cast<float>(a), static_cast<float>(b));
+    }
 
     static Vector2 insideUnitCircle();
     static Vector3 insideUnitSphere();

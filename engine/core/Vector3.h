@@ -18,6 +18,8 @@ struct Vector3 {
     constexpr Vector3() = default;
     constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
     constexpr Vector3(float x_, float y_) : x(x_), y(y_) {}
+    // Both ways implicit, as game code mixes them freely. Comparing a Vector2 with a Vector3
+    // is ambiguous on purpose: convert one side to say which comparison is meant.
     constexpr Vector3(const Vector2& v) : x(v.x), y(v.y) {}
     constexpr operator Vector2() const { return {x, y}; }
 

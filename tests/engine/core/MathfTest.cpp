@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -33,6 +35,10 @@ TEST(Mathf, IntConversionsSaturateAndTreatNanAsZero)
     EXPECT_EQ(Mathf::CeilToInt(-0.5f), 0);
     EXPECT_EQ(Mathf::CeilToInt(1.0001f), 2);
 }
+
+static_assert(std::is_same_v<decltype(Mathf::Clamp(0.5f, 0, 1)), float>);
+static_assert(std::is_same_v<decltype(Mathf::Clamp(3, 0, std::size_t{2})), int>);
+static_assert(std::is_same_v<decltype(Mathf::Max(1.5f, 0)), float>);
 
 TEST(Mathf, LerpAndInverseLerpClampTheirFactor)
 {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -88,6 +90,12 @@ TEST_F(RandomTest, IntRangeSurvivesTheWholeIntSpan)
         ASSERT_GT(down, std::numeric_limits<int>::min());
     }
 }
+
+// Range(0, list.size()) must stay the int form (an index, upper bound excluded), while a
+// float anywhere in the call picks the float form.
+static_assert(std::is_same_v<decltype(Random::Range(0, std::size_t{5})), int>);
+static_assert(std::is_same_v<decltype(Random::Range(0, 2.5f)), float>);
+static_assert(std::is_same_v<decltype(Random::Range(0.5, 2.0)), float>);
 
 TEST_F(RandomTest, FloatRangeStaysInsideEitherOrder)
 {

@@ -1,0 +1,137 @@
+// Reading sound parameters; every number is checked, nothing throws.
+#include "engine/audio/SoundSpec.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr float kMaxSeconds = 60;
+constexpr float kMaxHz = 20000;
+
+bool Num(const Json& j, const char* key, float& out, float lo, float hi, std::string& error) {
+  if (!j.contains(key)) return true;
+  const Json& v = j[key];
+  if (!v.is_number()) return error = std::string("\"") + key + "\" must be a number", false;
+  double d = v.get<double>();
+  if (!std::isfinite(d) || d < lo || d > hi)
+    return error = std::string("\"") + key + "\" out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]", false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool Pair(const Json& j, const char* key, float& a, float& b, float lo, float hi, std::string& error) {
+  if (!j.contains(key)) return true;
+  const Json& v = j[key];
+  auto ok = [&](const Json& x) { return x.is_number() && std::isfinite(x.get<double>()) && x.get<double>() >= lo && x.get<double>() <= hi; };
+  if (ok(v)) {
+    a = b = v.get<float>();
+    return true;
+  }
+  if (v.is_array() && v.size() == 2 && ok(v[0]) && ok(v[1])) {
+    a = v[0].get<float>();
+    b = v[1].get<float>();
+    return true;
+  }
+  return error = std::string("\"") + key + "\" must be a number or [from, to] within range", false;
+}
+
+std::optional<SoundLayer> ParseLayer(const Json& j, std::string& error) {
+  if (!j.is_object()) return error = "a layer must be an object", std::nullopt;
+  SoundLayer l;
+  if (j.contains("wave")) {
+    std::string w = j["wave"].is_string() ? j["wave"].get<std::string>() : "";
+    if (w == "sine") l.wave = Wave::Sine;
+    else if (w == "square") l.wave = Wave::Square;
+    else if (w == "triangle") l.wave = Wave::Triangle;
+    else if (w == "saw") l.wave = Wave::Saw;
+    else if (w == "noise") l.wave = Wave::Noise;
+    else return error = "unknown wave " + j["wave"].dump(), std::nullopt;
+  }
+  if (l.wave == Wave::Noise) l.freqFrom = l.freqTo = 0;
+  if (!Pair(j, "freq", l.freqFrom, l.freqTo, 0, kMaxHz, error)) return std::nullopt;
+  if (j.contains("sweep")) {
+    std::string s = j["sweep"].is_string() ? j["sweep"].get<std::string>() : "";
+    if (s != "exp" && s != "linear") return error = "\"sweep\" must be exp or linear", std::nullopt;
+    l.exponentialSweep = s == "exp";
+  }
+  float tremoloDepthHi = 1;
+  if (!Num(j, "delay", l.delay, 0, kMaxSeconds, error) || !Num(j, "length", l.length, 0, kMaxSeconds, error) ||
+      !Num(j, "volume", l.volume, 0, 4, error) || !Num(j, "attack", l.attack, 0, kMaxSeconds, error) ||
+      !Num(j, "decay", l.decay, 0, kMaxSeconds, error) || !Num(j, "sustain", l.sustain, 0, 1, error) ||
+      !Num(j, "release", l.release, 0, kMaxSeconds, error) || !Num(j, "duty", l.duty, 0.01f, 0.99f, error) ||
+      !Num(j, "lowpass", l.lowpass, 0, kMaxHz, error) ||
+      !Pair(j, "vibrato", l.vibratoRate, l.vibratoDepth, 0, 100, error) ||
+      !Pair(j, "tremolo", l.tremoloRate, l.tremoloDepth, 0, 100, error))
+    return std::nullopt;
+  if (l.tremoloDepth > tremoloDepthHi) return error = "tremolo depth must be 0..1", std::nullopt;
+  if (j.contains("notes")) {
+    const Json& n = j["notes"];
+    if (!n.is_array()) return error = "\"notes\" must be a list of [at, length, hz]", std::nullopt;
+    for (const Json& x : n) {
+      auto fin = [](const Json& v, double lo, double hi) {
+        return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= lo && v.get<double>() <= hi;
+      };
+      if (!x.is_array() || x.size() != 3 || !fin(x[0], 0, kMaxSeconds) || !fin(x[1], 0, kMaxSeconds) || !fin(x[2], 0, kMaxHz))
+        return error = "a note must be [at, length, hz] within range", std::nullopt;
+      l.notes.push_back({x[0].get<float>(), x[1].get<float>(), x[2].get<float>()});
+    }
+  }
+  return l;
+}
+
+}  // namespace
+
+std::optional<SoundSpec> ParseSoundSpec(const Json& j, std::string& error) {
+  if (!j.is_object()) return error = "a sound must be an object", std::nullopt;
+  SoundSpec s;
+  if (!Num(j, "length", s.length, 0.001f, kMaxSeconds, error) || !Num(j, "gain", s.gain, 0, 4, error)) return std::nullopt;
+  if (j.contains("loop")) {
+    if (!j["loop"].is_boolean()) return error = "\"loop\" must be true or false", std::nullopt;
+    s.loop = j["loop"].get<bool>();
+  }
+  if (j.contains("seed")) {
+    if (!j["seed"].is_number_unsigned()) return error = "\"seed\" must be a whole number >= 0", std::nullopt;
+    s.seed = static_cast<std::uint32_t>(j["seed"].get<std::uint64_t>());
+  }
+  if (j.contains("layers")) {
+    if (!j["layers"].is_array()) return error = "\"layers\" must be a list", std::nullopt;
+    for (const Json& l : j["layers"]) {
+      auto layer = ParseLayer(l, error);
+      if (!layer) return std::nullopt;
+      s.layers.push_back(*layer);
+    }
+  }
+  return s;
+}
+
+SoundSpec SoundSpec::Transposed(float pitch) const {
+  if (!(pitch > 0) || !std::isfinite(pitch)) return *this;
+  SoundSpec s = *this;
+  auto hz = [&](float f) { return std::min(f * pitch, kMaxHz); };
+  s.length /= pitch;
+  for (auto& l : s.layers) {
+    l.freqFrom = hz(l.freqFrom);
+    l.freqTo = hz(l.freqTo);
+    l.lowpass = hz(l.lowpass);
+    l.delay /= pitch;
+    l.length /= pitch;
+    l.attack /= pitch;
+    l.decay /= pitch;
+    l.release /= pitch;
+    l.vibratoRate *= pitch;
+    l.tremoloRate *= pitch;
+    for (auto& n : l.notes) {
+      n.at /= pitch;
+      n.length /= pitch;
+      n.freq = hz(n.freq);
+    }
+  }
+  return s;
+}
+
+}  // namespace engine

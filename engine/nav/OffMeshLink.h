@@ -1,0 +1,35 @@
+// OffMeshLink: a way between two points of the mesh that the mesh itself does not connect (a
+// jump over a gap, a drop from a ledge). Its ends are baked into the mesh when the scene's mesh
+// is built; `activated` and the component's enabled state switch it on and off at run time.
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class Transform;
+class TypeBuilder;
+
+class OffMeshLink : public Behaviour {
+ public:
+  Ref<Transform> startTransform;
+  Ref<Transform> endTransform;
+  bool biDirectional = true;
+  int area = 2;               // "Jump"
+  float costOverride = -1;    // kept for data; traversal cost is the area's (see NavMeshAgent)
+
+  bool activated() const { return activated_; }
+  void SetActivated(bool value);
+  // Active, enabled and activated: agents may plan across it.
+  bool IsUsable() const { return activated_ && live_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Describe(TypeBuilder& t);
+
+ private:
+  bool activated_ = true;
+  bool live_ = false;  // between OnEnable and OnDisable
+};
+
+}  // namespace engine

@@ -19,6 +19,8 @@ ARGS ?=
 
 deps:
 	@scripts/install-deps.sh
+	@# The cloud backup tests talk to real peers written in node (tests/node).
+	@[ -d tests/node/node_modules ] || npm ci --prefix tests/node --no-audit --no-fund --loglevel=error
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null

@@ -18,7 +18,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 # Node.js may come from elsewhere than Debian (its npm then conflicts with Debian's): check the command.
-if [ "${MF_WITH_NODE:-0}" = 1 ] && ! command -v npm >/dev/null; then missing+=(nodejs npm); fi
+if [ "${MF_WITH_NODE:-1}" = 1 ] && ! command -v npm >/dev/null; then missing+=(nodejs npm); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "install-deps: installing ${missing[*]}"

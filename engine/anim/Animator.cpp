@@ -1,0 +1,365 @@
+// The animator's per-frame run: time, events, transitions, then the animated properties.
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/AnimatorControllerField.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
+#include "engine/scene/FrameHooks.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace engine {
+
+MF_COMPONENT(Animator);
+
+namespace {
+
+std::vector<Ref<Animator>>& All() {
+  static std::vector<Ref<Animator>> all;
+  return all;
+}
+
+double ClipSeconds(const AnimatorState& s, double normalized) {
+  double n = s.loop() ? normalized - std::floor(normalized) : std::clamp(normalized, 0.0, 1.0);
+  return n * s.length();
+}
+
+}  // namespace
+
+bool AnimatorStateInfo::IsName(std::string_view n) const {
+  if (name.empty()) return false;
+  if (n == name) return true;
+  return n.size() == layer.size() + 1 + name.size() && n.substr(0, layer.size()) == layer && n[layer.size()] == '.' &&
+         n.substr(layer.size() + 1) == name;
+}
+
+void Animator::Describe(TypeBuilder& t) {
+  t.Field("controller", &Animator::controller)
+      .Field("speed", &Animator::speed)
+      .Field("unscaledTime", &Animator::unscaledTime)
+      .Field("keepStateOnDisable", &Animator::keepStateOnDisable)
+      .Field("writeDefaults", &Animator::writeDefaults)
+      .Method("SetTrigger", &Animator::SetTrigger)
+      .Method("ResetTrigger", &Animator::ResetTrigger)
+      .Method("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));
+}
+
+void Animator::Awake() {
+  All().emplace_back(this);
+  Reset();
+}
+
+void Animator::OnEnable() {
+  if (resetOnEnable_) {
+    resetOnEnable_ = false;
+    Reset();
+  }
+  binding_.Unbind();  // the tree may have changed while away
+}
+
+void Animator::OnDisable() {
+  if (!gameObject().activeInHierarchy() && !keepStateOnDisable) resetOnEnable_ = true;
+}
+
+void Animator::SetController(AnimatorControllerRef c) {
+  controller = std::move(c);
+  Reset();
+}
+
+void Animator::Reset() {
+  running_ = controller;
+  layers_.clear();
+  values_.clear();
+  binding_.Unbind();
+  if (!running_) return;
+  for (const AnimatorLayer& l : running_->layers) {
+    LayerRun run;
+    run.state = l.defaultState;
+    run.weight = l.weight;
+    layers_.push_back(run);
+  }
+  for (const AnimatorParameter& p : running_->parameters) {
+    Value v;
+    v.f = p.defaultFloat;
+    v.i = p.defaultInt;
+    v.b = p.type == AnimatorParameterType::Bool && p.defaultBool;
+    values_.push_back(v);
+  }
+}
+
+void Animator::Rebind() { Reset(); }
+
+int Animator::Param(const std::string& n, AnimatorParameterType type) const {
+  if (!running_) return -1;
+  int i = running_->FindParameter(n);
+  if (i < 0 || running_->parameters[static_cast<std::size_t>(i)].type != type) {
+    Debug::LogVerbose("animator " + running_->name + " has no " + n + " of that type");
+    return -1;
+  }
+  return i;
+}
+
+void Animator::SetTrigger(const std::string& n) {
+  triggerHistory_.push_back(n);
+  if (triggerHistory_.size() > 64) triggerHistory_.erase(triggerHistory_.begin());
+  if (running_ != controller) Reset();
+  if (int i = Param(n, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<std::size_t>(i)].b = true;
+}
+void Animator::ResetTrigger(const std::string& n) {
+  if (int i = Param(n, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<std::size_t>(i)].b = false;
+}
+void Animator::SetBool(const std::string& n, bool v) {
+  if (running_ != controller) Reset();
+  if (int i = Param(n, AnimatorParameterType::Bool); i >= 0) values_[static_cast<std::size_t>(i)].b = v;
+}
+bool Animator::GetBool(const std::string& n) const {
+  int i = Param(n, AnimatorParameterType::Bool);
+  return i >= 0 && values_[static_cast<std::size_t>(i)].b;
+}
+void Animator::SetInteger(const std::string& n, int v) {
+  if (running_ != controller) Reset();
+  if (int i = Param(n, AnimatorParameterType::Int); i >= 0) values_[static_cast<std::size_t>(i)].i = v;
+}
+int Animator::GetInteger(const std::string& n) const {
+  int i = Param(n, AnimatorParameterType::Int);
+  return i >= 0 ? values_[static_cast<std::size_t>(i)].i : 0;
+}
+void Animator::SetFloat(const std::string& n, float v) {
+  if (running_ != controller) Reset();
+  if (int i = Param(n, AnimatorParameterType::Float); i >= 0) values_[static_cast<std::size_t>(i)].f = v;
+}
+float Animator::GetFloat(const std::string& n) const {
+  int i = Param(n, AnimatorParameterType::Float);
+  return i >= 0 ? values_[static_cast<std::size_t>(i)].f : 0.0f;
+}
+bool Animator::HasParameter(const std::string& n) const { return running_ && running_->FindParameter(n) >= 0; }
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!running_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return info;
+  const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
+  const AnimatorLayer& l = running_->layers[static_cast<std::size_t>(layer)];
+  const AnimatorState& s = l.states[static_cast<std::size_t>(run.state)];
+  info.name = s.name;
+  info.layer = l.name;
+  info.normalizedTime = static_cast<float>(run.time);
+  info.length = s.length();
+  info.speed = s.speed;
+  info.loop = s.loop();
+  return info;
+}
+
+AnimatorStateInfo Animator::GetPreviousAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!IsInTransition(layer)) return info;
+  const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
+  const AnimatorLayer& l = running_->layers[static_cast<std::size_t>(layer)];
+  const AnimatorState& s = l.states[static_cast<std::size_t>(run.previous)];
+  info.name = s.name;
+  info.layer = l.name;
+  info.normalizedTime = static_cast<float>(run.previousTime);
+  info.length = s.length();
+  info.speed = s.speed;
+  info.loop = s.loop();
+  return info;
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return running_ && layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[static_cast<std::size_t>(layer)].previous >= 0;
+}
+
+bool Animator::HasState(int layer, std::string_view state) const {
+  return running_ && layer >= 0 && layer < static_cast<int>(layers_.size()) &&
+         running_->layers[static_cast<std::size_t>(layer)].FindState(state) >= 0;
+}
+
+int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
+
+std::string Animator::GetLayerName(int layer) const {
+  if (!running_ || layer < 0 || layer >= layerCount()) return "";
+  return running_->layers[static_cast<std::size_t>(layer)].name;
+}
+
+float Animator::GetLayerWeight(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return 0;
+  return layer == 0 ? 1.0f : layers_[static_cast<std::size_t>(layer)].weight;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+  if (layer > 0 && layer < layerCount()) layers_[static_cast<std::size_t>(layer)].weight = Mathf::Clamp01(weight);
+}
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+  if (running_ != controller) Reset();
+  if (!running_) return;
+  std::string_view name = state;
+  if (auto dot = state.find('.'); dot != std::string_view::npos) {
+    for (std::size_t i = 0; i < running_->layers.size(); ++i)
+      if (running_->layers[i].name == state.substr(0, dot)) {
+        layer = static_cast<int>(i);
+        name = state.substr(dot + 1);
+      }
+  }
+  for (int i = 0; i < layerCount(); ++i) {
+    if (layer >= 0 && i != layer) continue;
+    int s = running_->layers[static_cast<std::size_t>(i)].FindState(name);
+    if (s < 0) continue;
+    LayerRun& run = layers_[static_cast<std::size_t>(i)];
+    run.previous = -1;
+    run.state = s;
+    run.time = std::isfinite(normalizedTime) ? normalizedTime : 0;
+    run.entered = true;
+    return;
+  }
+  Debug::LogVerbose("animator " + running_->name + " has no state " + std::string(state));
+}
+
+void Animator::CrossFade(std::string_view state, float seconds, int layer) {
+  if (running_ != controller) Reset();
+  if (!running_) return;
+  for (int i = 0; i < layerCount(); ++i) {
+    if (layer >= 0 && i != layer) continue;
+    int s = running_->layers[static_cast<std::size_t>(i)].FindState(state);
+    if (s < 0) continue;
+    Enter(layers_[static_cast<std::size_t>(i)], s, 0, std::max(0.0f, seconds));
+    return;
+  }
+}
+
+void Animator::Enter(LayerRun& run, int state, float offset, float duration) {
+  if (duration > 0) {
+    run.previous = run.state;
+    run.previousTime = run.time;
+    run.fade = 0;
+    run.fadeDuration = duration;
+  } else {
+    run.previous = -1;
+  }
+  run.state = state;
+  run.time = offset;
+  run.entered = true;
+}
+
+bool Animator::Holds(const AnimatorTransition& t, const LayerRun& run, double before) const {
+  if (t.hasExitTime) {
+    const double e = t.exitTime, now = run.time;
+    if (e >= 1) {
+      if (now < e) return false;
+    } else {
+      double k = std::floor(now - e);
+      if (k < 0 || k + e <= before) return false;
+    }
+  }
+  for (const AnimatorCondition& c : t.conditions) {
+    const AnimatorParameter& p = running_->parameters[static_cast<std::size_t>(c.parameter)];
+    const Value& v = values_[static_cast<std::size_t>(c.parameter)];
+    bool ok = false;
+    switch (p.type) {
+      case AnimatorParameterType::Trigger: ok = v.b; break;
+      case AnimatorParameterType::Bool: ok = c.mode == ConditionMode::If ? v.b : !v.b; break;
+      case AnimatorParameterType::Int: {
+        auto thr = static_cast<int>(std::lround(c.threshold));
+        ok = c.mode == ConditionMode::Equals    ? v.i == thr
+             : c.mode == ConditionMode::NotEqual ? v.i != thr
+             : c.mode == ConditionMode::Greater  ? v.i > thr
+                                                 : v.i < thr;
+        break;
+      }
+      case AnimatorParameterType::Float: ok = c.mode == ConditionMode::Greater ? v.f > c.threshold : v.f < c.threshold; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Animator::Step(float dt) {
+  if (running_ != controller) Reset();
+  if (!running_ || !(dt >= 0)) return;
+  const AnimatorControllerRef ctl = running_;  // kept alive even if an event swaps it
+  if (!binding_.bound()) {
+    std::vector<const AnimationClip*> clips;
+    for (auto& c : ctl->clips) clips.push_back(c.get());
+    binding_.Bind(gameObject(), clips);
+  }
+  const Ref<Animator> self(this);
+  const double scaled = static_cast<double>(dt) * speed;
+  for (std::size_t li = 0; li < ctl->layers.size(); ++li) {
+    const AnimatorLayer& layer = ctl->layers[li];
+    const int stateIndex = layers_[li].state;
+    const AnimatorState& s = layer.states[static_cast<std::size_t>(stateIndex)];
+    const double before = layers_[li].time;
+    const bool entered = layers_[li].entered;
+    layers_[li].time += s.length() > 0 ? scaled * s.speed / s.length() : 0;
+    if (s.clip) s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop);
+    // An event may have destroyed this, swapped the controller or jumped to another state.
+    if (!self || running_ != ctl) return;
+    LayerRun& run = layers_[li];
+    if (run.state != stateIndex) continue;
+    run.entered = false;
+    if (run.previous >= 0) {
+      const AnimatorState& p = layer.states[static_cast<std::size_t>(run.previous)];
+      run.previousTime += p.length() > 0 ? scaled * p.speed / p.length() : 0;
+      run.fade += static_cast<float>(scaled);
+      if (run.fade >= run.fadeDuration) run.previous = -1;
+    }
+    const AnimatorTransition* fire = nullptr;
+    for (const AnimatorTransition& t : layer.anyState)
+      if ((t.destination != run.state || t.canTransitionToSelf) && Holds(t, run, before)) {
+        fire = &t;
+        break;
+      }
+    if (!fire)
+      for (const AnimatorTransition& t : s.transitions)
+        if (Holds(t, run, before)) {
+          fire = &t;
+          break;
+        }
+    if (!fire) continue;
+    for (const AnimatorCondition& c : fire->conditions)
+      if (ctl->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+        values_[static_cast<std::size_t>(c.parameter)].b = false;
+    Enter(run, fire->destination, fire->offset, fire->duration);
+  }
+  Sample();
+}
+
+void Animator::Sample() {
+  binding_.BeginFrame();
+  for (std::size_t li = 0; li < layers_.size(); ++li) {
+    const LayerRun& run = layers_[li];
+    const AnimatorLayer& layer = running_->layers[li];
+    float w = li == 0 ? 1.0f : run.weight;
+    if (w <= 0) continue;
+    const AnimatorState& s = layer.states[static_cast<std::size_t>(run.state)];
+    float current = w;
+    if (run.previous >= 0) {
+      const AnimatorState& p = layer.states[static_cast<std::size_t>(run.previous)];
+      if (p.clip) binding_.Blend(*p.clip, static_cast<float>(ClipSeconds(p, run.previousTime)), w);
+      current = w * Mathf::Clamp01(run.fadeDuration > 0 ? run.fade / run.fadeDuration : 1.0f);
+    }
+    if (s.clip) binding_.Blend(*s.clip, static_cast<float>(ClipSeconds(s, run.time)), current);
+  }
+  binding_.Apply(writeDefaults);
+}
+
+void Animator::UpdateAll() {
+  auto& all = All();
+  std::erase_if(all, [](const Ref<Animator>& r) { return !r; });
+  auto snapshot = all;
+  for (auto& r : snapshot) {
+    Animator* a = r.get();
+    if (!a || !a->isActiveAndEnabled()) continue;
+    a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+  }
+}
+
+}  // namespace engine
+
+namespace engine {
+namespace {
+[[maybe_unused]] const bool registered = FrameHooks::Add(FramePhase::PostRoutines, [] { Animator::UpdateAll(); });
+}  // namespace
+}  // namespace engine

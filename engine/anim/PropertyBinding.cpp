@@ -1,0 +1,139 @@
+// Resolving, blending and writing animated properties.
+#include "engine/anim/PropertyBinding.h"
+
+#include <set>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Mathf.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+void WarnOnce(const std::string& what) {
+  static std::set<std::string> warned;
+  if (warned.insert(what).second) Debug::LogWarning("animation: " + what);
+}
+
+int EulerAxis(const std::string& property) {
+  static const std::string prefix = "localEulerAngles.";
+  if (property.size() != prefix.size() + 1 || property.compare(0, prefix.size(), prefix) != 0) return -1;
+  char a = property.back();
+  return a == 'x' ? 0 : a == 'y' ? 1 : a == 'z' ? 2 : -1;
+}
+
+}  // namespace
+
+void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationClip*>& clips) {
+  channels_.clear();
+  eulers_.clear();
+  clipChannels_.clear();
+  std::map<std::string, int> byKey;
+  for (const AnimationClip* clip : clips) {
+    if (!clip) continue;
+    auto& map = clipChannels_[clip];
+    for (const ClipCurve& c : clip->curves) {
+      std::string key = c.path + "#" + c.property;
+      auto found = byKey.find(key);
+      if (found != byKey.end()) {
+        map.push_back(found->second);
+        continue;
+      }
+      GameObject* target = &root;
+      if (!c.path.empty()) {
+        Transform* t = root.transform().Find(c.path);
+        target = t ? &t->gameObject() : nullptr;
+      }
+      int axis = EulerAxis(c.property);
+      const AnimProperty* prop = axis >= 0 ? nullptr : AnimProperties::Find(c.property);
+      float value = 0;
+      bool ok = target != nullptr;
+      if (!target) WarnOnce("no node " + c.path + " under " + root.name + " (clip " + clip->name + ")");
+      if (ok && axis >= 0) {
+        value = target->transform().localEulerAngles()[axis];
+      } else if (ok && !prop) {
+        WarnOnce("unknown property " + c.property + " (clip " + clip->name + ")");
+        ok = false;
+      } else if (ok && !prop->get(*target, value)) {
+        WarnOnce("node " + target->name + " can't take " + c.property + " (clip " + clip->name + ")");
+        ok = false;
+      }
+      if (!ok) {
+        map.push_back(-1);
+        byKey[key] = -1;
+        continue;
+      }
+      auto d = defaults_.emplace(key, value).first;
+      Channel ch;
+      ch.target = target;
+      ch.property = prop;
+      ch.value = d->second;
+      ch.key = key;
+      int index = static_cast<int>(channels_.size());
+      channels_.push_back(std::move(ch));
+      byKey[key] = index;
+      map.push_back(index);
+      if (axis >= 0) {
+        EulerGroup* g = nullptr;
+        for (auto& e : eulers_)
+          if (e.target.get() == target) g = &e;
+        if (!g) {
+          eulers_.push_back({Ref<GameObject>(target), {-1, -1, -1}, target->transform().localEulerAngles()});
+          g = &eulers_.back();
+        }
+        g->axes[axis] = index;
+      }
+    }
+  }
+  // Euler bases take the kept defaults of the axes that have them.
+  for (auto& g : eulers_)
+    for (int a = 0; a < 3; ++a)
+      if (g.axes[a] >= 0) g.base[a] = defaults_[channels_[static_cast<std::size_t>(g.axes[a])].key];
+  bound_ = true;
+}
+
+void PropertyBinding::BeginFrame() {
+  for (auto& c : channels_) {
+    c.value = defaults_[c.key];
+    c.touched = false;
+  }
+}
+
+void PropertyBinding::Blend(const AnimationClip& clip, float seconds, float weight) {
+  auto it = clipChannels_.find(&clip);
+  if (it == clipChannels_.end() || weight <= 0) return;
+  const auto& map = it->second;
+  for (std::size_t i = 0; i < map.size() && i < clip.curves.size(); ++i) {
+    if (map[i] < 0) continue;
+    Channel& ch = channels_[static_cast<std::size_t>(map[i])];
+    float v = clip.curves[i].curve.Evaluate(seconds);
+    ch.value = ch.touched || weight < 1 ? Mathf::LerpUnclamped(ch.value, v, Mathf::Clamp01(weight)) : v;
+    ch.touched = true;
+  }
+}
+
+void PropertyBinding::Apply(bool writeDefaults) {
+  for (auto& c : channels_) {
+    if (!c.property || (!c.touched && !writeDefaults)) continue;
+    if (GameObject* g = c.target.get()) c.property->set(*g, c.value);
+  }
+  for (auto& e : eulers_) {
+    GameObject* g = e.target.get();
+    if (!g) continue;
+    Vector3 euler = e.base;
+    bool any = false;
+    for (int a = 0; a < 3; ++a) {
+      if (e.axes[a] < 0) continue;
+      const Channel& c = channels_[static_cast<std::size_t>(e.axes[a])];
+      if (!c.touched && !writeDefaults) continue;
+      euler[a] = c.value;
+      any = true;
+    }
+    if (!any) continue;
+    g->transform().SetLocalEulerAngles(euler);
+    e.base = euler;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// Ties the curves of a set of clips to the properties of one object tree: each distinct
+// (path, property) becomes a channel with the value it had when first bound (its default).
+// Each frame: BeginFrame, Blend one or more clips with weights, Apply. With writeDefaults, a
+// channel no clip touched this frame goes back to its default; otherwise it is left alone.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimProperties.h"
+#include "engine/core/Vector3.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class GameObject;
+
+class PropertyBinding {
+ public:
+  // Resolves the clips' curves below `root`; curves whose node or property is missing are
+  // skipped (with one log line each).
+  void Bind(GameObject& root, const std::vector<const AnimationClip*>& clips);
+  bool bound() const { return bound_; }
+  void Unbind() { bound_ = false; }
+
+  void BeginFrame();
+  // value = lerp(value, clip at `seconds`, weight) for each channel the clip animates.
+  void Blend(const AnimationClip& clip, float seconds, float weight);
+  void Apply(bool writeDefaults);
+  int channelCount() const { return static_cast<int>(channels_.size()); }
+
+ private:
+  struct Channel {
+    Ref<GameObject> target;
+    const AnimProperty* property = nullptr;  // null for Euler channels (see eulers_)
+    float value = 0;
+    bool touched = false;
+    std::string key;
+  };
+  // Rotation channels of one node are written together from a kept Euler triple, so reading
+  // the rotation back (which may flip to an equivalent triple) never feeds into the next frame.
+  struct EulerGroup {
+    Ref<GameObject> target;
+    int axes[3] = {-1, -1, -1};
+    Vector3 base;
+  };
+  bool bound_ = false;
+  std::vector<Channel> channels_;
+  std::vector<EulerGroup> eulers_;
+  std::map<const AnimationClip*, std::vector<int>> clipChannels_;
+  std::map<std::string, float> defaults_;  // kept across re-binds: first seen wins
+};
+
+}  // namespace engine

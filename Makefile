@@ -19,8 +19,10 @@ ARGS ?=
 
 deps:
 	@scripts/install-deps.sh
-	@# The cloud backup tests talk to real peers written in node (tests/node).
-	@[ -d tests/node/node_modules ] || npm ci --prefix tests/node --no-audit --no-fund --loglevel=error
+	@# The cloud backup tests talk to real peers written in node (tests/node); without the
+	@# registry they skip, saying why (CI sets MF_REQUIRE_PEERS=1 so they must run there).
+	@[ -d tests/node/node_modules ] || npm ci --prefix tests/node --no-audit --no-fund --loglevel=error || \
+	  { echo "make: the node test peers could not be installed: their tests will be skipped"; [ "$(MF_REQUIRE_PEERS)" != 1 ]; }
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null

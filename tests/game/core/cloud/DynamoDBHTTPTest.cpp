@@ -27,6 +27,14 @@ std::chrono::system_clock::time_point At(int y, int mo, int d, int h, int mi, in
   return std::chrono::system_clock::from_time_t(timegm(&tm));
 }
 
+// Without the node peers the test skips, unless the run requires them (CI).
+#define SKIP_WITHOUT_PEER(error)                                                       \
+  do {                                                                                 \
+    if (const char* r = std::getenv("MF_REQUIRE_PEERS"); r && std::string(r) == "1")   \
+      FAIL() << (error);                                                               \
+    GTEST_SKIP() << (error);                                                           \
+  } while (0)
+
 std::string Hex(const std::vector<std::uint8_t>& b) { return DynamoDBHTTP::ToHex(b, true); }
 
 const std::string kExampleSecret = "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY";
@@ -132,13 +140,13 @@ TEST_F(Cloud, SameAuthorizationAsAnIndependentSigner) {
                         R"(,"accessKeyId":"AKIDEXAMPLE","secretAccessKey":")" + kExampleSecret + R"("})";
   std::string error;
   std::string theirs = NodePeer::Run("aws4-sign.js", {request}, error);
-  if (!error.empty()) GTEST_SKIP() << error;
+  if (!error.empty()) SKIP_WITHOUT_PEER(error);
   EXPECT_EQ(r.authorization, theirs);
 }
 
 TEST_F(Cloud, PutThenGetAgainstADynamoDBCompatibleServer) {
   NodePeer peer("cloud-peer.js", {"us-east-1", "AKIDEXAMPLE", kExampleSecret});
-  if (!peer.error().empty()) GTEST_SKIP() << peer.error();
+  if (!peer.error().empty()) SKIP_WITHOUT_PEER(peer.error());
   const std::string port = peer.firstLine().substr(peer.firstLine().find(':') + 1, peer.firstLine().find('}') -
                                                                                           peer.firstLine().find(':') - 1);
   Configure("http://127.0.0.1:" + port + "/", "127.0.0.1:" + port);

@@ -1,0 +1,48 @@
+// The collider base: lifecycle into the physics world, bounds, triangles, authored fields.
+#include "engine/physics/Collider.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsWorld.h"
+#include "engine/physics/detail/ShapeDesc.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t nextColliderId = 1;
+}
+
+Collider::Collider() : id_(nextColliderId++) {}
+
+Collider::~Collider() {
+  if (state_) detail::PhysicsWorld::Get().ColliderDisabled(*this);
+}
+
+void Collider::OnEnable() { detail::PhysicsWorld::Get().ColliderEnabled(*this); }
+
+void Collider::OnDisable() { detail::PhysicsWorld::Get().ColliderDisabled(*this); }
+
+Bounds Collider::bounds() const {
+  if (!state_ || state_->listIndex == SIZE_MAX) return Bounds();
+  return detail::ShapeBounds(detail::MakeWorldShape(*this));
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  if (state_ && state_->inWorld) return state_->body ? state_->body->rigidbody : nullptr;
+  for (const Transform* t = &transform(); t; t = t->parent())
+    if (auto* r = t->gameObject().GetComponent<Rigidbody>()) return r;
+  return nullptr;
+}
+
+void Collider::GetWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& tris) const {
+  detail::AppendTriangles(detail::MakeWorldShape(*this), verts, tris);
+}
+
+void Collider::Describe(TypeBuilder& t) {
+  t.Field("isTrigger", &Collider::isTrigger).Field("friction", &Collider::friction).Field("bounciness", &Collider::bounciness);
+}
+
+MF_COMPONENT(Collider);
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// Mesh collider: authored or code-set triangles, their hull, or a named primitive.
+#include "engine/physics/MeshCollider.h"
+
+#include "engine/core/Debug.h"
+#include "engine/physics/detail/PhysicsWorld.h"
+#include "engine/physics/detail/ShapeDesc.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace engine {
+
+void MeshCollider::SetMesh(std::vector<Vector3> verts, std::vector<int> tris) {
+  vertices = std::move(verts);
+  triangles = std::move(tris);
+  ++meshVersion_;
+  detail::PhysicsWorld::Get().ShapeChanged(*this);
+}
+
+void MeshCollider::GetShape(detail::ShapeDesc& out) const {
+  using Kind = detail::ShapeDesc::Kind;
+  out = {};
+  if (primitive.empty()) {
+    out.kind = vertices.empty() ? Kind::None : convex ? Kind::ConvexHull : Kind::TriangleMesh;
+    out.vertices = &vertices;
+    out.triangles = &triangles;
+    out.meshVersion = meshVersion_;
+  } else if (primitive == "box") {
+    out.kind = Kind::Box;
+    out.halfExtents = Vector3::one * 0.5f;
+  } else if (primitive == "cylinder") {
+    out.kind = Kind::Cylinder;
+    out.halfExtents = Vector3::one * 0.5f;
+  } else if (primitive == "ramp") {
+    out.kind = Kind::ConvexHull;
+    out.vertices = &detail::RampVertices();
+    out.triangles = &detail::RampTriangles();
+  }
+}
+
+void MeshCollider::Describe(TypeBuilder& t) {
+  Collider::Describe(t);
+  t.Field("vertices", &MeshCollider::vertices)
+      .Field("triangles", &MeshCollider::triangles)
+      .Field("convex", &MeshCollider::convex)
+      .Field("primitive", &MeshCollider::primitive);
+}
+
+MF_COMPONENT(MeshCollider);
+
+}  // namespace engine

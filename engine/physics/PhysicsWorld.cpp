@@ -1,0 +1,1011 @@
+// The physics world: Bullet objects for colliders and bodies, built lazily from the components'
+// lifecycle, kept in step with transforms, and stepped once per fixed step.
+#include "engine/physics/detail/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine::detail {
+
+namespace {
+
+// How long something that moved keeps being re-read before every query.
+constexpr std::uint64_t kHotSteps = 250;
+constexpr float kHullMargin = 0.01f;
+constexpr float kBoxMargin = 0.04f;
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+float MinComponent(const btVector3& v) { return std::min({v.x(), v.y(), v.z()}); }
+
+// Broadphase pairs: who may touch whom. Compound children are filtered per child below.
+struct OverlapFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* r0 = PhysicsWorld::RecordOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    auto* r1 = PhysicsWorld::RecordOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!r0 || !r1 || r0 == r1) return false;
+    BodyState* b0 = r0->body;
+    BodyState* b1 = r1->body;
+    if (b0 && b0 == b1) return false;  // parts of one body
+    if (!b0 && !b1) return false;      // nothing moves on either side
+    if ((r0->compound && r0->body->children.empty()) || (r1->compound && r1->body->children.empty())) return false;
+    bool trigger0 = r0->single && r0->single->trigger;
+    bool trigger1 = r1->single && r1->single->trigger;
+    bool dynamic0 = b0 && !b0->kinematic;
+    bool dynamic1 = b1 && !b1->kinematic;
+    if (!trigger0 && !trigger1 && !dynamic0 && !dynamic1) return false;  // kinematic or static only
+    if (r0->single && r1->single) return PhysicsWorld::Get().PairAllowed(*r0->single, *r1->single);
+    return true;
+  }
+};
+
+bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
+  auto* sa = static_cast<ColliderState*>(a->getUserPointer());
+  auto* sb = static_cast<ColliderState*>(b->getUserPointer());
+  if (!sa || !sb) return true;  // a query's own shape
+  return PhysicsWorld::Get().PairAllowed(*sa, *sb);
+}
+
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+
+struct WakeCallback final : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (auto* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
+    return true;
+  }
+};
+
+float ShapeVolume(const WorldShape& s) {
+  switch (s.desc.kind) {
+    case ShapeDesc::Kind::Box: {
+      Vector3 h = s.boxHalfExtents();
+      return 8 * h.x * h.y * h.z;
+    }
+    case ShapeDesc::Kind::Sphere: {
+      float r = s.sphereRadius();
+      return 4.18879f * r * r * r;
+    }
+    case ShapeDesc::Kind::Capsule: {
+      float r = s.capsuleRadius();
+      return 4.18879f * r * r * r + Mathf::PI * r * r * 2 * s.capsuleHalfSegment();
+    }
+    case ShapeDesc::Kind::Cylinder: {
+      Vector3 h = s.boxHalfExtents();
+      return Mathf::PI * h.x * h.x * 2 * h.y;
+    }
+    default: {
+      Vector3 e = ShapeBounds(s).size();
+      return e.x * e.y * e.z;
+    }
+  }
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& list, T* value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Get() {
+  // Never destroyed: components may outlive every static at exit.
+  static PhysicsWorld* world = new PhysicsWorld();
+  return *world;
+}
+
+PhysicsWorld::PhysicsWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  filter_ = std::make_unique<OverlapFilter>();
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  // Still objects keep their boxes until we move them.
+  world_->setForceUpdateAllAabbs(false);
+  world_->setGravity(btVector3(0, 0, 0));  // each body carries its own
+  gCompoundChildShapePairCallback = ChildShapesMayTouch;
+  gCompoundCompoundChildShapePairCallback = ChildShapesMayTouch;
+  gCalculateCombinedRestitutionCallback = AverageRestitution;
+  gCalculateCombinedFrictionCallback = AverageFriction;
+}
+
+ColliderState* PhysicsWorld::StateOf(const Collider& c) const { return c.state_.get(); }
+BodyState* PhysicsWorld::StateOf(const Rigidbody& r) const { return r.state_.get(); }
+
+ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) {
+  Record* r = o ? RecordOf(o) : nullptr;
+  if (!r) return nullptr;
+  if (r->single) return r->single;
+  if (r->compound && r->body && childIndex >= 0 && childIndex < static_cast<int>(r->body->children.size()))
+    return r->body->children[static_cast<std::size_t>(childIndex)];
+  return nullptr;
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void PhysicsWorld::ColliderEnabled(Collider& c) {
+  if (!c.state_) {
+    c.state_ = std::make_unique<ColliderState>();
+    c.state_->collider = &c;
+  }
+  ColliderState& s = *c.state_;
+  if (s.listIndex != SIZE_MAX) return;
+  s.listIndex = colliders_.size();
+  colliders_.push_back(&s);
+  Queue(s);
+}
+
+void PhysicsWorld::ColliderDisabled(Collider& c) {
+  ColliderState* s = c.state_.get();
+  if (!s || s->listIndex == SIZE_MAX) return;
+  Detach(*s);
+  ColliderState* last = colliders_.back();
+  colliders_[s->listIndex] = last;
+  last->listIndex = s->listIndex;
+  colliders_.pop_back();
+  s->listIndex = SIZE_MAX;
+  if (s->pending) EraseValue(pendingColliders_, s);
+  s->pending = false;
+  if (s->inHot) EraseValue(hotColliders_, s);
+  s->inHot = false;
+}
+
+void PhysicsWorld::ShapeChanged(Collider& c) {
+  ColliderState* s = c.state_.get();
+  if (!s || s->listIndex == SIZE_MAX) return;
+  Detach(*s);
+  Queue(*s);
+}
+
+void PhysicsWorld::BodyEnabled(Rigidbody& r) {
+  if (!r.state_) {
+    r.state_ = std::make_unique<BodyState>();
+    r.state_->rigidbody = &r;
+    r.state_->record.body = r.state_.get();
+    r.state_->record.compound = true;
+  }
+  BodyState& b = *r.state_;
+  if (b.listIndex != SIZE_MAX) return;
+  b.listIndex = bodies_.size();
+  bodies_.push_back(&b);
+  Queue(b);
+  bodyOrderDirty_ = true;
+  // Colliders below that belonged to no body or to one further up now belong to this one.
+  for (Collider* c : r.gameObject().GetComponentsInChildren<Collider>(true)) {
+    ColliderState* s = c->state_.get();
+    if (s && s->inWorld && s->body != &b && FindBody(*c) == &b) {
+      Detach(*s);
+      Queue(*s);
+    }
+  }
+}
+
+void PhysicsWorld::BodyDisabled(Rigidbody& r) {
+  BodyState* b = r.state_.get();
+  if (!b || b->listIndex == SIZE_MAX) return;
+  RemoveBody(*b);
+  // Its colliders find another home at the next flush (or leave with their object).
+  auto children = b->children;
+  auto attached = b->attached;
+  for (ColliderState* s : children) {
+    s->inWorld = false;
+    s->body = nullptr;
+    s->childIndex = -1;
+    s->shape.reset();
+    s->mesh.reset();
+    Queue(*s);
+  }
+  for (ColliderState* s : attached) {
+    Detach(*s);
+    Queue(*s);
+  }
+  b->children.clear();
+  b->attached.clear();
+  if (b->rb) {
+    r.velocity_ = FromBt(b->rb->getLinearVelocity());
+    r.angularVelocity_ = FromBt(b->rb->getAngularVelocity());
+  }
+  b->rb.reset();
+  b->compound.reset();
+  b->placeholder.reset();
+  BodyState* last = bodies_.back();
+  bodies_[b->listIndex] = last;
+  last->listIndex = b->listIndex;
+  bodies_.pop_back();
+  b->listIndex = SIZE_MAX;
+  if (b->pending) EraseValue(pendingBodies_, b);
+  b->pending = false;
+  if (b->inHot) EraseValue(hotBodies_, b);
+  b->inHot = false;
+  EraseValue(writeOrder_, b);
+  bodyOrderDirty_ = true;
+}
+
+void PhysicsWorld::BodyTouched(Rigidbody& r) {
+  if (BodyState* b = r.state_.get(); b && b->listIndex != SIZE_MAX) MarkHot(*b);
+}
+
+void PhysicsWorld::JointEnabled(CharacterJoint& j) {
+  if (!j.state_) {
+    j.state_ = std::make_unique<JointState>();
+    j.state_->joint = &j;
+  }
+  JointState& s = *j.state_;
+  if (s.listIndex != SIZE_MAX) return;
+  s.listIndex = joints_.size();
+  joints_.push_back(&s);
+}
+
+void PhysicsWorld::JointDisabled(CharacterJoint& j) {
+  JointState* s = j.state_.get();
+  if (!s || s->listIndex == SIZE_MAX) return;
+  if (s->constraint) world_->removeConstraint(s->constraint.get());
+  s->constraint.reset();
+  s->a = s->b = nullptr;
+  JointState* last = joints_.back();
+  joints_[s->listIndex] = last;
+  last->listIndex = s->listIndex;
+  joints_.pop_back();
+  s->listIndex = SIZE_MAX;
+}
+
+btRigidBody* PhysicsWorld::LiveBody(const Rigidbody& r) {
+  BodyState* b = r.state_.get();
+  if (!b || b->listIndex == SIZE_MAX) return nullptr;
+  if (b->pending || b->rebuild) ProcessPending();
+  return b->inWorld ? b->rb.get() : nullptr;
+}
+
+void PhysicsWorld::Queue(ColliderState& s) {
+  if (s.pending) return;
+  s.pending = true;
+  pendingColliders_.push_back(&s);
+}
+
+void PhysicsWorld::Queue(BodyState& b) {
+  if (b.pending) return;
+  b.pending = true;
+  pendingBodies_.push_back(&b);
+}
+
+// ---- structure -------------------------------------------------------------------------------
+
+BodyState* PhysicsWorld::FindBody(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    for (auto& comp : t->gameObject().components())
+      if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->state_ && r->state_->listIndex != SIZE_MAX)
+        return r->state_.get();
+  return nullptr;
+}
+
+void PhysicsWorld::ProcessPending() {
+  // Bodies first so that colliders can join them; settle in a few rounds at most.
+  for (int round = 0; round < 4 && (!pendingBodies_.empty() || !pendingColliders_.empty()); ++round) {
+    auto bodies = std::move(pendingBodies_);
+    pendingBodies_.clear();
+    for (BodyState* b : bodies) {
+      b->pending = false;
+      if (b->listIndex == SIZE_MAX) continue;
+      if (!b->rb) {
+        b->compound = std::make_unique<btCompoundShape>(true, 0);
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b->compound.get());
+        b->rb = std::make_unique<btRigidBody>(info);
+        b->rb->setUserPointer(&b->record);
+        b->rb->setLinearVelocity(ToBt(b->rigidbody->velocity_));
+        b->rb->setAngularVelocity(ToBt(b->rigidbody->angularVelocity_));
+      }
+      b->rebuild = true;
+    }
+    auto colliders = std::move(pendingColliders_);
+    pendingColliders_.clear();
+    for (ColliderState* s : colliders) {
+      s->pending = false;
+      if (s->listIndex != SIZE_MAX && !s->inWorld) Attach(*s);
+    }
+  }
+  for (BodyState* b : bodies_)
+    if (b->rebuild) RebuildBody(*b);
+}
+
+void PhysicsWorld::Attach(ColliderState& s) {
+  Collider& c = *s.collider;
+  if (c.destroyPending()) return;
+  BodyState* body = FindBody(c);
+  ShapeDesc desc;
+  c.GetShape(desc);
+  s.trigger = c.isTrigger;
+  s.layer = c.gameObject().layer();
+  ++s.epoch;
+  bool kinematic = body && body->rigidbody->isKinematic;
+  if (body && !s.trigger && (desc.convex() || !kinematic)) {
+    BuildShape(s, true);
+    if (!s.shape) return;
+    s.body = body;
+    s.childIndex = static_cast<int>(body->children.size());
+    body->children.push_back(&s);
+    body->rebuild = true;
+    s.inWorld = true;
+    s.pose.Capture(&c.transform(), &body->rigidbody->transform());
+  } else {
+    BuildShape(s, false);
+    if (!s.shape) return;
+    AddSingle(s, body);
+    s.pose.Capture(&c.transform(), nullptr);
+  }
+  MarkHot(s);
+}
+
+void PhysicsWorld::Detach(ColliderState& s) {
+  if (!s.inWorld) return;
+  if (s.childIndex >= 0 && s.body) {
+    BodyState& b = *s.body;
+    RemoveBody(b);
+    EraseValue(b.children, &s);
+    b.rebuild = true;
+  } else {
+    RemoveSingle(s);
+  }
+  s.inWorld = false;
+  s.body = nullptr;
+  s.childIndex = -1;
+  s.shape.reset();
+  s.mesh.reset();
+}
+
+void PhysicsWorld::BuildShape(ColliderState& s, bool forBody) {
+  s.shape.reset();
+  s.mesh.reset();
+  WorldShape ws = MakeWorldShape(*s.collider);
+  s.built = ws;
+  const ShapeDesc& d = ws.desc;
+  auto hullFrom = [&](const std::vector<Vector3>& points) -> std::unique_ptr<btCollisionShape> {
+    if (points.size() < 4) return nullptr;
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const Vector3& p : points)
+      if (Finite(p)) hull->addPoint(ToBt(ws.Scaled(p)), false);
+    hull->recalcLocalAabb();
+    hull->setMargin(kHullMargin);
+    return hull;
+  };
+  switch (d.kind) {
+    case ShapeDesc::Kind::None:
+      if (auto* m = dynamic_cast<MeshCollider*>(s.collider); m && !m->primitive.empty())
+        Debug::LogWarning(Str("MeshCollider on ", m->name(), ": unknown primitive \"", m->primitive, "\""));
+      break;
+    case ShapeDesc::Kind::Box: {
+      btVector3 h = ToBt(ws.boxHalfExtents()).absolute();
+      h.setMax(btVector3(1e-3f, 1e-3f, 1e-3f));
+      auto box = std::make_unique<btBoxShape>(h);
+      box->setMargin(std::min(kBoxMargin, MinComponent(h) * 0.5f));
+      s.shape = std::move(box);
+      break;
+    }
+    case ShapeDesc::Kind::Cylinder: {
+      btVector3 h = ToBt(ws.boxHalfExtents()).absolute();
+      h.setMax(btVector3(1e-3f, 1e-3f, 1e-3f));
+      auto cyl = std::make_unique<btCylinderShape>(h);
+      cyl->setMargin(std::min(kBoxMargin, MinComponent(h) * 0.5f));
+      s.shape = std::move(cyl);
+      break;
+    }
+    case ShapeDesc::Kind::Sphere:
+      s.shape = std::make_unique<btSphereShape>(std::max(ws.sphereRadius(), 1e-3f));
+      break;
+    case ShapeDesc::Kind::Capsule: {
+      float r = std::max(ws.capsuleRadius(), 1e-3f), h = 2 * ws.capsuleHalfSegment();
+      if (d.direction == 0)
+        s.shape = std::make_unique<btCapsuleShapeX>(r, h);
+      else if (d.direction == 2)
+        s.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+      else
+        s.shape = std::make_unique<btCapsuleShape>(r, h);
+      break;
+    }
+    case ShapeDesc::Kind::ConvexHull:
+      if (d.vertices) s.shape = hullFrom(*d.vertices);
+      break;
+    case ShapeDesc::Kind::TriangleMesh: {
+      if (!d.vertices || !d.triangles) break;
+      if (forBody) {  // a moving body can only carry the hull of a mesh
+        s.shape = hullFrom(*d.vertices);
+        break;
+      }
+      const auto& v = *d.vertices;
+      const auto& t = *d.triangles;
+      const int n = static_cast<int>(v.size());
+      auto mesh = std::make_unique<btTriangleMesh>(true, false);
+      const bool flip = ws.Mirrored();
+      for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        int a = t[i], b = t[i + 1], c = t[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        if (!Finite(v[a]) || !Finite(v[b]) || !Finite(v[c])) continue;
+        if (flip) std::swap(b, c);
+        mesh->addTriangle(ToBt(ws.Scaled(v[a])), ToBt(ws.Scaled(v[b])), ToBt(ws.Scaled(v[c])), false);
+      }
+      if (mesh->getNumTriangles() == 0) break;
+      auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+      shape->setMargin(kHullMargin);
+      s.mesh = std::move(mesh);
+      s.shape = std::move(shape);
+      break;
+    }
+  }
+  if (s.shape) s.shape->setUserPointer(&s);
+}
+
+void PhysicsWorld::AddSingle(ColliderState& s, BodyState* body) {
+  s.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *s.object;
+  o.setCollisionShape(s.shape.get());
+  s.record = Record{&s, body, false};
+  o.setUserPointer(&s.record);
+  o.setFriction(s.collider->friction);
+  o.setRestitution(s.collider->bounciness);
+  int flags = s.trigger || body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  // Triggers and things carried by bodies are always checked; still scenery sleeps.
+  o.forceActivationState(s.trigger || body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  if (Finite(s.built.position) && Finite(s.built.rotation))
+    o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
+  world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  s.body = body;
+  s.childIndex = -1;
+  s.inWorld = true;
+  if (body) body->attached.push_back(&s);
+}
+
+void PhysicsWorld::RemoveSingle(ColliderState& s) {
+  if (s.object) {
+    if (!s.trigger && !s.body) WakeAround(*s.object);
+    world_->removeCollisionObject(s.object.get());
+    s.object.reset();
+  }
+  if (s.body) EraseValue(s.body->attached, &s);
+  s.record = Record{};
+}
+
+void PhysicsWorld::RemoveBody(BodyState& b) {
+  ReleaseJointsOf(b);
+  if (b.inWorld && b.rb) {
+    b.rb->activate(true);
+    WakeAround(*b.rb);
+    world_->removeRigidBody(b.rb.get());
+  }
+  b.inWorld = false;
+  if (b.compound)
+    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+  b.rebuild = true;
+}
+
+btTransform PhysicsWorld::BodyPoseFromTransform(const BodyState& b) const {
+  const Transform& t = b.rigidbody->transform();
+  return ToBt(t.position(), Quaternion::Normalize(t.rotation())) * btTransform(btQuaternion::getIdentity(), ToBt(b.comLocal));
+}
+
+void PhysicsWorld::RebuildBody(BodyState& b) {
+  if (b.inWorld) RemoveBody(b);
+  b.rebuild = false;
+  if (!b.rb || b.listIndex == SIZE_MAX) return;
+  Rigidbody& r = *b.rigidbody;
+  const Transform& t = r.transform();
+  Vector3 pos = t.position();
+  Quaternion rot = Quaternion::Normalize(t.rotation());
+  if (!Finite(pos) || !Finite(rot)) {
+    b.rebuild = true;  // tried again at the next flush
+    return;
+  }
+  Quaternion inv = Quaternion::Inverse(rot);
+
+  // Centre of mass: the children's centres weighted by volume.
+  Vector3 com;
+  float volume = 0, friction = 0, bounciness = 0;
+  for (ColliderState* c : b.children) {
+    float v = std::max(ShapeVolume(c->built), 1e-9f);
+    com += inv * (c->built.position - pos) * v;
+    volume += v;
+    friction += c->collider->friction;
+    bounciness += c->collider->bounciness;
+  }
+  if (volume > 0) com /= volume;
+  b.comLocal = com;
+  b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+  for (std::size_t i = 0; i < b.children.size(); ++i) {
+    ColliderState* c = b.children[i];
+    c->childIndex = static_cast<int>(i);
+    btTransform local = ToBt(inv * (c->built.position - pos) - com, Quaternion::Normalize(inv * c->built.rotation));
+    b.compound->addChildShape(local, c->shape.get());
+  }
+  if (b.children.empty()) {
+    if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
+    b.compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
+  }
+  b.rb->setCollisionShape(b.compound.get());
+  const std::size_t n = std::max<std::size_t>(b.children.size(), 1);
+  b.rb->setFriction(b.children.empty() ? 0.6f : friction / n);
+  b.rb->setRestitution(b.children.empty() ? 0.0f : bounciness / n);
+
+  b.kinematic = r.isKinematic;
+  int flags = b.rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b.rb->setCollisionFlags(flags);
+  b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  // Forget what was applied so that every setting goes to the new body below.
+  b.mass = b.drag = b.angularDrag = b.dampingStep = -1;
+  b.constraints = static_cast<RigidbodyConstraints>(-1);
+  b.gravity = Vector3(NAN, NAN, NAN);
+  btTransform pose = BodyPoseFromTransform(b);
+  b.rb->setWorldTransform(pose);
+  b.rb->setInterpolationWorldTransform(pose);
+  b.lastWritten = pose;
+  ApplySettings(b, stepDt_);
+  if (b.kinematic) {
+    b.rb->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    b.rb->forceActivationState(ACTIVE_TAG);
+    b.rb->setDeactivationTime(0);
+  }
+  b.rb->setSleepingThresholds(0.1f, 0.1f);
+  // Sweep fast small bodies so they don't pass through walls between steps.
+  btVector3 mn, mx;
+  b.compound->getAabb(btTransform::getIdentity(), mn, mx);
+  float size = MinComponent(mx - mn);
+  b.rb->setCcdMotionThreshold(b.kinematic ? 0 : size * 0.5f);
+  b.rb->setCcdSweptSphereRadius(size * 0.4f);
+  world_->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  b.inWorld = true;
+  static std::uint64_t serials = 0;
+  b.serial = ++serials;
+  b.pose.Capture(&t, nullptr);
+  int depth = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
+  b.depth = depth;
+  bodyOrderDirty_ = true;
+  MarkHot(b);
+}
+
+void PhysicsWorld::ApplySettings(BodyState& b, float dt) {
+  Rigidbody& r = *b.rigidbody;
+  btRigidBody& rb = *b.rb;
+  if (r.isKinematic != b.kinematic) {
+    // Switching changes what the body may carry (meshes) and how it pairs: rebuild it all.
+    auto children = b.children;
+    auto attached = b.attached;
+    for (ColliderState* s : children) {
+      Detach(*s);
+      Queue(*s);
+    }
+    for (ColliderState* s : attached) {
+      Detach(*s);
+      Queue(*s);
+    }
+    RemoveBody(b);
+    return;
+  }
+  float mass = std::max(std::isfinite(r.mass) ? r.mass : 1.0f, 1e-4f);
+  if (mass != b.mass) {
+    b.mass = mass;
+    if (b.kinematic) {
+      rb.setMassProps(0, btVector3(0, 0, 0));
+    } else {
+      btVector3 inertia(0, 0, 0);
+      b.compound->calculateLocalInertia(mass, inertia);
+      rb.setMassProps(mass, inertia);
+    }
+    rb.updateInertiaTensor();
+  }
+  if (r.drag != b.drag || r.angularDrag != b.angularDrag || dt != b.dampingStep) {
+    b.drag = r.drag;
+    b.angularDrag = r.angularDrag;
+    b.dampingStep = dt;
+    // Bullet damps by (1 - d)^dt; this matches v / (1 + drag dt) per step.
+    auto damping = [dt](float drag) {
+      if (!(drag > 0) || !(dt > 0)) return 0.0f;
+      return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+    };
+    rb.setDamping(damping(r.drag), damping(r.angularDrag));
+  }
+  if (r.constraints != b.constraints) {
+    b.constraints = r.constraints;
+    using C = RigidbodyConstraints;
+    auto keep = [&](C flag) { return HasFlag(r.constraints, flag) ? 0.0f : 1.0f; };
+    rb.setLinearFactor(btVector3(keep(C::FreezePositionX), keep(C::FreezePositionY), keep(C::FreezePositionZ)));
+    rb.setAngularFactor(btVector3(keep(C::FreezeRotationX), keep(C::FreezeRotationY), keep(C::FreezeRotationZ)));
+  }
+  Vector3 g = r.useGravity && !b.kinematic ? Physics::gravity : Vector3::zero;
+  if (!SameBits(g, b.gravity) || r.useGravity != b.useGravity) {
+    b.gravity = g;
+    b.useGravity = r.useGravity;
+    rb.setGravity(ToBt(g));
+    if (!b.kinematic && g.sqrMagnitude() > 0) rb.activate(true);
+  }
+}
+
+void PhysicsWorld::ReleaseJointsOf(BodyState& b) {
+  for (JointState* j : joints_)
+    if (j->constraint && (j->a == &b || j->b == &b)) {
+      world_->removeConstraint(j->constraint.get());
+      j->constraint.reset();
+      j->a = j->b = nullptr;
+    }
+}
+
+void PhysicsWorld::UpdateJoints() {
+  for (JointState* j : joints_) {
+    CharacterJoint& cj = *j->joint;
+    Rigidbody* own = cj.GetComponent<Rigidbody>();
+    BodyState* a = own && own->state_ && own->state_->inWorld ? own->state_.get() : nullptr;
+    Rigidbody* other = cj.connectedBody.get();
+    BodyState* b = other && other->state_ && other->state_->inWorld ? other->state_.get() : nullptr;
+    bool wantsOther = cj.connectedBody.key() != 0;
+    bool possible = a && (!wantsOther || b) && a != b;
+    if (j->constraint && possible && j->a == a && j->b == b && j->serialA == a->serial && (!b || j->serialB == b->serial))
+      continue;
+    if (j->constraint) world_->removeConstraint(j->constraint.get());
+    j->constraint.reset();
+    j->a = j->b = nullptr;
+    if (!possible) continue;
+    const Transform& t = cj.transform();
+    Vector3 anchor = t.TransformPoint(cj.anchor);
+    Vector3 x = t.TransformDirection(cj.axis).normalized();
+    Vector3 y = t.TransformDirection(cj.swingAxis);
+    y = (y - x * Vector3::Dot(x, y)).normalized();
+    if (x.sqrMagnitude() < 0.5f || y.sqrMagnitude() < 0.5f || !Finite(anchor)) {
+      if (!j->warned) Debug::LogWarning(Str("CharacterJoint on ", cj.name(), ": its axes are degenerate"));
+      j->warned = true;
+      continue;
+    }
+    Vector3 z = Vector3::Cross(x, y);
+    btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    btTransform frame(basis, ToBt(anchor));
+    // Bullet's twist range is symmetric: turn the other side's frame to the range's middle.
+    float low = std::min(cj.lowTwistLimit, cj.highTwistLimit), high = std::max(cj.lowTwistLimit, cj.highTwistLimit);
+    btTransform twist(btQuaternion(btVector3(1, 0, 0), (low + high) * 0.5f * Mathf::Deg2Rad));
+    btTransform frameA = a->rb->getWorldTransform().inverse() * frame;
+    btTransform frameB = b ? b->rb->getWorldTransform().inverse() * frame * twist : frame * twist;
+    btRigidBody& bodyB = b ? *b->rb : btTypedConstraint::getFixedBody();
+    j->constraint = std::make_unique<btConeTwistConstraint>(*a->rb, bodyB, frameA, frameB);
+    auto span = [](float deg) { return std::clamp(std::fabs(deg), 0.0f, 177.0f) * Mathf::Deg2Rad; };
+    j->constraint->setLimit(span(cj.swing2Limit), span(cj.swing1Limit), span((high - low) * 0.5f), 0.9f, 0.3f, 1.0f);
+    world_->addConstraint(j->constraint.get(), !cj.enableCollision);
+    j->a = a;
+    j->b = b;
+    j->serialA = a->serial;
+    j->serialB = b ? b->serial : 0;
+  }
+}
+
+void PhysicsWorld::RefreshPairs(ColliderState& s) {
+  if (!s.inWorld) return;
+  btCollisionObject* o = s.childIndex >= 0 && s.body ? static_cast<btCollisionObject*>(s.body->rb.get()) : s.object.get();
+  if (o && o->getBroadphaseHandle()) world_->refreshBroadphaseProxy(o);
+}
+
+// ---- transforms ------------------------------------------------------------------------------
+
+void PhysicsWorld::MarkHot(ColliderState& s) {
+  s.hotUntil = stepIndex_ + kHotSteps;
+  if (!s.inHot) {
+    s.inHot = true;
+    hotColliders_.push_back(&s);
+  }
+}
+
+void PhysicsWorld::MarkHot(BodyState& b) {
+  b.hotUntil = stepIndex_ + kHotSteps;
+  if (!b.inHot) {
+    b.inHot = true;
+    hotBodies_.push_back(&b);
+  }
+}
+
+void PhysicsWorld::WakeAround(const btCollisionObject& o) {
+  if (!o.getBroadphaseHandle()) return;
+  WakeCallback wake;
+  broadphase_->aabbTest(o.getBroadphaseHandle()->m_aabbMin, o.getBroadphaseHandle()->m_aabbMax, wake);
+}
+
+void PhysicsWorld::SetSinglePose(ColliderState& s) {
+  btCollisionObject& o = *s.object;
+  if (!Finite(s.built.position) || !Finite(s.built.rotation)) return;
+  bool still = !s.trigger && !s.body;
+  if (still) WakeAround(o);
+  o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
+  world_->updateSingleAabb(&o);
+  if (still) WakeAround(o);
+}
+
+bool PhysicsWorld::SyncCollider(ColliderState& s, bool full) {
+  if (!s.inWorld) return false;
+  Collider& c = *s.collider;
+  if (full) {
+    if (c.destroyPending()) {
+      Detach(s);
+      return true;
+    }
+    ShapeDesc d;
+    c.GetShape(d);
+    if (!(d == s.built.desc) || c.isTrigger != s.trigger || c.gameObject().layer() != s.layer) {
+      Detach(s);
+      Queue(s);
+      return true;
+    }
+  }
+  const Transform& t = c.transform();
+  const bool child = s.childIndex >= 0 && s.body;
+  const Transform* stop = child ? &s.body->rigidbody->transform() : nullptr;
+  if (!s.pose.Changed(&t, stop)) return false;
+  if (s.pose.LinksChanged(&t, stop) && FindBody(c) != s.body) {
+    Detach(s);
+    Queue(s);
+    return true;
+  }
+  WorldShape ws = MakeWorldShape(c);
+  if (!SameBits(ws.scale, s.built.scale)) {
+    Detach(s);
+    Queue(s);
+    return true;
+  }
+  s.built.position = ws.position;
+  s.built.rotation = ws.rotation;
+  s.pose.Capture(&t, stop);
+  MarkHot(s);
+  if (child) {
+    BodyState& b = *s.body;
+    if (!b.inWorld) return false;
+    const Transform& bt = b.rigidbody->transform();
+    Quaternion inv = Quaternion::Inverse(Quaternion::Normalize(bt.rotation()));
+    btTransform local = ToBt(inv * (ws.position - bt.position()) - b.comLocal, Quaternion::Normalize(inv * ws.rotation));
+    b.compound->updateChildTransform(s.childIndex, local, true);
+    world_->updateSingleAabb(b.rb.get());
+    if (!b.kinematic) b.rb->activate(true);
+  } else {
+    SetSinglePose(s);
+  }
+  return false;
+}
+
+void PhysicsWorld::SyncBody(BodyState& b, bool full) {
+  if (!b.inWorld) return;
+  if (full) {
+    ApplySettings(b, stepDt_);
+    if (!b.inWorld) return;
+  }
+  const Transform& t = b.rigidbody->transform();
+  if (!b.pose.Changed(&t, nullptr)) return;
+  if (b.pose.LinksChanged(&t, nullptr)) bodyOrderDirty_ = true;
+  btTransform pose = BodyPoseFromTransform(b);
+  if (!Finite(FromBt(pose.getOrigin())) || !Finite(FromBt(pose.getRotation()))) return;
+  // A new scale changes every child's shape.
+  for (ColliderState* c : b.children)
+    if (!SameBits(MakeWorldShape(*c->collider).scale, c->built.scale)) {
+      auto children = b.children;
+      for (ColliderState* s : children) {
+        Detach(*s);
+        Queue(*s);
+      }
+      return;
+    }
+  b.rb->setWorldTransform(pose);
+  if (!b.kinematic) {
+    b.rb->setInterpolationWorldTransform(pose);
+    b.rb->activate(true);
+    b.lastWritten = pose;
+  }
+  world_->updateSingleAabb(b.rb.get());
+  b.pose.Capture(&t, nullptr);
+  MarkHot(b);
+}
+
+void PhysicsWorld::Flush(bool full) {
+  ProcessPending();
+  if (full) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true);
+    ProcessPending();
+    // Forget what has been still for a while.
+    auto cold = [this](auto* x) { return x->hotUntil < stepIndex_ || x->listIndex == SIZE_MAX; };
+    for (std::size_t i = 0; i < hotColliders_.size();)
+      if (cold(hotColliders_[i])) {
+        hotColliders_[i]->inHot = false;
+        hotColliders_[i] = hotColliders_.back();
+        hotColliders_.pop_back();
+      } else {
+        ++i;
+      }
+    for (std::size_t i = 0; i < hotBodies_.size();)
+      if (cold(hotBodies_[i])) {
+        hotBodies_[i]->inHot = false;
+        hotBodies_[i] = hotBodies_.back();
+        hotBodies_.pop_back();
+      } else {
+        ++i;
+      }
+    UpdateJoints();
+    return;
+  }
+  for (std::size_t i = 0; i < hotBodies_.size(); ++i) SyncBody(*hotBodies_[i], false);
+  for (std::size_t i = 0; i < hotColliders_.size(); ++i) SyncCollider(*hotColliders_[i], false);
+  if (!pendingColliders_.empty() || !pendingBodies_.empty()) ProcessPending();
+}
+
+void PhysicsWorld::WriteBack() {
+  if (bodyOrderDirty_) {
+    writeOrder_.assign(bodies_.begin(), bodies_.end());
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
+    for (BodyState* b : writeOrder_) {
+      b->parentBody = nullptr;
+      for (const Transform* p = b->rigidbody->transform().parent(); p && !b->parentBody; p = p->parent())
+        if (auto* r = p->gameObject().GetComponent<Rigidbody>(); r && r->state_ && r->state_->listIndex != SIZE_MAX)
+          b->parentBody = r->state_.get();
+    }
+    bodyOrderDirty_ = false;
+  }
+  std::vector<BodyState*> written;
+  for (BodyState* b : writeOrder_) b->written = false;
+  for (BodyState* b : writeOrder_) {
+    if (!b->inWorld) continue;
+    Transform& t = b->rigidbody->transform();
+    if (b->kinematic) {
+      if (b->movePosition || b->moveRotation) {
+        if (b->movePosition) t.SetPosition(b->movePositionTarget);
+        if (b->moveRotation) t.SetRotation(b->moveRotationTarget);
+        b->movePosition = b->moveRotation = false;
+        b->written = true;
+        written.push_back(b);
+      }
+      continue;
+    }
+    const btTransform& w = b->rb->getWorldTransform();
+    // A parent body that moved drags this transform along: write it whenever an ancestor was.
+    bool ancestorWritten = false;
+    for (BodyState* p = b->parentBody; p && !ancestorWritten; p = p->parentBody) ancestorWritten = p->written;
+    if (!ancestorWritten && w == b->lastWritten) continue;
+    btTransform pose = w * btTransform(btQuaternion::getIdentity(), ToBt(-b->comLocal));
+    Vector3 p = FromBt(pose.getOrigin());
+    Quaternion q = FromBt(pose.getRotation());
+    if (!Finite(p) || !Finite(q)) {
+      // A blown-up body goes back to its last good pose, at rest.
+      b->rb->setWorldTransform(b->lastWritten);
+      b->rb->setLinearVelocity(btVector3(0, 0, 0));
+      b->rb->setAngularVelocity(btVector3(0, 0, 0));
+      continue;
+    }
+    t.SetPositionAndRotation(p, q);
+    b->lastWritten = w;
+    b->written = true;
+    written.push_back(b);
+  }
+  for (BodyState* b : written) b->pose.Capture(&b->rigidbody->transform(), nullptr);
+}
+
+void PhysicsWorld::ApplyMotion(float dt) {
+  for (BodyState* b : bodies_) {
+    if (!b->inWorld) continue;
+    btRigidBody& rb = *b->rb;
+    if (b->kinematic) {
+      if (b->movePosition || b->moveRotation) {
+        const Transform& t = b->rigidbody->transform();
+        Vector3 p = b->movePosition ? b->movePositionTarget : t.position();
+        Quaternion q = b->moveRotation ? b->moveRotationTarget : t.rotation();
+        rb.setWorldTransform(ToBt(p, Quaternion::Normalize(q)) * btTransform(btQuaternion::getIdentity(), ToBt(b->comLocal)));
+      }
+      b->force = b->torque = b->deltaV = b->deltaW = b->angularAcceleration = b->torqueImpulse = Vector3::zero;
+      continue;
+    }
+    bool push = b->force.sqrMagnitude() > 0 || b->torque.sqrMagnitude() > 0 || b->deltaV.sqrMagnitude() > 0 ||
+                b->deltaW.sqrMagnitude() > 0 || b->angularAcceleration.sqrMagnitude() > 0 ||
+                b->torqueImpulse.sqrMagnitude() > 0;
+    if (push) {
+      rb.activate(true);
+      rb.applyCentralForce(ToBt(b->force));
+      rb.applyTorque(ToBt(b->torque));
+      rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(b->deltaV));
+      rb.applyTorqueImpulse(ToBt(b->torqueImpulse));
+      rb.setAngularVelocity(rb.getAngularVelocity() + ToBt(b->deltaW + b->angularAcceleration * dt));
+      b->force = b->torque = b->deltaV = b->deltaW = b->angularAcceleration = b->torqueImpulse = Vector3::zero;
+    }
+    btVector3 w = rb.getAngularVelocity();
+    float maxW = std::max(b->rigidbody->maxAngularVelocity, 0.0f);
+    if (w.length2() > maxW * maxW) rb.setAngularVelocity(w.normalized() * maxW);
+    b->preStepVelocity = FromBt(rb.getLinearVelocity()) + (rb.isActive() ? b->gravity * dt : Vector3::zero);
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (!(dt > 0) || !std::isfinite(dt) || inStep_) return;
+  inStep_ = true;
+  stepDt_ = dt;
+  Flush(true);
+  ApplyMotion(dt);
+  world_->stepSimulation(dt, 0, dt);
+  for (BodyState* b : bodies_) {
+    if (!b->inWorld || b->kinematic) continue;
+    btVector3 w = b->rb->getAngularVelocity();
+    float maxW = std::max(b->rigidbody->maxAngularVelocity, 0.0f);
+    if (w.length2() > maxW * maxW) b->rb->setAngularVelocity(w.normalized() * maxW);
+  }
+  WriteBack();
+  ++stepIndex_;
+  DispatchEvents();
+  inStep_ = false;
+}
+
+// ---- settings --------------------------------------------------------------------------------
+
+PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider* a, const Collider* b) {
+  std::uint64_t x = a->id(), y = b->id();
+  return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+
+bool PhysicsWorld::IgnoredPair(const Collider* a, const Collider* b) const {
+  return a && b && !ignoredPairs_.empty() && ignoredPairs_.count(KeyOf(a, b)) > 0;
+}
+
+bool PhysicsWorld::PairAllowed(const ColliderState& a, const ColliderState& b) const {
+  if (&a == &b) return false;
+  if (a.collider->destroyPending() || b.collider->destroyPending()) return false;
+  if (!LayersCollide(a.layer, b.layer)) return false;
+  return !IgnoredPair(a.collider, b.collider);
+}
+
+void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+  if (!a || !b || a == b) return;
+  PairKey key = KeyOf(a, b);
+  bool changed = ignore ? ignoredPairs_.insert(key).second : ignoredPairs_.erase(key) > 0;
+  if (!changed) return;
+  for (Collider* c : {a, b})
+    if (ColliderState* s = c->state_.get()) RefreshPairs(*s);
+}
+
+void PhysicsWorld::IgnoreLayers(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  std::uint32_t before = layerIgnore_[a];
+  if (ignore) {
+    layerIgnore_[a] |= 1u << b;
+    layerIgnore_[b] |= 1u << a;
+  } else {
+    layerIgnore_[a] &= ~(1u << b);
+    layerIgnore_[b] &= ~(1u << a);
+  }
+  if (layerIgnore_[a] == before) return;
+  auto& objects = world_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
+}
+
+void PhysicsWorld::ResetSettings() {
+  bool any = !ignoredPairs_.empty();
+  for (auto& m : layerIgnore_) any = any || m != 0, m = 0;
+  ignoredPairs_.clear();
+  if (!any) return;
+  auto& objects = world_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
+}
+
+void PhysicsWorld::DebugLines(std::vector<std::pair<Vector3, Vector3>>& out) {
+  Flush(false);
+  for (ColliderState* s : colliders_)
+    if (s->inWorld) AppendDebugLines(s->built, out);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,16 @@
+// A sphere collider; a non-uniform scale grows it by the largest scale factor.
+#pragma once
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class SphereCollider final : public Collider {
+ public:
+  Vector3 center;
+  float radius = 0.5f;
+
+  void GetShape(detail::ShapeDesc& out) const override;
+  static void Describe(TypeBuilder& t);
+};
+
+}  // namespace engine

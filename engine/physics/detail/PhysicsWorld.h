@@ -1,0 +1,235 @@
+// The Bullet world behind Physics and the physics components: which Bullet object stands for
+// which collider, keeping them in step with transforms, stepping, queries and contact events.
+// Private to engine/physics (Bullet types live here).
+#pragma once
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PoseCache.h"
+#include "engine/physics/detail/ShapeDesc.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class CharacterJoint;
+}
+
+namespace engine::detail {
+
+struct BodyState;
+
+// What a Bullet collision object's user pointer names: one collider on its own, or a body whose
+// compound shape holds its colliders.
+struct Record {
+  struct ColliderState* single = nullptr;
+  BodyState* body = nullptr;  // the owning body (compound) or the body a single one belongs to
+  bool compound = false;
+};
+
+struct ColliderState {
+  Collider* collider = nullptr;
+  std::size_t listIndex = SIZE_MAX;  // place in the world's list while it wants the world
+  bool pending = false;              // waiting to be (re)built at the next flush
+  bool inWorld = false;
+  BodyState* body = nullptr;  // attached body while in the world
+  int childIndex = -1;        // place in the body's compound, or -1 when on its own
+  // Own Bullet object when not a compound child.
+  Record record;
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;
+  WorldShape built;  // the shape as it was built (scale, pose)
+  bool trigger = false;
+  int layer = 0;
+  PoseCache pose;  // up to the root, or up to the body's transform for a compound child
+  std::uint32_t epoch = 0;  // bumped on every entry into the world
+  std::uint64_t hotUntil = 0;
+  bool inHot = false;
+  int ignoredPairs = 0;
+};
+
+struct JointState;
+
+struct BodyState {
+  Rigidbody* rigidbody = nullptr;
+  std::size_t listIndex = SIZE_MAX;
+  bool pending = false;
+  bool inWorld = false;
+  bool rebuild = false;  // children or settings changed: rebuild before the next use
+  Record record;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;  // keeps a body without colliders valid for Bullet
+  std::vector<ColliderState*> children;        // compound order
+  std::vector<ColliderState*> attached;        // its colliders that are Bullet objects of their own
+  PoseCache pose;
+  Vector3 comLocal;  // centre of mass from the transform's origin, in its rotated frame
+  int depth = 0;     // transform depth: parents write back first
+  BodyState* parentBody = nullptr;  // the nearest body above, for the write-back
+  bool written = false;
+  std::uint64_t serial = 0;  // changes on each rebuild, so joints know to follow
+  // Settings as last applied.
+  float mass = -1, drag = -1, angularDrag = -1, dampingStep = -1;
+  bool kinematic = false, useGravity = true;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  Vector3 gravity;
+  // Motion waiting for the next step.
+  Vector3 force, torque, deltaV, deltaW, angularAcceleration, torqueImpulse;
+  bool movePosition = false, moveRotation = false;
+  Vector3 movePositionTarget;
+  Quaternion moveRotationTarget;
+  btTransform lastWritten;
+  Vector3 preStepVelocity;
+  std::uint64_t hotUntil = 0;
+  bool inHot = false;
+};
+
+struct JointState {
+  CharacterJoint* joint = nullptr;
+  std::size_t listIndex = SIZE_MAX;
+  std::unique_ptr<btConeTwistConstraint> constraint;
+  BodyState* a = nullptr;
+  BodyState* b = nullptr;
+  std::uint64_t serialA = 0, serialB = 0;
+  bool warned = false;
+};
+
+class PhysicsWorld {
+ public:
+  static PhysicsWorld& Get();
+
+  // Component lifecycle.
+  void ColliderEnabled(Collider& c);
+  void ColliderDisabled(Collider& c);
+  void ShapeChanged(Collider& c);
+  void BodyEnabled(Rigidbody& r);
+  void BodyDisabled(Rigidbody& r);
+  void BodyTouched(Rigidbody& r);  // an API call moved it: re-read it before queries
+  void JointEnabled(CharacterJoint& j);
+  void JointDisabled(CharacterJoint& j);
+
+  // The live Bullet body of a Rigidbody, built first if it waits; null when out of the world.
+  btRigidBody* LiveBody(const Rigidbody& r);
+  BodyState* StateOf(const Rigidbody& r) const;
+  ColliderState* StateOf(const Collider& c) const;
+
+  // Structural changes, then transforms (all, or those that moved lately).
+  void Flush(bool full);
+  void Step(float dt);
+
+  bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
+               QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all);
+  bool SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, int mask,
+                  QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all);
+  // Collects overlapping colliders (sorted by creation order); stops at the first when `any`.
+  void Overlap(btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q, bool any,
+               std::vector<Collider*>& out);
+
+  void IgnoreCollision(Collider* a, Collider* b, bool ignore);
+  bool IgnoredPair(const Collider* a, const Collider* b) const;
+  void IgnoreLayers(int a, int b, bool ignore);
+  bool LayersCollide(int a, int b) const { return (layerIgnore_[a & 31] & (1u << (b & 31))) == 0; }
+  void ResetSettings();
+  void DebugLines(std::vector<std::pair<Vector3, Vector3>>& out);
+
+  // May these two colliders touch or trigger each other (layers, ignored pairs, destroys)?
+  bool PairAllowed(const ColliderState& a, const ColliderState& b) const;
+  // Whether a query may report this collider.
+  bool QueryAccepts(const ColliderState& c, int mask, bool triggers) const;
+  // The collider a Bullet object (and compound child index) stands for.
+  static ColliderState* Resolve(const btCollisionObject* o, int childIndex);
+  static Record* RecordOf(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
+
+  btDiscreteDynamicsWorld& bullet() { return *world_; }
+  std::uint64_t stepIndex() const { return stepIndex_; }
+
+ private:
+  PhysicsWorld();
+
+  // Structure.
+  void ProcessPending();
+  void Queue(ColliderState& s);
+  void Queue(BodyState& b);
+  void Attach(ColliderState& s);
+  void Detach(ColliderState& s);  // out of the world, keeps its place in the list
+  BodyState* FindBody(const Collider& c) const;
+  void BuildShape(ColliderState& s, bool forDynamicBody);
+  void AddSingle(ColliderState& s, BodyState* body);
+  void RemoveSingle(ColliderState& s);
+  void RebuildBody(BodyState& b);
+  void RemoveBody(BodyState& b);  // the Bullet body out of the world; children stay listed
+  void ReleaseJointsOf(BodyState& b);
+  void UpdateJoints();
+  void ApplySettings(BodyState& b, float dt);
+  void RefreshPairs(ColliderState& s);
+
+  // Transforms.
+  bool SyncCollider(ColliderState& s, bool full);
+  void SyncBody(BodyState& b, bool full);
+  void SetSinglePose(ColliderState& s);
+  void WakeAround(const btCollisionObject& o);
+  void MarkHot(ColliderState& s);
+  void MarkHot(BodyState& b);
+  void WriteBack();
+  btTransform BodyPoseFromTransform(const BodyState& b) const;
+
+  // Contacts.
+  void ApplyMotion(float dt);
+  void DispatchEvents();
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  std::vector<ColliderState*> colliders_;
+  std::vector<BodyState*> bodies_;
+  std::vector<JointState*> joints_;
+  std::vector<ColliderState*> pendingColliders_;
+  std::vector<BodyState*> pendingBodies_;
+  std::vector<ColliderState*> hotColliders_;
+  std::vector<BodyState*> hotBodies_;
+  bool bodyOrderDirty_ = true;
+  std::vector<BodyState*> writeOrder_;
+
+  struct PairKey {
+    std::uint64_t a, b;
+    bool operator==(const PairKey& o) const = default;
+  };
+  struct PairKeyHash {
+    std::size_t operator()(const PairKey& k) const { return std::hash<std::uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
+  };
+  static PairKey KeyOf(const Collider* a, const Collider* b);
+  std::unordered_set<PairKey, PairKeyHash> ignoredPairs_;
+  std::uint32_t layerIgnore_[32] = {};
+
+  // The overlapping pairs after the last step, sorted by collider ids.
+  struct Contact {
+    std::uint64_t idA = 0, idB = 0;  // idA < idB
+    Ref<Collider> a, b;
+    std::uint32_t epochA = 0, epochB = 0;
+    bool trigger = false;
+    bool touching = false;
+    float minDistance = 0;
+    std::vector<ContactPoint> points;  // as seen by a (normals from b towards a)
+    Vector3 velocityA, velocityB;
+  };
+  std::vector<Contact> lastPairs_;
+  std::vector<Contact> pairs_;
+  std::uint64_t stepIndex_ = 1;
+  float stepDt_ = 0.02f;
+  bool inStep_ = false;
+};
+
+}  // namespace engine::detail

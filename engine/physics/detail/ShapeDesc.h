@@ -1,0 +1,64 @@
+// Engine-side description of a collider's shape, and the same shape placed in the world with
+// its transform's scale applied (what both the Bullet shapes and the geometry helpers use).
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Bounds.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+class Collider;
+}
+
+namespace engine::detail {
+
+struct ShapeDesc {
+  enum class Kind : std::uint8_t { None, Box, Sphere, Capsule, Cylinder, ConvexHull, TriangleMesh };
+  Kind kind = Kind::None;
+  Vector3 center;       // local, before scale
+  Vector3 halfExtents;  // box, cylinder (x is the cylinder's radius, y half its height)
+  float radius = 0;     // sphere, capsule
+  float height = 0;     // capsule, caps included
+  int direction = 1;    // capsule axis
+  const std::vector<Vector3>* vertices = nullptr;  // hull, mesh (the collider's own arrays)
+  const std::vector<int>* triangles = nullptr;     // mesh; a hull uses only the vertices
+  std::uint64_t meshVersion = 0;
+
+  bool operator==(const ShapeDesc& o) const = default;
+  bool convex() const { return kind != Kind::TriangleMesh; }
+};
+
+// The shape with scale applied, at a world pose. Primitive sizes use the absolute scale (a
+// sphere grows by the largest factor, a capsule's radius by the larger cross factor); hull and
+// mesh vertices take the signed scale, so mirrored meshes keep their outside.
+struct WorldShape {
+  ShapeDesc desc;
+  Vector3 scale = Vector3::one;  // signed lossy scale of the transform
+  Vector3 position;              // of the shape's centre
+  Quaternion rotation;
+
+  Vector3 boxHalfExtents() const;   // box and cylinder
+  float sphereRadius() const;
+  float capsuleRadius() const;
+  float capsuleHalfSegment() const;  // half the distance between the two cap centres
+  Vector3 Scaled(const Vector3& meshVertex) const { return Vector3::Scale(meshVertex, scale); }
+  bool Mirrored() const { return scale.x * scale.y * scale.z < 0; }
+  Vector3 ToWorld(const Vector3& local) const { return position + rotation * local; }
+};
+
+WorldShape MakeWorldShape(const Collider& c);
+WorldShape MakeWorldShape(const ShapeDesc& desc, const Vector3& position, const Quaternion& rotation,
+                          const Vector3& lossyScale);
+
+Bounds ShapeBounds(const WorldShape& s);
+void AppendTriangles(const WorldShape& s, std::vector<Vector3>& verts, std::vector<int>& tris);
+void AppendDebugLines(const WorldShape& s, std::vector<std::pair<Vector3, Vector3>>& out);
+
+// The fixed geometry of the named primitives, in the unit cube.
+const std::vector<Vector3>& RampVertices();
+const std::vector<int>& RampTriangles();
+
+}  // namespace engine::detail

@@ -1,0 +1,190 @@
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+constexpr int kWalls = 10;
+constexpr int kPlayers = 8;
+
+// A row of colliders along +z: a wall at 5, a trigger at 3, a player at 8 and a wall at 12.
+class RaycastTest : public PhysicsTest {
+ protected:
+  RaycastTest() {
+    nearWall = Box("nearWall", {0, 0, 5}, {2, 2, 0.5f}, kWalls);
+    trigger = Box("trigger", {0, 0, 3}, {2, 2, 0.5f});
+    trigger->isTrigger = true;
+    player = Sphere("player", {0, 0, 8}, 0.5f, kPlayers);
+    farWall = Box("farWall", {0, 0, 12}, {2, 2, 0.5f}, kWalls);
+  }
+  BoxCollider *nearWall, *trigger, *farWall;
+  SphereCollider* player;
+};
+
+TEST_F(RaycastTest, FirstHitIsTheNearestCollider) {
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider.get(), nearWall);
+  EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 4.75f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  EXPECT_EQ(hit.transform.get(), &nearWall->transform());
+  EXPECT_FALSE(hit.rigidbody);
+}
+
+TEST_F(RaycastTest, MaskAndDistanceLimitWhatIsHit) {
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, 1 << kPlayers));
+  EXPECT_EQ(hit.collider.get(), player);
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward, 7.4f, 1 << kPlayers));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::back, 100, Physics::AllLayers));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::zero, 100, Physics::AllLayers));
+}
+
+TEST_F(RaycastTest, TriggerPolicyFollowsTheArgumentOrTheGlobalSetting) {
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit));
+  EXPECT_EQ(hit.collider.get(), trigger);  // queriesHitTriggers is on by default
+  Physics::queriesHitTriggers = false;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit));
+  EXPECT_EQ(hit.collider.get(), nearWall);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
+                               QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.collider.get(), trigger);
+}
+
+TEST_F(RaycastTest, AllHitsComeSortedByDistanceOncePerCollider) {
+  auto hits = Physics::RaycastAll({0, 0, -1}, Vector3::forward, 100, Physics::AllLayers);
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"trigger", "nearWall", "player", "farWall"}));
+  for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_LE(hits[i - 1].distance, hits[i].distance);
+  hits = Physics::RaycastAll({0, 0, -1}, Vector3::forward, 100, 1 << kWalls);
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"nearWall", "farWall"}));
+  hits = Physics::RaycastAll({0, 0, -1}, Vector3::forward, 10, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"nearWall", "player"}));
+}
+
+TEST_F(RaycastTest, EqualDistancesKeepCreationOrder) {
+  // Two boxes whose faces meet the ray at the same distance.
+  Box("twinA", {5, 0, 0}, {1, 4, 4});
+  Box("twinB", {5, 0, 0}, {1, 2, 2});
+  auto hits = Physics::RaycastAll({0, 0, 0}, Vector3::right, 100, Physics::AllLayers);
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"twinA", "twinB"}));
+}
+
+TEST_F(RaycastTest, IgnoreRaycastLayerIsLeftOutByDefault) {
+  nearWall->gameObject().SetLayer(Layers::IgnoreRaycast);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::DefaultRaycastLayers,
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider.get(), player);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider.get(), nearWall);
+}
+
+TEST_F(RaycastTest, DisabledCollidersAndInactiveObjectsAreNeverHit) {
+  RaycastHit hit;
+  nearWall->SetEnabled(false);
+  player->gameObject().SetActive(false);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider.get(), farWall);
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 6.5f}, 2.5f)), std::vector<std::string>{});
+
+  // Inactive through a parent, and destroyed (before the end of the frame) count the same.
+  GameObject* parent = GameObject::Create("parent");
+  farWall->transform().SetParent(&parent->transform());
+  parent->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
+  parent->SetActive(true);
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
+  Ref<Collider> gone = farWall;
+  Object::Destroy(&farWall->gameObject());
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
+
+  nearWall->SetEnabled(true);
+  player->gameObject().SetActive(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider.get(), nearWall);
+  world.Step();
+  EXPECT_FALSE(gone);
+}
+
+TEST_F(RaycastTest, RayStartingInsideAColliderPassesThroughIt) {
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 8}, Vector3::forward, hit, 100, Physics::AllLayers));
+  EXPECT_EQ(hit.collider.get(), farWall);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 5}, Vector3::back, hit, 100, Physics::AllLayers));
+  EXPECT_EQ(hit.collider.get(), trigger);
+}
+
+TEST_F(RaycastTest, QueriesSeeTransformsMovedSinceTheLastStep) {
+  world.Step(2);
+  nearWall->transform().SetPosition({0, 0, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider.get(), nearWall);
+  EXPECT_NEAR(hit.distance, 1.75f, 1e-3f);
+  // Something still for long is re-read at the next step, or at once on request.
+  world.StepSeconds(6);
+  player->transform().SetPosition({0, 0, 1});
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider.get(), player);
+}
+
+TEST_F(RaycastTest, ScaledAndRotatedParentsShapeTheCollider) {
+  GameObject* parent = Object("parent", {0, 0, 20}, 0, Quaternion::Euler(0, 90, 0));
+  parent->transform().SetLocalScale({2, 2, 2});
+  BoxCollider* child = Box("child", {0, 0, 0});
+  child->transform().SetParent(&parent->transform(), false);
+  child->center = {0, 0, 1};  // local +z is world +x after the turn, scaled by 2
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({10, 0, 20}, Vector3::left, hit, 100, Physics::AllLayers));
+  EXPECT_EQ(hit.collider.get(), child);
+  EXPECT_NEAR(hit.point.x, 3.0f, 1e-3f);  // centre at x 2, half size 1
+  Bounds b = child->bounds();
+  EXPECT_NEAR(b.center.x, 2.0f, 1e-3f);
+  EXPECT_NEAR(b.size().y, 2.0f, 1e-3f);
+}
+
+TEST_F(RaycastTest, MeshSurfacesAreHitFromTheFrontOnly) {
+  // A floor quad facing up at y = -3.
+  auto* floor = Object("floor", {0, -3, 0})->AddComponent<MeshCollider>();
+  floor->SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::down, hit, 10, Physics::AllLayers));
+  EXPECT_EQ(hit.collider.get(), floor);
+  EXPECT_NEAR(hit.point.y, -3.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, -6, 0}, Vector3::up, 10, Physics::AllLayers));
+  std::vector<Vector3> verts;
+  std::vector<int> tris;
+  floor->GetWorldTriangles(verts, tris);
+  ASSERT_EQ(tris.size(), 6u);
+  Vector3 n = Vector3::Cross(verts[tris[1]] - verts[tris[0]], verts[tris[2]] - verts[tris[0]]);
+  EXPECT_GT(n.y, 0);
+}
+
+TEST_F(RaycastTest, HitsOnABodysChildColliderNameTheChildAndTheBody) {
+  GameObject* body = Object("body", {20, 0, 0});
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  auto* head = Sphere("head", {0, 0, 0}, 0.25f);
+  head->transform().SetParent(&body->transform(), false);
+  head->transform().SetLocalPosition({0, 2, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({20, 10, 0}, Vector3::down, hit, 100, Physics::AllLayers));
+  EXPECT_EQ(hit.collider.get(), head);
+  EXPECT_EQ(hit.rigidbody.get(), rb);
+  EXPECT_EQ(hit.transform.get(), &body->transform());
+  EXPECT_NEAR(hit.point.y, 2.25f, 1e-3f);
+  EXPECT_EQ(head->attachedRigidbody(), rb);
+}
+
+}  // namespace
+}  // namespace physics_test

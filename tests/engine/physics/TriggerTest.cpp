@@ -1,0 +1,162 @@
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A static trigger volume and a kinematic mover that scripts push around by its transform.
+class TriggerTest : public PhysicsTest {
+ protected:
+  TriggerTest() {
+    zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->isTrigger = true;
+    zoneLog = zone->gameObject().AddComponent<Recorder>();
+    mover = Object("mover", {10, 0, 0});
+    body = mover->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    moverCollider = mover->AddComponent<SphereCollider>();
+    moverCollider->radius = 0.5f;
+    moverLog = mover->AddComponent<Recorder>();
+    Settle();
+  }
+  // Enough frames for at least one fixed step.
+  void Settle() { world.Step(2); }
+  void MoveTo(const Vector3& p) {
+    mover->transform().SetPosition(p);
+    Settle();
+  }
+
+  BoxCollider* zone;
+  Recorder* zoneLog;
+  GameObject* mover;
+  Rigidbody* body;
+  SphereCollider* moverCollider;
+  Recorder* moverLog;
+};
+
+TEST_F(TriggerTest, KinematicBodyMovedByTransformEntersStaysAndExits) {
+  MoveTo({0.5f, 0, 0});
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter mover"});
+  EXPECT_EQ(moverLog->Take(), Lines{"enter zone"});
+  zoneLog->logStays = true;
+  Settle();
+  EXPECT_EQ(zoneLog->Take().front(), "stay mover");
+  zoneLog->logStays = false;
+  MoveTo({10, 0, 0});
+  EXPECT_EQ(zoneLog->Take(), Lines{"exit mover"});
+  EXPECT_EQ(moverLog->Take(), Lines{"exit zone"});
+}
+
+TEST_F(TriggerTest, TeleportingTheTriggerGivesExitThenEnter) {
+  Box("other", {20, 0, 0}, {2, 2, 2})->isTrigger = true;
+  MoveTo({0, 0, 0});
+  moverLog->Take();
+  // Away and back in separate steps: leave, then come in again.
+  zone->transform().SetPosition({1000, 1000, 1000});
+  Settle();
+  EXPECT_EQ(moverLog->Take(), Lines{"exit zone"});
+  zone->transform().SetPosition({0, 0, 0});
+  Settle();
+  EXPECT_EQ(moverLog->Take(), Lines{"enter zone"});
+  // From one volume straight into another within one step: the exit comes first.
+  MoveTo({20, 0, 0});
+  EXPECT_EQ(moverLog->Take(), (Lines{"exit zone", "enter other"}));
+}
+
+TEST_F(TriggerTest, DisablingOrDestroyingInsideGivesNoExitAndReenablingEntersAgain) {
+  MoveTo({0, 0, 0});
+  zoneLog->Take();
+  moverCollider->SetEnabled(false);
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{});
+  moverCollider->SetEnabled(true);
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter mover"});
+  mover->SetActive(false);
+  Settle();
+  mover->SetActive(true);
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter mover"});
+  Object::Destroy(mover);
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{});
+}
+
+TEST_F(TriggerTest, CallbacksMayDestroyOrDeactivateEitherSide) {
+  // Two movers enter at once; the zone's first callback deactivates one and destroys the other.
+  GameObject* second = Object("second", {10, 0, 0});
+  second->AddComponent<Rigidbody>()->isKinematic = true;
+  second->AddComponent<SphereCollider>()->radius = 0.5f;
+  auto* secondLog = second->AddComponent<Recorder>();
+  Lines moverLines;
+  moverLog->out = &moverLines;
+  bool once = true;
+  zoneLog->onEnter = [&](Collider&) {
+    if (!std::exchange(once, false)) return;
+    second->SetActive(false);
+    Object::Destroy(mover);
+  };
+  mover->transform().SetPosition({0.5f, 0, 0});
+  second->transform().SetPosition({-0.5f, 0, 0});
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter mover"});
+  EXPECT_EQ(moverLines, Lines{});  // going: nothing more reaches it
+  EXPECT_EQ(secondLog->Take(), Lines{});
+  second->SetActive(true);
+  world.Step(3);
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter second"});
+  EXPECT_EQ(secondLog->Take(), Lines{"enter zone"});
+}
+
+TEST_F(TriggerTest, StillCollidersWithoutBodiesRaiseNothing) {
+  // Unity's rule: a trigger event needs a Rigidbody on one side.
+  auto* rock = Box("rock", {30, 0, 0});
+  auto* rockLog = rock->gameObject().AddComponent<Recorder>();
+  Settle();
+  rock->transform().SetPosition({0, 0, 0});
+  Settle();
+  EXPECT_EQ(rockLog->Take(), Lines{});
+  EXPECT_EQ(zoneLog->Take(), Lines{});
+}
+
+TEST_F(TriggerTest, TriggersOnAChildReportToTheBodysObjectToo) {
+  // A pickup: a body with a trigger on a child, the case where moving the child away means leaving.
+  GameObject* pickup = Object("pickup", {-10, 0, 0});
+  pickup->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* pickupLog = pickup->AddComponent<Recorder>();
+  GameObject* volume = Object("volume", {0, 0, 0});
+  volume->transform().SetParent(&pickup->transform(), false);
+  volume->AddComponent<SphereCollider>()->isTrigger = true;
+  auto* volumeLog = volume->AddComponent<Recorder>();
+  auto* walker = Box("walker", {-10, 0, 0});
+  Settle();
+  EXPECT_EQ(volumeLog->Take(), Lines{"enter walker"});
+  EXPECT_EQ(pickupLog->Take(), Lines{"enter walker"});
+  EXPECT_EQ(walker->attachedRigidbody(), nullptr);
+  volume->transform().SetLocalPosition({1000, 1000, 1000});
+  Settle();
+  EXPECT_EQ(volumeLog->Take(), Lines{"exit walker"});
+  EXPECT_EQ(pickupLog->Take(), Lines{"exit walker"});
+}
+
+TEST_F(TriggerTest, LayerMatrixAndIgnoredPairsSilenceTriggers) {
+  mover->SetLayer(8);
+  Physics::IgnoreLayerCollision(8, 0);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(0, 8));
+  MoveTo({0, 0, 0});
+  EXPECT_EQ(zoneLog->Take(), Lines{});
+  Physics::IgnoreLayerCollision(8, 0, false);
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter mover"});
+  Physics::IgnoreCollision(zone, moverCollider);
+  EXPECT_TRUE(Physics::GetIgnoreCollision(moverCollider, zone));
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"exit mover"});
+  Physics::IgnoreCollision(zone, moverCollider, false);
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter mover"});
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -45,10 +45,16 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
   b->driver_ = drv ? drv : "";
   b->mixer_ = std::make_unique<Mixer>(have.freq);
   SDL_PauseAudioDevice(id, 0);
+  std::vector<AudioClipRef> clips;
+  for (const auto& n : AudioClips::Names()) clips.push_back(AudioClips::Get(n));
+  b->warmUp_ = std::thread([clips = std::move(clips)] {
+    for (const auto& c : clips) c->samples();
+  });
   return b;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+  if (warmUp_.joinable()) warmUp_.join();
   if (device_) {
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

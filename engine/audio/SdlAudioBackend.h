@@ -1,10 +1,13 @@
 // The SDL backend (see AudioBackend.h): an SDL audio device fed by our Mixer from SDL's audio
 // thread. Falls back to SDL's "dummy" driver when no real device opens (headless, CI), so the
 // rest of the game never needs to know. Commands of a frame reach the mixer together at EndFrame.
+// The named clips are synthesised on a background thread at open, so the first play of a long
+// clip (the music) doesn't stall a frame.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -44,6 +47,7 @@ class SdlAudioBackend : public AudioBackend {
   std::string driver_;
   std::unique_ptr<Mixer> mixer_;
   std::vector<Command> pending_;
+  std::thread warmUp_;
 };
 
 }  // namespace engine

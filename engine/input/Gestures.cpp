@@ -184,6 +184,10 @@ void Gestures::Process(const std::vector<Touch>& touches) {
   }
 }
 
-void Gestures::Reset() { S() = State{}; }
+void Gestures::Reset() {
+  auto overUi = std::move(S().overUi);
+  S() = State{};
+  S().overUi = std::move(overUi);
+}
 
 }  // namespace engine

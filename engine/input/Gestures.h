@@ -26,7 +26,8 @@ class Gestures {
   static void Unsubscribe(int id);
   static int handlerCount();
 
-  // The UI installs its "is this pixel over a UI element" test; without one nothing is over UI.
+  // The UI installs its "is this pixel over a UI element" test; without one (or given an empty
+  // function) nothing is over UI.
   static void SetOverUiTest(std::function<bool(const Vector2& pixels)> test);
   static bool IsOverUi(const Vector2& pixels);
   // Whether the finger, if down, is over the UI now.
@@ -36,7 +37,7 @@ class Gestures {
 
   // Called by Input::Update with the frame's touches.
   static void Process(const std::vector<Touch>& touches);
-  // Drops every handler, finger and the over-UI test; settings back to defaults (tests).
+  // Drops every handler and finger; settings back to defaults; the over-UI test stays (tests).
   static void Reset();
 };
 

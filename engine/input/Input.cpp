@@ -40,6 +40,7 @@ struct State {
   std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
   Vector2 mousePosition;
   Vector2 wheel;
+  std::string text;
   std::vector<Finger> fingers;
   std::vector<Touch> touches;  // the public view, rebuilt each frame
   std::vector<std::pair<int, LastTap>> lastTaps;
@@ -124,6 +125,9 @@ class Applier {
         return;
       case K::MouseWheel:
         s.wheel += e.wheel;
+        return;
+      case K::Text:
+        s.text += e.text;
         return;
       case K::FingerDown:
       case K::FingerMove:
@@ -295,6 +299,8 @@ float Input::GetAxisRaw(std::string_view name) {
   return 0;
 }
 
+const std::string& Input::inputString() { return S().text; }
+
 Vector3 Input::mousePosition() { return Vector3(S().mousePosition.x, S().mousePosition.y, 0); }
 Vector2 Input::mouseScrollDelta() { return S().wheel; }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[static_cast<std::size_t>(b)]; }
@@ -357,6 +363,13 @@ void Input::SimulateTouch(int fingerId, TouchPhase phase, const Vector2& positio
   Post(e);
 }
 
+void Input::SimulateText(std::string utf8) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Text;
+  e.text = std::move(utf8);
+  Post(e);
+}
+
 void Input::Update() {
   State& s = S();
   InputScript::Pump();
@@ -366,6 +379,7 @@ void Input::Update() {
   s.mouseDown.fill(false);
   s.mouseUp.fill(false);
   s.wheel = Vector2::zero;
+  s.text.clear();
   std::erase_if(s.fingers, [](const Finger& f) { return f.endedThisFrame; });
   for (auto& f : s.fingers) {
     f.framePosition = f.touch.position;
@@ -401,7 +415,9 @@ void Input::Update() {
 
 void Input::Reset() {
   State& s = S();
+  auto screen = std::move(s.screen);
   s = State{};
+  s.screen = std::move(screen);
   InputScript::Stop();
   DesktopControls::Reset();
   Gestures::Reset();

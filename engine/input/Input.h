@@ -4,6 +4,7 @@
 // post shows from the next frame on, exactly as device events would.
 #pragma once
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,9 @@ class Input {
   static float GetAxis(std::string_view name);
   static float GetAxisRaw(std::string_view name);
 
+  // The characters typed this frame (UTF-8), for text fields.
+  static const std::string& inputString();
+
   static Vector3 mousePosition();  // pixels, origin bottom-left, z = 0
   static Vector2 mouseScrollDelta();
   static bool GetMouseButton(int button);
@@ -43,7 +47,7 @@ class Input {
   static bool GetMouseButtonUp(int button);
 
   // The screen the positions refer to; the render module installs its Screen here.
-  // Default: 1280 x 720.
+  // Without one (or given an empty function): 1280 x 720.
   static void SetScreenSizeSource(std::function<Vector2()> source);
   static Vector2 screenSize();
   // A pixel position normalised to 0..1 on both axes (bottom-left origin).
@@ -58,11 +62,12 @@ class Input {
   static void SimulateMouseMove(const Vector2& position);
   static void SimulateMouseButton(int button, bool down, const Vector2& position);
   static void SimulateTouch(int fingerId, TouchPhase phase, const Vector2& position);
+  static void SimulateText(std::string utf8);
 
   // Runs the frame's update (the Input phase does this); public for tools that drive it alone.
   static void Update();
-  // Forgets all state, queued events, the script, gesture handlers, desktop bindings and the
-  // screen source (tests).
+  // Forgets all state, queued events, the script, gesture handlers and desktop bindings (tests).
+  // The wiring other modules installed (screen source, over-UI test) stays.
   static void Reset();
 };
 

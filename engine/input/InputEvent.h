@@ -1,6 +1,8 @@
 // A raw input event as a source (the SDL window, an input script, test code) posts it; Input
 // applies the queue at the start of each frame, in order.
 #pragma once
+#include <string>
+
 #include "engine/core/Vector2.h"
 #include "engine/input/KeyCode.h"
 
@@ -19,6 +21,7 @@ struct InputEvent {
     FingerUp,         // fingerId, position
     FingerCancel,     // fingerId
     ReleaseAll,       // focus lost: every key, button and finger lets go
+    Text,             // text: typed characters (UTF-8), for text fields
   };
   Kind kind = Kind::KeyDown;
   KeyCode key = KeyCode::None;
@@ -26,6 +29,7 @@ struct InputEvent {
   int fingerId = 0;
   Vector2 position;  // pixels, origin at the bottom-left corner
   Vector2 wheel;
+  std::string text;
 };
 
 }  // namespace engine

@@ -91,6 +91,7 @@ TEST_F(GestureTest, OverUiTestMarksGestures) {
   EXPECT_TRUE(rec.events[1].overUi);
   EXPECT_TRUE(Gestures::IsFingerOverUi(2));
   EXPECT_FALSE(Gestures::IsFingerOverUi(7)) << "no such finger";
+  Gestures::SetOverUiTest(nullptr);
 }
 
 TEST_F(GestureTest, HandlerUnsubscribedDuringDispatchIsNotCalled) {
@@ -107,6 +108,8 @@ TEST_F(GestureTest, NormalisedPositionsFollowTheScreenSource) {
   Input::SetScreenSizeSource([] { return Vector2(800, 600); });
   Touch(TouchPhase::Began, {400, 150});
   EXPECT_EQ(rec.events.at(0).normalized, Vector2(0.5f, 0.25f));
+  Input::SetScreenSizeSource(nullptr);
+  EXPECT_EQ(Input::screenSize(), Vector2(1280, 720));
 }
 
 }  // namespace

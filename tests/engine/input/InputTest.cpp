@@ -156,6 +156,15 @@ TEST_F(InputTest, FocusLossReleasesEverything) {
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
 }
 
+TEST_F(InputTest, TypedTextLastsOneFrame) {
+  Input::SimulateText("a");
+  Input::SimulateText("\xe4\xbd\xa0");
+  world.Step();
+  EXPECT_EQ(Input::inputString(), "a\xe4\xbd\xa0");
+  world.Step();
+  EXPECT_EQ(Input::inputString(), "");
+}
+
 TEST_F(InputTest, KeyNamesRoundTrip) {
   for (int i = 1; i < kKeyCodeCount; ++i) {
     auto k = static_cast<KeyCode>(i);

@@ -1,6 +1,7 @@
 // Which client is current, the default client, and the room client's place in the frame:
 // every client dispatches its incoming messages before Update and writes its streams and
-// sends at the end of the frame; scene views take their authored ids when a scene loads.
+// sends at the end of the frame; scene views take their authored ids when a scene loads; a
+// connection is dropped after a longer stay in the background than its time-out.
 #include <algorithm>
 
 #include "engine/core/Time.h"
@@ -46,7 +47,13 @@ void BindSceneViews(const Scene&) {
     FrameHooks::Add(FramePhase::PreUpdate, [] { ForEachClient([](NetClient& c) { c.DispatchIncoming(); }); }) &&
     FrameHooks::Add(FramePhase::EndOfFrame,
                     [] { ForEachClient([](NetClient& c) { c.Service(Time::unscaledDeltaTime); }); }) &&
-    (SceneManager::OnSceneLoaded(BindSceneViews), true);
+    (SceneManager::OnSceneLoaded(BindSceneViews), true) && FrameHooks::OnAppEvent([](AppEvent e) {
+      // The time away is measured at the next end of frame, once the clock has caught up.
+      if (e == AppEvent::Pause)
+        ForEachClient([](NetClient& c) { detail::ImplOf(c).pausedAt = Time::realtimeSinceStartup; });
+      else if (e == AppEvent::Resume)
+        ForEachClient([](NetClient& c) { detail::ImplOf(c).resumed = true; });
+    });
 }  // namespace
 
 NetClient::Scope::Scope(NetClient& c) { Ambient().push_back(&c); }

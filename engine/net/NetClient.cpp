@@ -262,6 +262,8 @@ NetClient::~NetClient() {
   auto& live = detail::LiveClients();
   live.erase(std::remove(live.begin(), live.end(), impl_.get()), live.end());
   if (impl_->service) impl_->service->Forget(*impl_);
+  impl_->service = nullptr;
+  impl_->DestroyAllInstantiated();
   for (NetworkView* v : impl_->bound) {
     v->client_ = nullptr;
     v->viewId_ = 0;
@@ -292,6 +294,8 @@ void NetClient::Reset() {
   c.pendingLocal = 0;
   c.outgoing.clear();
   c.sendClock = c.serializeClock = 0;
+  c.pausedAt = 0;
+  c.resumed = false;
   c.nextSeq.clear();
   c.listeners.clear();
   c.stats = NetStats{};
@@ -623,6 +627,14 @@ void NetClient::DispatchIncoming() { impl_->Dispatch(); }
 
 void NetClient::Service(float dt) {
   NetClientImpl& c = *impl_;
+  if (c.resumed) {
+    c.resumed = false;
+    const double away = Time::realtimeSinceStartup - c.pausedAt;
+    if (c.service && c.connectedToService && away > c.settings.backgroundTimeout) {
+      c.service->Disconnect(c);
+      c.OnDropped(DisconnectCause::BackgroundTimeout);
+    }
+  }
   if (!c.service || !c.connectedToService || c.offline) return;
   c.sendClock += dt;
   c.serializeClock += dt;
@@ -656,6 +668,7 @@ const char* ToString(DisconnectCause c) {
     case DisconnectCause::NoService: return "NoService";
     case DisconnectCause::ClientDisconnect: return "ClientDisconnect";
     case DisconnectCause::ConnectionLost: return "ConnectionLost";
+    case DisconnectCause::BackgroundTimeout: return "BackgroundTimeout";
   }
   return "?";
 }

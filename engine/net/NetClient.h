@@ -4,7 +4,8 @@
 // Modes. Offline mode is a room on the device: operations answer at once (their callbacks run
 // inside the call), the device is owner, master client and only member, and a call to All or
 // to the master client runs inside the send, re-entrantly, in send order; Others reaches
-// nobody (buffered variants are kept all the same). Online needs a service: Connect reaches the
+// nobody (buffered variants are kept all the same); offline, calls run even outside a room.
+// Online needs a service: Connect reaches the
 // LoopbackHub the client is attached to, and with none (the desktop build) fails with state
 // Disconnected, cause NoService and OnFailedToConnectToNet at the next dispatch.
 //
@@ -13,6 +14,11 @@
 // Incoming messages run when the client dispatches (every frame before Update), in arrival
 // order, and wait while the queue is paused. Outgoing messages leave at the send rate or at
 // SendOutgoingCommands; state streams are written at the serialization rate (end of frame).
+//
+// Several clients in one process share the one World: each keeps its own copies of the
+// network objects, whose views name their client; code run for a client (its dispatch, its
+// callbacks, its Instantiate, or a Scope) sees it as net::Client(). Behaviours on a network
+// object should ask their own view or NetBehaviour::netClient() rather than net::Client().
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -120,9 +126,9 @@ class NetClient {
   void SendOutgoingCommands();
 
   // Network objects. The template's views get ids and this client as owner (or the room as
-  // owner, master client only); Awake runs inside the call; every member gets a copy, and
-  // later joiners too. nullptr when not in a room (or offline), when the template does not
-  // load or has no NetworkView.
+  // owner, master client only) before any Awake; Awake runs inside the call; every member gets
+  // a copy, and later joiners too. nullptr outside a room (offline too), when the template
+  // does not load or has no NetworkView.
   GameObject* Instantiate(std::string_view templatePath, const Vector3& position, const Quaternion& rotation,
                           int group = 0);
   GameObject* InstantiateRoomObject(std::string_view templatePath, const Vector3& position,

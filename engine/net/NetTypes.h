@@ -26,6 +26,7 @@ enum class DisconnectCause {
   NoService,           // Connect found no service to reach (the desktop build has none)
   ClientDisconnect,    // Disconnect was called
   ConnectionLost,      // the service dropped the connection
+  BackgroundTimeout,   // the app stayed in the background longer than NetSettings::backgroundTimeout
 };
 const char* ToString(DisconnectCause c);
 

@@ -79,6 +79,8 @@ struct NetClientImpl {
   std::vector<Outbound> outgoing;
   float sendClock = 0;
   float serializeClock = 0;
+  double pausedAt = 0;   // realtime when the app went to the background
+  bool resumed = false;  // back from the background: the next Service checks the time away
 
   struct Buffered {
     int viewId;

@@ -28,23 +28,24 @@ TEST_F(SharedObjects, EveryMemberGetsACopyWithTheSameIdAndOwner) {
 TEST_F(SharedObjects, ALateJoinerGetsTheObjectAndItsBufferedCallsInOrder) {
   GameObject* g = a.Instantiate("Test/Probe", Vector3(), Quaternion::identity);
   NetworkView* v = g->GetComponent<NetworkView>();
+  const int id = v->viewId();
   v->Rpc("Note", RpcTarget::AllBuffered, "setup");
   v->Rpc("Note", RpcTarget::All, "plain");
   v->Rpc("Note", RpcTarget::OthersBuffered, "for others");
   Exchange();
   EXPECT_EQ(hub.cachedCount("r"), 3u);  // the object and two calls
   Join(b);
-  Probe* copy = CopyOn<Probe>(b, v->viewId());
+  Probe* copy = CopyOn<Probe>(b, id);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->notes, (Strings{"setup", "for others"}));
   EXPECT_EQ(g->GetComponent<Probe>()->notes, (Strings{"setup", "plain"}));
   // Once destroyed, nothing of it reaches the next joiner.
   a.Destroy(g);
   Exchange();
-  EXPECT_EQ(b.FindView(v->viewId()), nullptr);
+  EXPECT_EQ(b.FindView(id), nullptr);
   EXPECT_EQ(hub.cachedCount("r"), 0u);
   Join(c);
-  EXPECT_EQ(c.FindView(100001), nullptr);
+  EXPECT_EQ(c.FindView(id), nullptr);
 }
 
 // Messages are delivered only at dispatch: a joiner that pauses at once (as a level load does)

@@ -2,6 +2,9 @@
 // errors, typed room properties, players, and the master role moving.
 #include "NetTestKit.h"
 
+#include "engine/app/Engine.h"
+#include "engine/scene/FrameHooks.h"
+
 namespace nettest {
 namespace {
 
@@ -206,6 +209,28 @@ TEST_F(Room, PingAndTheClockComeFromTheService) {
   EXPECT_EQ(a.serverTimestamp(), b.serverTimestamp());
   world.Step(12);
   EXPECT_LT(b.time(), 1.0);  // wrapped
+}
+
+// The whole process goes to the background, so every client of it is dropped alike.
+TEST_F(Room, ALongerStayInTheBackgroundThanTheTimeOutDropsTheConnection) {
+  Join(b);
+  a.settings().backgroundTimeout = 3;
+  b.settings().backgroundTimeout = 3;
+  Engine::SetRealtime(10);
+  world.Step();
+  FrameHooks::Raise(AppEvent::Pause);
+  Engine::SetRealtime(12);
+  FrameHooks::Raise(AppEvent::Resume);
+  world.Step();
+  EXPECT_TRUE(b.inRoom());
+  FrameHooks::Raise(AppEvent::Pause);
+  Engine::SetRealtime(15.5);
+  FrameHooks::Raise(AppEvent::Resume);
+  world.Step();
+  EXPECT_FALSE(b.connected());
+  EXPECT_EQ(b.disconnectCause(), DisconnectCause::BackgroundTimeout);
+  EXPECT_TRUE(rb.Has("lost:BackgroundTimeout"));
+  EXPECT_FALSE(a.inRoom());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool NetClientImpl::SendCall(NetworkView& v, std::string_view method, RpcTarget 
       Error(Str("call ", method, " on view ", v.viewId_, ": the target player is not in the room"));
       return false;
     }
-    if (player->isLocal() || player->actorNumber() == localActor()) {
+    if (player->actorNumber() == localActor()) {
       DeliverLocal(bytes);
     } else if (!offline) {
       Outbound o;

@@ -137,7 +137,7 @@ void WriteNetValueBody(ByteWriter& w, const NetValue& v) {
 
 NetValuesReader::NetValuesReader(ByteReader& r, const NetClient* players) : r_(r), players_(players) {
   std::uint32_t n;
-  if (!r_.VarU32(n) || (n + 1) / 2 > r_.remaining()) {
+  if (!r_.VarU32(n) || (std::uint64_t(n) + 1) / 2 > r_.remaining()) {
     error_ = "the value list is cut short";
     return;
   }

@@ -61,8 +61,8 @@ class NetworkView final : public Behaviour {
   NetClient* client() const { return client_; }
 
   // Calls `method` on every component of this object that lists it, on the target clients,
-  // with these arguments in this order. False when nothing could be sent (no id, no client,
-  // no room, no such player).
+  // with these arguments in this order (inactive objects and disabled components receive it
+  // too). False when nothing could be sent (no id, no client, no room, no such player).
   template <class... A>
   bool Rpc(std::string_view method, RpcTarget target, const A&... args) {
     detail::ScratchWriter s;

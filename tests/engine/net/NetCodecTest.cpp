@@ -83,6 +83,14 @@ TEST(NetCodec, EveryCutShortListFailsWithoutReadingPastItsEnd) {
   }
 }
 
+TEST(NetCodec, ACountLargerThanTheBytesIsRefused) {
+  const std::uint8_t huge[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x33};  // 2^32 - 1 values
+  ByteReader r(huge, sizeof huge);
+  NetValuesReader v(r, nullptr);
+  EXPECT_FALSE(v.valid());
+  EXPECT_EQ(v.TagAt(5), NetType::None);
+}
+
 TEST(NetCodec, RandomBytesNeverCrashTheReaders) {
   std::mt19937 rng(7);
   for (int round = 0; round < 2000; ++round) {

@@ -1,0 +1,123 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+MF_COMPONENT(Canvas);
+MF_COMPONENT(CanvasScaler);
+
+namespace {
+std::vector<Ref<Canvas>>& Registry() {
+  static std::vector<Ref<Canvas>> r;
+  return r;
+}
+}  // namespace
+
+Canvas::Canvas() {
+  auto& r = Registry();
+  r.erase(std::remove_if(r.begin(), r.end(), [](const Ref<Canvas>& c) { return !c; }), r.end());
+  r.emplace_back(this);
+}
+
+bool Canvas::isRootCanvas() const {
+  for (Transform* t = transform().parent(); t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+  Canvas* root = this;
+  for (Transform* t = transform().parent(); t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) root = c;
+  return root;
+}
+
+float Canvas::scaleFactor() const {
+  if (renderMode == RenderMode::WorldSpace) return 1.0f;
+  if (auto* s = gameObject().GetComponent<CanvasScaler>(); s && s->enabled()) return s->FactorFor(pixelRect());
+  return 1.0f;
+}
+
+Camera* Canvas::viewCamera() const {
+  if (renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
+  if (Camera* c = worldCamera.get(); c && c->isActiveAndEnabled()) return c;
+  return Camera::main();
+}
+
+Camera* Canvas::eventCamera() const { return renderMode == RenderMode::WorldSpace ? viewCamera() : nullptr; }
+
+Rect Canvas::pixelRect() const {
+  if (renderMode == RenderMode::ScreenSpaceCamera)
+    if (Camera* c = viewCamera()) return c->pixelRect();
+  return Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
+
+RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+
+void Canvas::Drive() {
+  if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return;
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  Rect px = pixelRect();
+  float s = scaleFactor();
+  if (!(s > 0)) s = 1;
+  Vector2 size(px.width / s, px.height / s);
+  if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot(Vector2(0.5f, 0.5f));
+  if (rt->anchorMin() != Vector2::zero || rt->anchorMax() != Vector2::zero) rt->SetAnchors(Vector2::zero, Vector2::zero);
+  if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+  Vector3 center(px.x + px.width * 0.5f, px.y + px.height * 0.5f, 0);
+  Vector3 parentScale = rt->parent() ? rt->parent()->lossyScale() : Vector3::one;
+  auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
+  Vector3 local(div(s, parentScale.x), div(s, parentScale.y), div(s, parentScale.z));
+  if (rt->localScale() != local) rt->SetLocalScale(local);
+  if (rt->rotation() != Quaternion::identity) rt->SetRotation(Quaternion::identity);
+  if (rt->position() != center) rt->SetPosition(center);
+  rt->Sync();
+}
+
+std::vector<Canvas*> Canvas::RootsInDrawOrder() {
+  std::vector<Canvas*> roots;
+  auto& r = Registry();
+  r.erase(std::remove_if(r.begin(), r.end(), [](const Ref<Canvas>& c) { return !c; }), r.end());
+  for (auto& c : r)
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c.get());
+  auto rank = [](RenderMode m) { return m == RenderMode::WorldSpace ? 0 : m == RenderMode::ScreenSpaceCamera ? 1 : 2; };
+  std::stable_sort(roots.begin(), roots.end(), [&](Canvas* a, Canvas* b) {
+    if (rank(a->renderMode) != rank(b->renderMode)) return rank(a->renderMode) < rank(b->renderMode);
+    return a->sortingOrder < b->sortingOrder;
+  });
+  return roots;
+}
+
+void Canvas::Describe(TypeBuilder& t) {
+  t.Field("renderMode", &Canvas::renderMode)
+      .Field("worldCamera", &Canvas::worldCamera)
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("planeDistance", &Canvas::planeDistance);
+}
+
+float CanvasScaler::FactorFor(const Rect& px) const {
+  if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || px.width <= 0 || px.height <= 0) return 1.0f;
+  float lw = std::log2(px.width / referenceResolution.x);
+  float lh = std::log2(px.height / referenceResolution.y);
+  float m = Mathf::Clamp01(matchWidthOrHeight);
+  return std::pow(2.0f, lw + (lh - lw) * m);
+}
+
+void CanvasScaler::Describe(TypeBuilder& t) {
+  t.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+      .Field("scaleFactor", &CanvasScaler::scaleFactor)
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+}
+
+}  // namespace engine

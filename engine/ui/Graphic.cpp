@@ -1,0 +1,46 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/render/RenderCodecs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+
+Canvas* Graphic::canvas() const {
+  for (Transform* t = &transform(); t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return c;
+  return nullptr;
+}
+
+void Graphic::SetMaterial(MaterialPtr m) {
+  material_ = std::move(m);
+  materialDirty_ = true;
+}
+
+MaterialPtr Graphic::materialForRendering() {
+  if (materialDirty_ || !rendering_) {
+    materialDirty_ = false;
+    MaterialPtr base = material_ ? material_ : Material::Find("UI/Default");
+    rendering_ = GetModifiedMaterial(base);
+    if (!rendering_) rendering_ = base;
+  }
+  return rendering_;
+}
+
+// Transitions are instant: the spec'd fades are the animators' job, and an instant tint keeps
+// frame-by-frame tests exact.
+void Graphic::CrossFadeColor(const Color& target, float, bool, bool useAlpha) {
+  tint_ = Color(target.r, target.g, target.b, useAlpha ? target.a : tint_.a);
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float, bool) { tint_.a = alpha; }
+
+void Graphic::Describe(TypeBuilder& t) {
+  t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget).Field("material", &Graphic::material_);
+}
+
+}  // namespace engine

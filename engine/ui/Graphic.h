@@ -1,0 +1,65 @@
+// Graphic: what a UI element draws (Image, RawImage, Text): a colour, whether pointers hit it
+// (raycastTarget), a material, and the material the UI renders with, which subclasses may
+// change through GetModifiedMaterial (asked again after SetMaterialDirty).
+#pragma once
+#include "engine/core/Color.h"
+#include "engine/core/Rect.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+class TypeBuilder;
+struct UiDrawContext;
+
+// Components beside a graphic (or on its parents) that decide whether a pointer at a pixel may
+// hit it; all of them must agree.
+class ICanvasRaycastFilter {
+ public:
+  virtual ~ICanvasRaycastFilter() = default;
+  virtual bool IsRaycastLocationValid(const Vector2& screenPoint, const class Camera* eventCamera) = 0;
+};
+
+class Graphic : public Behaviour {
+ public:
+  Color color = Color::white;
+  bool raycastTarget = true;
+
+  RectTransform* rectTransform() const;
+  Canvas* canvas() const;
+
+  const MaterialPtr& material() const { return material_; }
+  void SetMaterial(MaterialPtr m);
+  // The material the UI renders with: GetModifiedMaterial of material() (or the default UI
+  // material), worked out at the next draw after SetMaterialDirty.
+  MaterialPtr materialForRendering();
+  virtual MaterialPtr GetModifiedMaterial(MaterialPtr baseMaterial) { return baseMaterial; }
+  void SetMaterialDirty() { materialDirty_ = true; }
+  void SetVerticesDirty() {}
+  void SetAllDirty() { SetMaterialDirty(); }
+
+  // A multiplier the selectable transitions set, apart from `color`.
+  Color tint() const { return tint_; }
+  void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha);
+  void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+
+  // Draws into the UI draw list (the UI module calls it in order).
+  virtual void Draw(UiDrawContext& ctx) = 0;
+  // Width and height a layout would give it by its content (0 when it has no opinion).
+  virtual float preferredWidth() { return 0; }
+  virtual float preferredHeight() { return 0; }
+
+  static void Describe(TypeBuilder& t);
+
+ protected:
+  MaterialPtr material_;
+
+ private:
+  MaterialPtr rendering_;
+  bool materialDirty_ = true;
+  Color tint_ = Color::white;
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// Masks clip their children (drawing and pointer hits) to their rectangle's screen box: Mask
+// (shows its own graphic unless showMaskGraphic is off) and RectMask2D. GraphicRaycaster:
+// every root canvas takes pointer hits; a disabled GraphicRaycaster on it switches them off.
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class TypeBuilder;
+
+class Mask : public Behaviour {
+ public:
+  bool showMaskGraphic = true;
+  static void Describe(TypeBuilder& t);
+};
+
+class RectMask2D : public Behaviour {};
+
+class GraphicRaycaster : public Behaviour {
+ public:
+  bool ignoreReversedGraphics = true;
+  static void Describe(TypeBuilder& t);
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// RectTransform: a Transform that also is a rectangle placed against its parent's rectangle by
+// anchors (0..1 of the parent), a pivot (0..1 of itself), an anchored position (pivot from the
+// anchors' reference point) and a size delta (size beyond the anchors' span). The plain
+// local position is kept in step with these; code that moves the local position directly (or
+// reparents) moves the anchored position with it. Under a screen-space canvas, world units are
+// screen pixels (bottom-left origin).
+#pragma once
+#include "engine/core/Rect.h"
+#include "engine/core/Vector2.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class TypeBuilder;
+
+class RectTransform : public Transform {
+ public:
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+  enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
+  Vector2 anchorMin() const { return anchorMin_; }
+  Vector2 anchorMax() const { return anchorMax_; }
+  Vector2 pivot() const { return pivot_; }
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  Vector2 anchoredPosition() const;
+  Vector3 anchoredPosition3D() const;
+  void SetAnchorMin(const Vector2& v);
+  void SetAnchorMax(const Vector2& v);
+  void SetAnchors(const Vector2& min, const Vector2& max);
+  void SetPivot(const Vector2& v);
+  void SetSizeDelta(const Vector2& v);
+  void SetAnchoredPosition(const Vector2& v);
+  void SetAnchoredPosition3D(const Vector3& v);
+  // Edges relative to the anchors: offsetMin is the lower-left corner, offsetMax the upper-right.
+  Vector2 offsetMin() const;
+  Vector2 offsetMax() const;
+  void SetOffsetMin(const Vector2& v);
+  void SetOffsetMax(const Vector2& v);
+
+  // In local space: x, y of the lower-left corner relative to the pivot, and the size.
+  Rect rect() const;
+  // Lower-left, upper-left, upper-right, lower-right.
+  void GetLocalCorners(Vector3 corners[4]) const;
+  void GetWorldCorners(Vector3 corners[4]) const;
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+  // Brings the local position in step with the parent's current rectangle (the UI does this
+  // each frame, parents first); public for code that resized a parent and reads at once.
+  void Sync() const;
+  // Sync for this rectangle and every one above it, root first (before world-space reads).
+  void SyncChain() const;
+
+  static void Describe(TypeBuilder& t);
+
+ private:
+  void Changed();  // after a change of size, anchors or pivot: this and the children follow
+  Vector2 ReferencePoint(const Transform* parent) const;
+
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 sizeDelta_{100.0f, 100.0f};
+  mutable Vector2 anchoredPosition_;
+  mutable Vector3 synced_;
+  mutable Vector2 lastRef_;
+  mutable const Transform* lastParent_ = nullptr;
+  mutable bool everSynced_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+// The UI frame: after the cameras have drawn, lay out the canvases and turn the graph into the
+// ImGui background draw list (headless too, so layout, measurement and hit tests hold).
+#include <imgui.h>
+
+#include "engine/core/Time.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/FrameHooks.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/detail/ImGuiBridge.h"
+#include "engine/ui/detail/UiDraw.h"
+#include "engine/ui/detail/UiWalk.h"
+
+namespace engine::ui_detail {
+
+namespace {
+struct FrameState {
+  std::function<void()> platformNewFrame;
+  std::function<void()> overlay;
+  bool rendered = false;
+};
+
+FrameState& FS() {
+  static FrameState f;
+  return f;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  // Before Update, so behaviours read this frame's rectangles; after LateUpdate, to draw.
+  FrameHooks::Add(FramePhase::PreUpdate, [] { UpdateLayout(); }, 100);
+  FrameHooks::Add(FramePhase::Render, [] { RunFrame(); }, 100);
+  return true;
+}();
+}  // namespace
+
+void SetPlatformNewFrame(std::function<void()> fn) { FS().platformNewFrame = std::move(fn); }
+void SetOverlay(std::function<void()> fn) { FS().overlay = std::move(fn); }
+
+void RunFrame() {
+  FrameState& fs = FS();
+  RebuildFontsIfNeeded();
+  if (fs.platformNewFrame) fs.platformNewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  const float h = static_cast<float>(Screen::height());
+  io.DisplaySize = ImVec2(static_cast<float>(Screen::width()), h);
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  io.DeltaTime = std::max(Time::unscaledDeltaTime, 1e-4f);
+  ImGui::NewFrame();
+  UpdateLayout();
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  UiDrawContext ctx;
+  ctx.list = list;
+  ctx.screenHeight = h;
+  bool pushed = false;
+  Rect current;
+  WalkGraphics([&](const UiVisit& v) {
+    if (!v.drawn) return;
+    if (v.clipped && (!pushed || current != v.clip)) {
+      if (pushed) list->PopClipRect();
+      list->PushClipRect(ImVec2(v.clip.xMin(), h - v.clip.yMax()), ImVec2(v.clip.xMax(), h - v.clip.yMin()), true);
+      pushed = true;
+      current = v.clip;
+    } else if (!v.clipped && pushed) {
+      list->PopClipRect();
+      pushed = false;
+    }
+    ctx.alpha = v.alpha;
+    ctx.camera = v.camera;
+    v.graphic->Draw(ctx);
+  });
+  if (pushed) list->PopClipRect();
+  if (fs.overlay) fs.overlay();
+  ImGui::Render();
+  fs.rendered = true;
+}
+
+ImDrawData* LastDrawData() { return FS().rendered ? ImGui::GetDrawData() : nullptr; }
+
+}  // namespace engine::ui_detail

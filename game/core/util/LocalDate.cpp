@@ -67,7 +67,8 @@ std::optional<LocalDate> LocalDate::FromBinary(std::int64_t value) {
   std::int64_t utc = low;
   constexpr std::int64_t kCeiling = std::int64_t{1} << 62;
   if (utc > kCeiling - kTicksPerDay) utc -= kCeiling;
-  const std::int64_t local = utc + OffsetTicksAtUtc(utc);
+  std::int64_t local = utc + OffsetTicksAtUtc(utc);
+  if (local < 0) local += kTicksPerDay;  // a time just before 0001-01-01 wraps to that day
   if (!InRange(local)) return std::nullopt;
   return LocalDate{local};
 }

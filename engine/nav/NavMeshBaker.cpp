@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/nav/NavArea.h"
+#include "engine/nav/NavAreas.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshCache.h"
@@ -61,6 +62,9 @@ void NavMeshBaker::Gather(NavMeshSource& out, std::vector<Ref<OffMeshLink>>& lin
       tris.clear();
       c->GetWorldTriangles(verts, tris);
       const NavArea* area = g->GetComponentInParent<NavArea>(true);
+      if (area && area->walkable && !NavAreas::IsValid(area->area))
+        Debug::LogWarning("NavArea on " + area->gameObject().name + ": area " + std::to_string(area->area) +
+                          " is not 0..15; its surface blocks");
       out.AddTriangles(verts, tris, area ? area->EffectiveArea() : NavMeshSource::kBlocking);
       if (IsSolid(*c)) out.AddSolid(verts, tris);
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
 #include "engine/nav/NavArea.h"
 #include "engine/nav/NavMesh.h"
@@ -65,7 +66,10 @@ class ArenaNavTest : public ::testing::Test {
 
 TEST_F(ArenaNavTest, DataChecksClean) {
   std::vector<std::string> mine;
-  for (auto& p : SceneLoader::CheckAllData())
+  Debug::quiet = true;  // other folders' data may still be incomplete; only ours counts here
+  const auto problems = SceneLoader::CheckAllData();
+  Debug::quiet = false;
+  for (auto& p : problems)
     if (p.find("battleMap2") != std::string::npos || p.find("Arena/") != std::string::npos) mine.push_back(p);
   EXPECT_TRUE(mine.empty()) << mine.front();
   const NavMeshBakeReport& r = NavMeshBaker::lastReport();

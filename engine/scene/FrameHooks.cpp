@@ -19,7 +19,20 @@ std::vector<std::function<void(AppEvent)>>& appHooks() {
   static std::vector<std::function<void(AppEvent)>> h;
   return h;
 }
+std::vector<std::function<void()>>& resetHooks() {
+  static std::vector<std::function<void()>> h;
+  return h;
+}
 }  // namespace
+
+bool FrameHooks::OnReset(std::function<void()> fn) {
+  resetHooks().push_back(std::move(fn));
+  return true;
+}
+
+void FrameHooks::ResetModules() {
+  for (auto& h : resetHooks()) h();
+}
 
 bool FrameHooks::Add(FramePhase phase, std::function<void()> fn, int order) {
   auto& list = hooks()[static_cast<std::size_t>(phase)];

@@ -23,6 +23,9 @@ class FrameHooks {
   // Lower `order` runs first within a phase.
   static bool Add(FramePhase phase, std::function<void()> fn, int order = 0);
   static bool OnAppEvent(std::function<void(AppEvent)> fn);
+  // Module state that must not leak from one test world to the next (the room client...).
+  static bool OnReset(std::function<void()> fn);
+  static void ResetModules();
   static void Run(FramePhase phase);
   static void Raise(AppEvent e);
 };

@@ -299,6 +299,7 @@ void World::EndOfFramePhase() {
     for (auto& r : leaving)
       if (r) DestroyNow(*r);
     ++activeScene_;
+    Compact();  // scene-loaded listeners walk the object list
     load();
   }
   Compact();

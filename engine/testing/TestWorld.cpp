@@ -6,6 +6,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/FrameHooks.h"
 
 namespace engine::testing {
 
@@ -16,6 +17,7 @@ TestWorld::TestWorld(std::uint64_t seed, double frameSeconds) : frameSeconds_(fr
   Paths::SetDataDirOverride(dataDir_);
   World::Clear();
   RoutineScheduler::StopAll();
+  FrameHooks::ResetModules();
   EngineOptions o;
   o.seed = seed;
   Engine::Boot(o);
@@ -24,6 +26,7 @@ TestWorld::TestWorld(std::uint64_t seed, double frameSeconds) : frameSeconds_(fr
 TestWorld::~TestWorld() {
   RoutineScheduler::StopAll();
   World::Clear();
+  FrameHooks::ResetModules();
   SceneManager::Reset();
   Time::Reset();
   std::error_code ec;

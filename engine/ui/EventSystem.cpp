@@ -26,6 +26,7 @@ namespace {
 struct PointerState {
   PointerEventData data;
   std::vector<Ref<GameObject>> hovered;
+  bool fromInput = false;  // Input's touches end it; a direct caller's pointer ends when it says
 };
 
 struct State {
@@ -301,7 +302,8 @@ void EventSystem::Hover(const Vector2& position) {
 
 void EventSystem::Process(const std::vector<Touch>& touches) {
   State& s = S();
-  if (touches.empty() && s.pointers.empty()) return;
+  const bool anyFromInput = std::any_of(s.pointers.begin(), s.pointers.end(), [](auto& p) { return p.second.fromInput; });
+  if (touches.empty() && !anyFromInput) return;
   ui_detail::UpdateLayout();
   std::vector<int> seen;
   for (const Touch& t : touches) {
@@ -313,10 +315,11 @@ void EventSystem::Process(const std::vector<Touch>& touches) {
       case TouchPhase::Ended: PointerUp(t.fingerId, t.position); break;
       case TouchPhase::Canceled: PointerCancel(t.fingerId); break;
     }
+    if (auto it = s.pointers.find(t.fingerId); it != s.pointers.end()) it->second.fromInput = true;
   }
   std::vector<int> gone;
-  for (auto& [id, _] : s.pointers)
-    if (std::find(seen.begin(), seen.end(), id) == seen.end()) gone.push_back(id);
+  for (auto& [id, p] : s.pointers)
+    if (p.fromInput && std::find(seen.begin(), seen.end(), id) == seen.end()) gone.push_back(id);
   for (int id : gone) PointerCancel(id);
 }
 

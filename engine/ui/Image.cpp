@@ -61,7 +61,7 @@ void Image::Draw(UiDrawContext& ctx) {
 void Image::Describe(TypeBuilder& t) {
   Graphic::Describe(t);
   t.Field("sprite", &Image::sprite)
-      .Field("type", &Image::type)
+      .Field("imageType", &Image::type)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)

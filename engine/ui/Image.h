@@ -1,5 +1,6 @@
 // Image: a sprite (or plain colour) tinted by `color`, drawn simple, sliced, tiled (both drawn
-// as simple) or filled: fillAmount 0..1 of the image shows, cut by the fill method.
+// as simple) or filled: fillAmount 0..1 of the image shows, cut by the fill method. Its type is
+// authored as "imageType" ("type" names the component in scene data).
 // RawImage: any texture (a render texture, for instance) with a UV rectangle.
 #pragma once
 #include "engine/render/Texture.h"

@@ -35,13 +35,21 @@ TextLayoutSettings Text::SettingsFor(float size, float width, float height, bool
   return s;
 }
 
+void Text::EnsureGlyphs() {
+  if (glyphsChecked_ == text) return;
+  Font::AddGlyphs(text);
+  glyphsChecked_ = text;
+}
+
 float Text::preferredWidth() {
+  EnsureGlyphs();
   TextLayoutSettings s = SettingsFor(static_cast<float>(fontSize), 0, 0, false);
   s.truncate = false;
   return LayOutText(text, s).width;
 }
 
 float Text::preferredHeight() {
+  EnsureGlyphs();
   RectTransform* rt = rectTransform();
   float w = rt ? rt->rect().width : 0;
   TextLayoutSettings s = SettingsFor(static_cast<float>(fontSize), w, 0, horizontalOverflow == HorizontalWrapMode::Wrap);
@@ -55,10 +63,7 @@ int Text::drawnFontSize() {
 }
 
 const TextLayout& Text::layout() {
-  if (glyphsChecked_ != text) {
-    Font::AddGlyphs(text);
-    glyphsChecked_ = text;
-  }
+  EnsureGlyphs();
   RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect();
   const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;

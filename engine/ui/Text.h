@@ -40,6 +40,7 @@ class Text : public Graphic {
   static void Describe(TypeBuilder& t);
 
  private:
+  void EnsureGlyphs();
   TextLayoutSettings SettingsFor(float size, float width, float height, bool wrap) const;
   struct Key {
     std::string text;

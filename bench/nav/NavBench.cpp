@@ -59,15 +59,17 @@ void BM_ArenaMeshBuildCold(benchmark::State& state) {
   NavMeshSource source;
   std::vector<Ref<OffMeshLink>> links;
   NavMeshBaker::Gather(source, links);
+  NavMeshBuildSettings settings = NavMeshBaker::settings;
+  settings.threads = static_cast<int>(state.range(0));  // 0: the machine's, at most 8
   for (auto _ : state) {
     NavMeshData data;
     std::string err;
-    if (!NavMeshBuilder::Build(source, NavMeshBaker::settings, data, err)) state.SkipWithError(err.c_str());
+    if (!NavMeshBuilder::Build(source, settings, data, err)) state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(data.tiles.size());
   }
   state.counters["triangles"] = source.triangleCount();
 }
-BENCHMARK(BM_ArenaMeshBuildCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ArenaMeshBuildCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The whole scene-load step: gather colliders, hash, build, install (no cache).
 void BM_ArenaBakeCold(benchmark::State& state) {

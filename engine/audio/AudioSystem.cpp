@@ -43,7 +43,8 @@ bool SameParams(const VoiceParams& a, const VoiceParams& b) {
   return a.gain == b.gain && a.pan == b.pan && a.pitch == b.pitch && a.loop == b.loop && a.paused == b.paused;
 }
 
-[[maybe_unused]] const bool registered = FrameHooks::Add(FramePhase::PostRender, [] { AudioSystem::Update(); });
+[[maybe_unused]] const bool registered = FrameHooks::Add(FramePhase::PostRender, [] { AudioSystem::Update(); }) &&
+                                         FrameHooks::OnReset([] { AudioSystem::Reset(); });
 
 }  // namespace
 

@@ -25,7 +25,7 @@ class AudioSystem {
   // Opens the SDL backend; false (backend unchanged) with the reason when it can't.
   static bool UseSdl(std::string& error);
   // Stops every voice, installs a fresh recording backend and resets the listener's volume
-  // and pause (tests).
+  // and pause (each test world does this through FrameHooks::ResetModules).
   static void Reset();
 
   static int voiceCount();

@@ -237,6 +237,7 @@ float SmoothAxis(float value, float target, float dt) {
 
 [[maybe_unused]] const bool registered = [] {
   FrameHooks::Add(FramePhase::Input, [] { Input::Update(); });
+  FrameHooks::OnReset([] { Input::Reset(); });
   FrameHooks::OnAppEvent([](AppEvent e) {
     if (e == AppEvent::FocusLost) {
       InputEvent r;

@@ -66,7 +66,8 @@ class Input {
 
   // Runs the frame's update (the Input phase does this); public for tools that drive it alone.
   static void Update();
-  // Forgets all state, queued events, the script, gesture handlers and desktop bindings (tests).
+  // Forgets all state, queued events, the script, gesture handlers and desktop bindings (each
+  // test world does this through FrameHooks::ResetModules).
   // The wiring other modules installed (screen source, over-UI test) stays.
   static void Reset();
 };

@@ -10,6 +10,7 @@
 #include "engine/input/DesktopControls.h"
 #include "engine/input/Input.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/FrameHooks.h"
 
 #if __has_include("engine/platform/SdlEvents.h")
 #include "engine/platform/SdlEvents.h"
@@ -226,5 +227,9 @@ void SdlInput::Translate(const SDL_Event& ev, const Post& post) {
 }
 
 void SdlInput::Reset() { S() = State{}; }
+
+namespace {
+[[maybe_unused]] const bool registered = FrameHooks::OnReset([] { SdlInput::Reset(); });
+}  // namespace
 
 }  // namespace engine

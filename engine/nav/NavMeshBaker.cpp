@@ -14,6 +14,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/FrameHooks.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -31,6 +32,8 @@ NavMeshBakeReport g_report;
 
 const bool kSceneHook = [] {
   SceneManager::OnSceneLoaded([](const Scene&) { NavMeshBaker::BuildFromScene(); });
+  // A test world starts without the previous world's mesh.
+  FrameHooks::OnReset([] { NavMesh::Clear(); });
   return true;
 }();
 

@@ -1,4 +1,4 @@
-#include "game/core/visuals/AnimatedTexture.h"
+#include "game/core/effects/AnimatedTexture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/core/visuals/DemoResources.h"
+#include "game/core/effects/DemoResources.h"
 
 #include "engine/scene/TypeBuilder.h"
 

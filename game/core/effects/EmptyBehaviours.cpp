@@ -1,4 +1,4 @@
-#include "game/core/visuals/EmptyBehaviours.h"
+#include "game/core/effects/EmptyBehaviours.h"
 
 #include "engine/scene/TypeBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/visuals/FaceCamera.h"
+#include "game/core/effects/FaceCamera.h"
 
 #include "engine/render/Camera.h"
 #include "engine/scene/TypeBuilder.h"

@@ -1,4 +1,4 @@
-#include "game/core/visuals/HealEffect.h"
+#include "game/core/effects/HealEffect.h"
 
 #include <cmath>
 

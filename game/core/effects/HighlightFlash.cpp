@@ -1,4 +1,4 @@
-#include "game/core/visuals/HighlightFlash.h"
+#include "game/core/effects/HighlightFlash.h"
 
 #include "engine/scene/TypeBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/visuals/KeepRotating.h"
+#include "game/core/effects/KeepRotating.h"
 
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"

@@ -1,4 +1,4 @@
-#include "game/core/visuals/LookAtCamera.h"
+#include "game/core/effects/LookAtCamera.h"
 
 #include "engine/render/Camera.h"
 #include "engine/scene/TypeBuilder.h"

@@ -1,4 +1,4 @@
-#include "game/core/visuals/ObjectToBillboard.h"
+#include "game/core/effects/ObjectToBillboard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/core/visuals/Rod.h"
+#include "game/core/effects/Rod.h"
 
 #include <string>
 

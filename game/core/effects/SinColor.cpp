@@ -1,4 +1,4 @@
-#include "game/core/visuals/SinColor.h"
+#include "game/core/effects/SinColor.h"
 
 #include <cmath>
 

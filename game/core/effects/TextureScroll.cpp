@@ -1,4 +1,4 @@
-#include "game/core/visuals/TextureScroll.h"
+#include "game/core/effects/TextureScroll.h"
 
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"

@@ -1,4 +1,4 @@
-#include "game/core/visuals/WaterSpin.h"
+#include "game/core/effects/WaterSpin.h"
 
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"

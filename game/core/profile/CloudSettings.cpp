@@ -1,4 +1,4 @@
-#include "game/core/cloud/CloudSettings.h"
+#include "game/core/profile/CloudSettings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

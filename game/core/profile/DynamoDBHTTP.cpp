@@ -1,4 +1,4 @@
-#include "game/core/cloud/DynamoDBHTTP.h"
+#include "game/core/profile/DynamoDBHTTP.h"
 
 #include <ctime>
 

@@ -14,7 +14,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "game/core/cloud/CloudSettings.h"
+#include "game/core/profile/CloudSettings.h"
 
 namespace game::DDBHelper {
 

@@ -9,7 +9,7 @@
 #include "engine/http/RecordingHttpTransport.h"
 #include "engine/crypto/Hash.h"
 #include "engine/testing/TestWorld.h"
-#include "game/core/cloud/DynamoDBHTTP.h"
+#include "game/core/profile/DynamoDBHTTP.h"
 
 using namespace game;
 using namespace game::DDBHelper;

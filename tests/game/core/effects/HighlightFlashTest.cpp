@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/TestWorld.h"
-#include "game/core/visuals/HighlightFlash.h"
+#include "game/core/effects/HighlightFlash.h"
 
 using namespace engine;
 using game::HighlightFlash;

@@ -6,11 +6,11 @@
 
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
-#include "game/core/visuals/FaceCamera.h"
-#include "game/core/visuals/HealEffect.h"
-#include "game/core/visuals/KeepRotating.h"
-#include "game/core/visuals/LookAtCamera.h"
-#include "game/core/visuals/WaterSpin.h"
+#include "game/core/effects/FaceCamera.h"
+#include "game/core/effects/HealEffect.h"
+#include "game/core/effects/KeepRotating.h"
+#include "game/core/effects/LookAtCamera.h"
+#include "game/core/effects/WaterSpin.h"
 
 using namespace engine;
 using game::FaceCamera;

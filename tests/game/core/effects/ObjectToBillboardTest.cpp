@@ -17,7 +17,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/testing/TestWorld.h"
-#include "game/core/visuals/ObjectToBillboard.h"
+#include "game/core/effects/ObjectToBillboard.h"
 
 using namespace engine;
 using game::ObjectToBillboard;

@@ -6,7 +6,7 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/visuals/SinColor.h"
+#include "game/core/effects/SinColor.h"
 
 using namespace engine;
 using game::SinColor;

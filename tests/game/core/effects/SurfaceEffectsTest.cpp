@@ -11,9 +11,9 @@
 #include "engine/core/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/testing/TestWorld.h"
-#include "game/core/visuals/AnimatedTexture.h"
-#include "game/core/visuals/Rod.h"
-#include "game/core/visuals/TextureScroll.h"
+#include "game/core/effects/AnimatedTexture.h"
+#include "game/core/effects/Rod.h"
+#include "game/core/effects/TextureScroll.h"
 
 using namespace engine;
 using game::AnimatedTexture;

@@ -15,6 +15,8 @@ TestWorld::TestWorld(std::uint64_t seed, double frameSeconds) : frameSeconds_(fr
   dataDir_ = std::filesystem::temp_directory_path() / ("marrowfell-test-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(dataDir_);
   Paths::SetDataDirOverride(dataDir_);
+  Paths::SetStateDirOverride(dataDir_ / "state");
+  Paths::SetConfigDirOverride(dataDir_ / "config");
   World::Clear();
   RoutineScheduler::StopAll();
   FrameHooks::ResetModules();
@@ -32,6 +34,8 @@ TestWorld::~TestWorld() {
   std::error_code ec;
   std::filesystem::remove_all(dataDir_, ec);
   Paths::SetDataDirOverride({});
+  Paths::SetStateDirOverride({});
+  Paths::SetConfigDirOverride({});
 }
 
 void TestWorld::Step(int frames) {

@@ -1,5 +1,5 @@
-// A headless engine for behaviour tests: a clean world, a temporary data directory, a seeded
-// generator and a fake clock stepped frame by frame.
+// A headless engine for behaviour tests: a clean world, temporary data, state and config
+// directories, a seeded generator and a fake clock stepped frame by frame.
 #pragma once
 #include <cstdint>
 #include <filesystem>

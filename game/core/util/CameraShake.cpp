@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
-#include "game/core/util/TableTopMode.h"
+#include "game/core/profile/GameController.h"
 
 namespace game {
 
@@ -28,12 +28,12 @@ void CameraShake::Awake() {
 }
 
 void CameraShake::Shake(float strength, float duration) {
-  if (TableTopMode()) return;
+  if (GameController::arMode) return;
   StartCoroutine(ShakeRoutine(strength, duration));
 }
 
 Routine CameraShake::ShakeRoutine(float strength, float duration) {
-  if (TableTopMode()) co_return;
+  if (GameController::arMode) co_return;
   const float maxPosition = Mathf::Lerp(0.0f, maxLocalTranslation, Mathf::Clamp(strength, 0.0f, 1.0f));
   const float maxAngle = Mathf::Lerp(0.0f, maxLocalRotation, Mathf::Clamp(strength, 0.0f, 1.0f));
   const float startTime = Time::time;

@@ -17,6 +17,7 @@
 #include "engine/services/RecordingHostBridge.h"
 #include "engine/services/Services.h"
 #include "engine/testing/TestWorld.h"
+#include "game/core/profile/GameController.h"
 #include "game/core/util/AndroidTool.h"
 #include "game/core/util/CameraShake.h"
 #include "game/core/util/Util.h"
@@ -313,6 +314,15 @@ TEST_F(ShakeTest, OverlappingShakesMoveTheCameraAndEndExactlyAtRest) {
   EXPECT_TRUE(cam->transform().localPosition().x == rest.x && cam->transform().localPosition().y == rest.y &&
               cam->transform().localPosition().z == rest.z);
   EXPECT_EQ(cam->transform().localRotation(), restRotation);
+}
+
+TEST_F(ShakeTest, TableTopModeShakesNothing) {
+  game::GameController::arMode = true;
+  shake->Shake(1, 0.5f);
+  world.Step(10);
+  game::GameController::arMode = false;
+  EXPECT_EQ(cam->transform().localPosition(), rest);
+  EXPECT_EQ(RoutineScheduler::Count(), 0u);
 }
 
 }  // namespace

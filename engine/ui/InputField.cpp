@@ -80,6 +80,7 @@ void InputField::Awake() {
 
 void InputField::Update() {
   if (!focused_) return;
+  if (const std::string& typed = Input::inputString(); !typed.empty()) AppendText(typed);
   if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
   if (Input::GetKeyDown(KeyCode::Return)) DeactivateInputField();
 }

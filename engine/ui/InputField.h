@@ -1,8 +1,8 @@
 // InputField: an editable single line shown through its text component, with a placeholder
-// while empty. A click focuses it; typed text (EventSystem::SubmitText) is appended up to
-// characterLimit characters (code points, never a split UTF-8 sequence; 0 = no limit);
-// Backspace removes the last character; Return, or focus leaving it, ends the edit and calls
-// onEndEdit with the text.
+// while empty. A click focuses it; the frame's typed text (Input::inputString, or
+// EventSystem::SubmitText) is appended up to characterLimit characters (code points, never a
+// split UTF-8 sequence; 0 = no limit); Backspace removes the last character; Return, or focus
+// leaving it, ends the edit and calls onEndEdit with the text.
 #pragma once
 #include <string>
 

@@ -1,0 +1,212 @@
+// Renders a fixed scene with the gl backend in a window on a private Xvfb display (three lit
+// primitives, a UI panel with a Chinese and a Latin line, an image filled to one half), writes
+// it to a PNG and checks pixels at known places. Skips when Xvfb or a GL context is missing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/platform/SdlWindowHost.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/testing/TestWorld.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+
+extern char** environ;
+
+// Mesa and the X client libraries keep allocations until exit by design.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:libEGL\nleak:libgallium\nleak:swrast_dri\n"
+         "leak:libLLVM\nleak:libSDL2\nleak:libdbus\nleak:libglapi\nleak:dri\nleak:libdrm\n";
+}
+
+namespace {
+
+using namespace engine;
+
+std::string FindXvfb() {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    std::string p = std::string(dir) + "/Xvfb";
+    if (access(p.c_str(), X_OK) == 0) return p;
+  }
+  return {};
+}
+
+// An Xvfb of our own on the first free display, so the test never draws on a real screen.
+class Xvfb {
+ public:
+  bool Start(std::string& error) {
+    std::string bin = FindXvfb();
+    if (bin.empty()) return error = "Xvfb is not installed (apt install xvfb)", false;
+    int fds[2];
+    if (pipe(fds) != 0) return error = "pipe failed", false;
+    std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {bin.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawn(&pid_, bin.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      pid_ = -1;
+      return error = "Xvfb did not start", false;
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return error = "Xvfb gave no display", false;
+    display_ = ":" + number;
+    return true;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+const char* kScene = R"([
+  {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.0}]},
+  {"name": "Camera", "tag": "MainCamera", "position": [0, 1.5, -7], "rotation": [10, 0, 0],
+   "components": [{"type": "Camera", "clearFlags": 2, "backgroundColor": [0.1, 0.1, 0.3, 1], "fieldOfView": 50}]},
+  {"name": "Floor", "position": [0, -1, 0], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [0.5, 0.5, 0.5]}]},
+  {"name": "RedBox", "position": [-2.2, 0, 0], "rotation": [0, 30, 0], "components": [{"type": "MeshRenderer", "mesh": "box", "color": [1, 0, 0]}]},
+  {"name": "GreenSphere", "position": [0, 0, 0], "scale": 1.4, "components": [{"type": "MeshRenderer", "mesh": "sphere", "color": [0, 1, 0]}]},
+  {"name": "BlueCylinder", "position": [2.2, 0, 0], "scale": [1, 0.6, 1], "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": [0, 0, 1]}]},
+  {"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}],
+   "children": [
+     {"name": "Panel", "transform": {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+       "sizeDelta": [360, 110], "anchoredPosition": [10, -10]},
+      "components": [{"type": "Image", "color": [1, 1, 1, 1]}],
+      "children": [
+        {"name": "Chinese", "transform": {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
+          "sizeDelta": [-20, 44], "anchoredPosition": [10, -8]},
+         "components": [{"type": "Text", "text": "在安全区外被淘汰", "fontSize": 36, "color": [0, 0, 0, 1]}]},
+        {"name": "Latin", "transform": {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
+          "sizeDelta": [-20, 44], "anchoredPosition": [10, -58]},
+         "components": [{"type": "Text", "text": "Hello, Marrowfell", "fontSize": 36, "color": [0, 0, 0, 1]}]}]},
+     {"name": "BarBack", "transform": {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+       "sizeDelta": [200, 40], "anchoredPosition": [-20, 20]},
+      "components": [{"type": "Image", "color": [0, 0, 0, 1]}],
+      "children": [{"name": "Bar", "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        "components": [{"type": "Image", "color": [1, 1, 0, 1], "imageType": 3, "fillMethod": 0, "fillAmount": 0.5}]}]}
+   ]}
+])";
+
+class Screenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!xvfb_.Start(error)) GTEST_SKIP() << "screenshot test skipped: " << error;
+    setenv("DISPLAY", xvfb_.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("MF_ENGINE_INFO", "0", 1);
+    WindowOptions o;
+    o.width = 640;
+    o.height = 480;
+    o.title = "screenshot test";
+    window_ = SdlWindowHost::Open(o, error);
+    if (!window_) GTEST_SKIP() << "screenshot test skipped: no GL window on " << xvfb_.display() << ": " << error;
+  }
+  void TearDown() override {
+    world_.reset();
+    window_.reset();
+    Screen::Reset();
+  }
+
+  Color32 At(const Texture2D& t, Vector2 p) { return Color32(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))); }
+
+  Xvfb xvfb_;
+  std::unique_ptr<SdlWindowHost> window_;
+  std::unique_ptr<engine::testing::TestWorld> world_ = std::make_unique<engine::testing::TestWorld>();
+};
+
+TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
+  ASSERT_STREQ(RenderBackend::Current().name(), "gl");
+  ASSERT_EQ(Screen::width(), 640);
+  ASSERT_EQ(Screen::height(), 480);
+  LoadContext ctx;
+  SceneLoader::Load(Json::parse(kScene), ctx);
+  ASSERT_TRUE(ctx.errors.empty()) << ctx.errors[0];
+  window_->PumpEvents();
+  world_->Step(3);  // the Chinese glyphs join the atlas after the first frame
+
+  Texture2D shot(640, 480);
+  RenderTexture::SetActive(nullptr);
+  shot.ReadPixels(Rect(0, 0, 640, 480), 0, 0);
+  auto png = shot.EncodeToPNG();
+  std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "marrowfell-screenshot.png";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::cout << "screenshot written to " << file << "\n";
+
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  auto screenOf = [&](const char* name) {
+    Vector3 s = cam->WorldToScreenPoint(GameObject::Find(name)->transform().position());
+    return Vector2(s.x, s.y);
+  };
+  Color32 bg = At(shot, Vector2(320, 470));
+  EXPECT_NEAR(bg.r, 26, 3);
+  EXPECT_NEAR(bg.b, 77, 3);
+  Color32 red = At(shot, screenOf("RedBox")), green = At(shot, screenOf("GreenSphere")), blue = At(shot, screenOf("BlueCylinder"));
+  EXPECT_GT(red.r, 60);
+  EXPECT_LT(red.g + red.b, 20) << "lit red box";
+  EXPECT_GT(green.g, 60);
+  EXPECT_LT(green.r + green.b, 20) << "lit green sphere";
+  EXPECT_GT(blue.b, 60);
+  EXPECT_LT(blue.r + blue.g, 20) << "lit blue cylinder";
+  Color32 floor = At(shot, Vector2(320, 40));
+  EXPECT_GT(floor.r, 30);
+  EXPECT_NEAR(floor.r, floor.g, 2) << "grey floor";
+
+  // The panel is white where no text is, and each line has dark glyph pixels in its box.
+  Rect panel = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/Panel")->transform()), nullptr);
+  EXPECT_EQ(At(shot, Vector2(panel.xMax() - 4, panel.yMin() + 3)), Color32(255, 255, 255, 255));
+  auto darkIn = [&](const char* path) {
+    Rect r = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find(path)->transform()), nullptr);
+    int dark = 0;
+    for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
+      for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x) dark += At(shot, Vector2(x, y)).r < 100;
+    return dark;
+  };
+  if (Font::cjkAvailable()) {
+    for (char32_t c : std::u32string(U"在安全区外被淘汰")) EXPECT_TRUE(Font::HasGlyph(c));
+    EXPECT_GT(darkIn("Canvas/Panel/Chinese"), 800) << "the Chinese line is drawn";
+  }
+  EXPECT_GT(darkIn("Canvas/Panel/Latin"), 400) << "the Latin line is drawn";
+
+  // The bar shows yellow over its left half and its black back on the right.
+  Rect bar = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/BarBack")->transform()), nullptr);
+  Vector2 left(bar.x + bar.width * 0.25f, bar.center().y), right(bar.x + bar.width * 0.75f, bar.center().y);
+  EXPECT_EQ(At(shot, left), Color32(255, 255, 0, 255));
+  EXPECT_EQ(At(shot, right), Color32(0, 0, 0, 255));
+}
+
+}  // namespace

@@ -1,7 +1,6 @@
 // Trigger and collision callbacks: this step's touching pairs, read from Bullet's contact
 // manifolds, compared with the last step's.
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/PhysicsWorld.h"
@@ -40,6 +39,7 @@ std::vector<Ref<Behaviour>> Receivers(const Collider& c) {
   return out;
 }
 
+// What one side of a new contact receives about the other.
 Collision Describe(const ColliderState& other, const Vector3& relativeVelocity, std::vector<ContactPoint> contacts) {
   Collision c;
   c.collider = other.collider;
@@ -52,93 +52,93 @@ Collision Describe(const ColliderState& other, const Vector3& relativeVelocity, 
   return c;
 }
 
+bool Less(std::uint64_t a0, std::uint64_t b0, std::uint64_t a1, std::uint64_t b1) {
+  return a0 != a1 ? a0 < a1 : b0 < b1;
+}
+
 }  // namespace
 
 void PhysicsWorld::DispatchEvents() {
+  // One manifold holds the points of one pair of colliders (compound children get their own).
   pairs_.clear();
-  std::unordered_map<PairKey, std::size_t, PairKeyHash> index;
   const int manifolds = dispatcher_->getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
     const int n = manifold->getNumContacts();
-    for (int i = 0; i < n; ++i) {
-      const btManifoldPoint& p = manifold->getContactPoint(i);
-      ColliderState* s0 = Resolve(manifold->getBody0(), p.m_index0);
-      ColliderState* s1 = Resolve(manifold->getBody1(), p.m_index1);
-      if (!s0 || !s1 || s0 == s1 || !s0->inWorld || !s1->inWorld) continue;
-      if (s0->collider->destroyPending() || s1->collider->destroyPending()) continue;
-      const bool trigger = s0->trigger || s1->trigger;
-      const float d = p.getDistance();
-      if (d > (trigger ? 0.0f : kTouchDistance)) continue;
-      // Ordered by creation; the normal is stored as seen by the first (from the second to it).
-      const bool swap = s1->collider->id() < s0->collider->id();
-      ColliderState* a = swap ? s1 : s0;
-      ColliderState* b = swap ? s0 : s1;
-      PairKey key{a->collider->id(), b->collider->id()};
-      auto [it, fresh] = index.emplace(key, pairs_.size());
-      if (fresh) {
-        Contact c;
-        c.idA = key.a;
-        c.idB = key.b;
-        c.a = a->collider;
-        c.b = b->collider;
-        c.epochA = a->epoch;
-        c.epochB = b->epoch;
-        c.trigger = trigger;
-        c.minDistance = d;
-        c.velocityA = VelocityOf(*a);
-        c.velocityB = VelocityOf(*b);
-        pairs_.push_back(std::move(c));
-      }
-      Contact& c = pairs_[it->second];
-      c.minDistance = std::min(c.minDistance, d);
-      if (!trigger) {
-        // Bullet's normal points from body 1 towards body 0.
-        Vector3 normal = FromBt(p.m_normalWorldOnB);
-        if (swap) normal = -normal;
-        ContactPoint cp;
-        cp.point = FromBt((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f);
-        cp.normal = normal;
-        cp.separation = d;
-        cp.thisCollider = a->collider;
-        cp.otherCollider = b->collider;
-        c.points.push_back(cp);
-      }
-    }
+    if (n == 0) continue;
+    const btManifoldPoint& first = manifold->getContactPoint(0);
+    ColliderState* s0 = Resolve(manifold->getBody0(), first.m_index0);
+    ColliderState* s1 = Resolve(manifold->getBody1(), first.m_index1);
+    if (!s0 || !s1 || s0 == s1 || !s0->inWorld || !s1->inWorld) continue;
+    if (s0->collider->destroyPending() || s1->collider->destroyPending()) continue;
+    const bool trigger = s0->trigger || s1->trigger;
+    float nearest = BT_LARGE_FLOAT;
+    for (int i = 0; i < n; ++i) nearest = std::min(nearest, manifold->getContactPoint(i).getDistance());
+    if (nearest > (trigger ? 0.0f : kTouchDistance)) continue;
+    if (s1->collider->id() < s0->collider->id()) std::swap(s0, s1);
+    pairs_.push_back({s0->collider->id(), s1->collider->id(), s0->collider, s1->collider, s0->epoch, s1->epoch,
+                      trigger, manifold});
   }
-  std::sort(pairs_.begin(), pairs_.end(),
-            [](const Contact& x, const Contact& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; });
+  std::sort(pairs_.begin(), pairs_.end(), [](const Contact& x, const Contact& y) { return Less(x.idA, x.idB, y.idA, y.idB); });
+  pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
+                           [](const Contact& x, const Contact& y) { return x.idA == y.idA && x.idB == y.idB; }),
+               pairs_.end());
 
   enum class Kind { Exit, Enter, CollisionEnter, Stay };
   struct Event {
     Kind kind;
     const Contact* pair;
+    std::vector<ContactPoint> points;  // for a new contact, as its first collider sees them
+    Vector3 velocityA, velocityB;
   };
   std::vector<Event> events;
+  auto enter = [&](const Contact& c) {
+    if (c.trigger) return events.push_back({Kind::Enter, &c, {}, {}, {}});
+    // Read now: a callback may free the manifold.
+    Event e{Kind::CollisionEnter, &c, {}, {}, {}};
+    const ColliderState* a = c.a->state_.get();
+    const ColliderState* b = c.b->state_.get();
+    e.velocityA = VelocityOf(*a);
+    e.velocityB = VelocityOf(*b);
+    const btPersistentManifold& m = *c.manifold;
+    const bool aIsBody0 = Resolve(m.getBody0(), m.getContactPoint(0).m_index0) == a;
+    for (int i = 0; i < m.getNumContacts(); ++i) {
+      const btManifoldPoint& p = m.getContactPoint(i);
+      if (p.getDistance() > kTouchDistance) continue;
+      ContactPoint cp;
+      cp.point = FromBt((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f);
+      // Bullet's normal points from body 1 towards body 0.
+      cp.normal = aIsBody0 ? FromBt(p.m_normalWorldOnB) : -FromBt(p.m_normalWorldOnB);
+      cp.separation = p.getDistance();
+      cp.thisCollider = c.a;
+      cp.otherCollider = c.b;
+      e.points.push_back(cp);
+    }
+    events.push_back(std::move(e));
+  };
   auto same = [](const Contact& x, const Contact& y) {
-    return x.idA == y.idA && x.idB == y.idB && x.epochA == y.epochA && x.epochB == y.epochB && x.trigger == y.trigger;
+    return x.epochA == y.epochA && x.epochB == y.epochB && x.trigger == y.trigger;
+  };
+  auto exit = [&](const Contact& c) {
+    // Gone apart while both stayed: an exit. A collider that left the world says nothing.
+    if (c.trigger && Alive(c.a, c.epochA) && Alive(c.b, c.epochB)) events.push_back({Kind::Exit, &c, {}, {}, {}});
   };
   std::size_t i = 0, j = 0;
   while (i < pairs_.size() || j < lastPairs_.size()) {
     const Contact* now = i < pairs_.size() ? &pairs_[i] : nullptr;
     const Contact* before = j < lastPairs_.size() ? &lastPairs_[j] : nullptr;
-    bool nowFirst = now && (!before || now->idA < before->idA || (now->idA == before->idA && now->idB < before->idB));
-    bool beforeFirst = before && (!now || before->idA < now->idA || (before->idA == now->idA && before->idB < now->idB));
-    if (nowFirst) {
-      events.push_back({now->trigger ? Kind::Enter : Kind::CollisionEnter, now});
+    if (now && (!before || Less(now->idA, now->idB, before->idA, before->idB))) {
+      enter(*now);
       ++i;
-    } else if (beforeFirst) {
-      // Gone apart while both stayed: an exit. A collider that left the world says nothing.
-      if (before->trigger && Alive(before->a, before->epochA) && Alive(before->b, before->epochB))
-        events.push_back({Kind::Exit, before});
+    } else if (before && (!now || Less(before->idA, before->idB, now->idA, now->idB))) {
+      exit(*before);
       ++j;
     } else {
       if (!same(*now, *before)) {
-        if (before->trigger && !now->trigger && Alive(before->a, before->epochA) && Alive(before->b, before->epochB))
-          events.push_back({Kind::Exit, before});
-        events.push_back({now->trigger ? Kind::Enter : Kind::CollisionEnter, now});
+        if (!now->trigger) exit(*before);
+        enter(*now);
       } else if (now->trigger) {
-        events.push_back({Kind::Stay, now});
+        events.push_back({Kind::Stay, now, {}, {}, {}});
       }
       ++i;
       ++j;
@@ -146,10 +146,11 @@ void PhysicsWorld::DispatchEvents() {
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const Event& x, const Event& y) { return static_cast<int>(x.kind) < static_cast<int>(y.kind); });
+  for (Contact& c : pairs_) c.manifold = nullptr;
+  std::swap(lastPairs_, pairs_);
 
   // Callbacks may move, disable or destroy anything; each one re-checks that both sides remain.
-  std::swap(lastPairs_, pairs_);
-  for (const Event& e : events) {
+  for (Event& e : events) {
     const Contact& c = *e.pair;
     auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, const Ref<Collider>& other,
                        std::uint32_t otherEpoch, auto&& call) {
@@ -175,21 +176,20 @@ void PhysicsWorld::DispatchEvents() {
       case Kind::Stay:
         both([](Behaviour& b, Collider& other, bool) { b.OnTriggerStay(other); });
         break;
-      case Kind::CollisionEnter: {
+      case Kind::CollisionEnter:
         both([&](Behaviour& b, Collider& other, bool firstSide) {
           ColliderState* os = StateOf(other);
           if (!os) return;
-          std::vector<ContactPoint> points = c.points;
+          std::vector<ContactPoint> points = e.points;
           if (!firstSide)
             for (auto& p : points) {
               p.normal = -p.normal;
               std::swap(p.thisCollider, p.otherCollider);
             }
-          Vector3 rel = firstSide ? c.velocityB - c.velocityA : c.velocityA - c.velocityB;
+          Vector3 rel = firstSide ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
           b.OnCollisionEnter(Describe(*os, rel, std::move(points)));
         });
         break;
-      }
     }
   }
 }

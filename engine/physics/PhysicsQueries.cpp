@@ -95,6 +95,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
   float length;
   bool all;
+  bool any = false;  // a yes or no is enough: stop at the first hit
   const ColliderState* best = nullptr;
   RaycastHit bestHit;
   HitSet set;
@@ -108,22 +109,147 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderState* s = PhysicsWorld::Resolve(r.m_collisionObject, child);
     if (!s || !world.QueryAccepts(*s, mask, triggers)) return m_closestHitFraction;
-    // Bullet's convex ray test already misses a shape the ray starts in.
-    if (!all && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
                                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    RaycastHit h = MakeHit(*s, FromBt(from.lerp(to, r.m_hitFraction)), FromBt(normal), r.m_hitFraction * length);
-    m_collisionObject = r.m_collisionObject;
+    return Offer(*s, r.m_hitFraction, normal);
+  }
+  // Bullet's convex ray test already misses a shape the ray starts in; so do the shortcuts.
+  btScalar Offer(const ColliderState& s, btScalar fraction, const btVector3& normal) {
+    if (!all && fraction >= m_closestHitFraction) return m_closestHitFraction;
+    RaycastHit h = MakeHit(s, FromBt(from.lerp(to, fraction)), FromBt(normal), fraction * length);
     if (all) {
-      set.Add(*s, std::move(h));
+      set.Add(s, std::move(h));
       return m_closestHitFraction;
     }
-    m_closestHitFraction = r.m_hitFraction;
-    best = s;
+    m_closestHitFraction = any ? 0 : fraction;
+    best = &s;
     bestHit = std::move(h);
-    return r.m_hitFraction;
+    return fraction;
   }
 };
+
+// Exact ray tests for the plain shapes, cheaper than Bullet's general convex cast. False when
+// the shape is not one of them; a ray starting inside misses, as Bullet's does.
+bool AnalyticRay(const ColliderState& s, const btVector3& from, const btVector3& dir, btScalar length,
+                 RayCallback& cb) {
+  const WorldShape& w = s.built;
+  if (w.desc.kind == ShapeDesc::Kind::Sphere) {
+    btVector3 oc = from - ToBt(w.position);
+    btScalar r = std::max(w.sphereRadius(), 1e-3f);
+    btScalar b = oc.dot(dir), c = oc.length2() - r * r;
+    if (c <= 0) return true;
+    btScalar disc = b * b - c;
+    if (disc < 0) return true;
+    btScalar t = -b - std::sqrt(disc);
+    if (t < 0 || t > length) return true;
+    cb.Offer(s, t / length, (oc + dir * t) / r);
+    return true;
+  }
+  if (w.desc.kind != ShapeDesc::Kind::Box) return false;
+  btQuaternion q = ToBt(Quaternion::Normalize(w.rotation));
+  btVector3 o = quatRotate(q.inverse(), from - ToBt(w.position));
+  btVector3 d = quatRotate(q.inverse(), dir);
+  btVector3 h = ToBt(w.boxHalfExtents()).absolute();
+  h.setMax(btVector3(1e-3f, 1e-3f, 1e-3f));
+  btScalar tEnter = -BT_LARGE_FLOAT, tExit = BT_LARGE_FLOAT;
+  int axis = -1;
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    inside = inside && std::fabs(o[i]) <= h[i];
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (std::fabs(o[i]) > h[i]) return true;
+      continue;
+    }
+    btScalar inv = 1 / d[i];
+    btScalar t1 = (-h[i] - o[i]) * inv, t2 = (h[i] - o[i]) * inv;
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > tEnter) {
+      tEnter = t1;
+      axis = i;
+    }
+    tExit = std::min(tExit, t2);
+  }
+  if (inside || axis < 0 || tEnter > tExit || tEnter < 0 || tEnter > length) return true;
+  btVector3 n(0, 0, 0);
+  n[axis] = d[axis] > 0 ? -1 : 1;
+  cb.Offer(s, tEnter / length, quatRotate(q, n));
+  return true;
+}
+
+// Walks both broadphase trees nearest box first, so that a nearest-hit ray stops looking once
+// nothing closer can be left.
+void WalkRay(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& dir, btScalar length,
+             RayCallback& cb) {
+  const float ox = from.x(), oy = from.y(), oz = from.z();
+  const float ix = std::fabs(dir.x()) > 1e-12f ? 1 / dir.x() : BT_LARGE_FLOAT;
+  const float iy = std::fabs(dir.y()) > 1e-12f ? 1 / dir.y() : BT_LARGE_FLOAT;
+  const float iz = std::fabs(dir.z()) > 1e-12f ? 1 / dir.z() : BT_LARGE_FLOAT;
+  // Where the ray enters the box (0 when it starts inside), or "never".
+  auto entry = [&](const btDbvtVolume& v) {
+    const btVector3 &mn = v.Mins(), &mx = v.Maxs();
+    float ax = (mn.x() - ox) * ix, bx = (mx.x() - ox) * ix;
+    float ay = (mn.y() - oy) * iy, by = (mx.y() - oy) * iy;
+    float az = (mn.z() - oz) * iz, bz = (mx.z() - oz) * iz;
+    float nearT = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::max(std::min(az, bz), 0.0f));
+    float farT = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::max(az, bz));
+    return farT >= nearT ? nearT : BT_LARGE_FLOAT;
+  };
+  btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), from + dir * length);
+  // The walk keeps at most one entry per tree level and one more: a small fixed stack, spilling
+  // to the heap only for a badly unbalanced tree.
+  struct Entry {
+    const btDbvtNode* node;
+    float t;
+  };
+  struct Stack {
+    Entry local[96];
+    std::vector<Entry> spill;
+    std::size_t n = 0;
+    void push_back(Entry e) {
+      if (n < std::size(local)) [[likely]] {
+        local[n++] = e;
+      } else {
+        Spill(e);
+      }
+    }
+    [[gnu::noinline]] void Spill(Entry e) { spill.push_back(e); }
+    Entry pop() {
+      if (!spill.empty()) {
+        Entry e = spill.back();
+        spill.pop_back();
+        return e;
+      }
+      return local[--n];
+    }
+    bool empty() const { return n == 0 && spill.empty(); }
+  } stack;
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.push_back({tree.m_root, entry(tree.m_root->volume)});
+    while (!stack.empty()) {
+      Entry e = stack.pop();
+      const float limit = cb.all ? length : cb.m_closestHitFraction * length;
+      if (e.t > limit) continue;
+      const btDbvtNode* node = e.node;
+      if (node->isinternal()) {
+        float t0 = entry(node->childs[0]->volume), t1 = entry(node->childs[1]->volume);
+        const bool firstNear = t0 <= t1;
+        const btDbvtNode* nearNode = node->childs[firstNear ? 0 : 1];
+        const btDbvtNode* farNode = node->childs[firstNear ? 1 : 0];
+        float tNear = firstNear ? t0 : t1, tFar = firstNear ? t1 : t0;
+        if (tFar <= limit) stack.push_back({farNode, tFar});
+        if (tNear <= limit) stack.push_back({nearNode, tNear});
+        continue;
+      }
+      auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+      if (!cb.needsCollision(proxy)) continue;
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      Record* r = PhysicsWorld::RecordOf(o);
+      if (r && r->single && AnalyticRay(*r->single, from, dir, length, cb)) continue;
+      btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+  }
+}
 
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld& world;
@@ -212,7 +338,7 @@ bool PhysicsWorld::QueryAccepts(const ColliderState& c, int mask, bool triggers)
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
-                           QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all) {
+                           QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all, bool anyHit) {
   Vector3 d = dir.normalized();
   if (!Finite(origin) || !Finite(d) || d.sqrMagnitude() == 0 || std::isnan(maxDistance) || maxDistance <= 0) return false;
   Flush(false);
@@ -220,7 +346,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxD
   if (length <= 0) return false;
   btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   RayCallback cb(*this, mask, TriggersFor(q), from, to, length, all != nullptr);
-  world_->rayTest(from, to, cb);
+  cb.any = anyHit;
+  WalkRay(*broadphase_, from, ToBt(d), length, cb);
   if (all) {
     for (auto& [s, h] : cb.set.hits) all->push_back(std::move(h));
     SortHits(*all);

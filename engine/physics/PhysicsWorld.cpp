@@ -21,8 +21,6 @@ namespace engine::detail {
 
 namespace {
 
-// How long something that moved keeps being re-read before every query.
-constexpr std::uint64_t kHotSteps = 250;
 constexpr float kHullMargin = 0.01f;
 constexpr float kBoxMargin = 0.04f;
 
@@ -324,6 +322,12 @@ void PhysicsWorld::ProcessPending() {
   }
   for (BodyState* b : bodies_)
     if (b->rebuild) RebuildBody(*b);
+  // A scene's worth of new objects: rebuild the broadphase trees at once rather than over time.
+  const int objects = world_->getNumCollisionObjects();
+  if (objects - objectsAtOptimize_ > 64 || objects < objectsAtOptimize_ / 2) {
+    broadphase_->optimize();
+    objectsAtOptimize_ = objects;
+  }
 }
 
 void PhysicsWorld::Attach(ColliderState& s) {
@@ -351,7 +355,8 @@ void PhysicsWorld::Attach(ColliderState& s) {
     AddSingle(s, body);
     s.pose.Capture(&c.transform(), nullptr);
   }
-  MarkHot(s);
+  // Re-read before queries until the next step only: most colliders never move.
+  MarkHot(s, 1);
 }
 
 void PhysicsWorld::Detach(ColliderState& s) {
@@ -564,7 +569,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     b.rb->forceActivationState(ACTIVE_TAG);
     b.rb->setDeactivationTime(0);
   }
-  b.rb->setSleepingThresholds(0.1f, 0.1f);
+  b.rb->setSleepingThresholds(0.2f, 0.5f);
   // Sweep fast small bodies so they don't pass through walls between steps.
   btVector3 mn, mx;
   b.compound->getAabb(btTransform::getIdentity(), mn, mx);
@@ -580,7 +585,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
   b.depth = depth;
   bodyOrderDirty_ = true;
-  MarkHot(b);
+  MarkHot(b, 1);
 }
 
 void PhysicsWorld::ApplySettings(BodyState& b, float dt) {
@@ -702,16 +707,16 @@ void PhysicsWorld::RefreshPairs(ColliderState& s) {
 
 // ---- transforms ------------------------------------------------------------------------------
 
-void PhysicsWorld::MarkHot(ColliderState& s) {
-  s.hotUntil = stepIndex_ + kHotSteps;
+void PhysicsWorld::MarkHot(ColliderState& s, std::uint64_t steps) {
+  s.hotUntil = std::max(s.hotUntil, stepIndex_ + steps);
   if (!s.inHot) {
     s.inHot = true;
     hotColliders_.push_back(&s);
   }
 }
 
-void PhysicsWorld::MarkHot(BodyState& b) {
-  b.hotUntil = stepIndex_ + kHotSteps;
+void PhysicsWorld::MarkHot(BodyState& b, std::uint64_t steps) {
+  b.hotUntil = std::max(b.hotUntil, stepIndex_ + steps);
   if (!b.inHot) {
     b.inHot = true;
     hotBodies_.push_back(&b);
@@ -822,29 +827,38 @@ void PhysicsWorld::Flush(bool full) {
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
     for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true);
     ProcessPending();
-    // Forget what has been still for a while.
-    auto cold = [this](auto* x) { return x->hotUntil < stepIndex_ || x->listIndex == SIZE_MAX; };
-    for (std::size_t i = 0; i < hotColliders_.size();)
-      if (cold(hotColliders_[i])) {
-        hotColliders_[i]->inHot = false;
-        hotColliders_[i] = hotColliders_.back();
-        hotColliders_.pop_back();
-      } else {
-        ++i;
-      }
-    for (std::size_t i = 0; i < hotBodies_.size();)
-      if (cold(hotBodies_[i])) {
-        hotBodies_[i]->inHot = false;
-        hotBodies_[i] = hotBodies_.back();
-        hotBodies_.pop_back();
-      } else {
-        ++i;
-      }
     UpdateJoints();
-    return;
+  } else if (posesReadFrame_ != Time::frameCount) {
+    // The first query of a frame re-reads every pose; later ones only what moved lately.
+    posesReadFrame_ = Time::frameCount;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], false);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], false);
+    full = true;  // nothing left for the hot pass below
   }
-  for (std::size_t i = 0; i < hotBodies_.size(); ++i) SyncBody(*hotBodies_[i], false);
-  for (std::size_t i = 0; i < hotColliders_.size(); ++i) SyncCollider(*hotColliders_[i], false);
+  // What has been still for a while leaves the lists re-read before each query.
+  auto cold = [this](auto* x) { return x->hotUntil <= stepIndex_ || x->listIndex == SIZE_MAX; };
+  for (std::size_t i = 0; i < hotBodies_.size();) {
+    BodyState* b = hotBodies_[i];
+    if (cold(b)) {
+      b->inHot = false;
+      hotBodies_[i] = hotBodies_.back();
+      hotBodies_.pop_back();
+      continue;
+    }
+    if (!full) SyncBody(*b, false);
+    ++i;
+  }
+  for (std::size_t i = 0; i < hotColliders_.size();) {
+    ColliderState* s = hotColliders_[i];
+    if (cold(s)) {
+      s->inHot = false;
+      hotColliders_[i] = hotColliders_.back();
+      hotColliders_.pop_back();
+      continue;
+    }
+    if (!full) SyncCollider(*s, false);
+    ++i;
+  }
   if (!pendingColliders_.empty() || !pendingBodies_.empty()) ProcessPending();
 }
 
@@ -920,9 +934,10 @@ void PhysicsWorld::ApplyMotion(float dt) {
       rb.activate(true);
       rb.applyCentralForce(ToBt(b->force));
       rb.applyTorque(ToBt(b->torque));
-      rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(b->deltaV));
+      rb.setLinearVelocity((rb.getLinearVelocity() + ToBt(b->deltaV)) * rb.getLinearFactor());
       rb.applyTorqueImpulse(ToBt(b->torqueImpulse));
-      rb.setAngularVelocity(rb.getAngularVelocity() + ToBt(b->deltaW + b->angularAcceleration * dt));
+      rb.setAngularVelocity((rb.getAngularVelocity() + ToBt(b->deltaW + b->angularAcceleration * dt)) *
+                            rb.getAngularFactor());
       b->force = b->torque = b->deltaV = b->deltaW = b->angularAcceleration = b->torqueImpulse = Vector3::zero;
     }
     btVector3 w = rb.getAngularVelocity();

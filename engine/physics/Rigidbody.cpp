@@ -31,7 +31,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
   if (!detail::Finite(v)) return;
   velocity_ = v;
   if (btRigidBody* b = PhysicsWorld::Get().LiveBody(*this); b && !b->isKinematicObject()) {
-    b->setLinearVelocity(ToBt(v));
+    b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
     if (v.sqrMagnitude() > 0) b->activate(true);
   }
 }
@@ -45,7 +45,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
   if (!detail::Finite(w)) return;
   angularVelocity_ = Vector3::ClampMagnitude(w, maxAngularVelocity);
   if (btRigidBody* b = PhysicsWorld::Get().LiveBody(*this); b && !b->isKinematicObject()) {
-    b->setAngularVelocity(ToBt(angularVelocity_));
+    b->setAngularVelocity(ToBt(angularVelocity_) * b->getAngularFactor());
     if (w.sqrMagnitude() > 0) b->activate(true);
   }
 }

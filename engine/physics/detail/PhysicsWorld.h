@@ -105,6 +105,9 @@ struct JointState {
 
 class PhysicsWorld {
  public:
+  // How long something that moved keeps being re-read before every query (5 s at 50 Hz).
+  static constexpr std::uint64_t kHotSteps = 250;
+
   static PhysicsWorld& Get();
 
   // Component lifecycle.
@@ -126,8 +129,9 @@ class PhysicsWorld {
   void Flush(bool full);
   void Step(float dt);
 
+  // The nearest hit into `first`, or every hit into `all`; `anyHit` stops at the first found.
   bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
-               QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all);
+               QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all, bool anyHit = false);
   bool SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, int mask,
                   QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all);
   // Collects overlapping colliders (sorted by creation order); stops at the first when `any`.
@@ -177,8 +181,9 @@ class PhysicsWorld {
   void SyncBody(BodyState& b, bool full);
   void SetSinglePose(ColliderState& s);
   void WakeAround(const btCollisionObject& o);
-  void MarkHot(ColliderState& s);
-  void MarkHot(BodyState& b);
+  // Re-read before every query for `steps` more steps.
+  void MarkHot(ColliderState& s, std::uint64_t steps = kHotSteps);
+  void MarkHot(BodyState& b, std::uint64_t steps = kHotSteps);
   void WriteBack();
   btTransform BodyPoseFromTransform(const BodyState& b) const;
 
@@ -220,15 +225,14 @@ class PhysicsWorld {
     Ref<Collider> a, b;
     std::uint32_t epochA = 0, epochB = 0;
     bool trigger = false;
-    bool touching = false;
-    float minDistance = 0;
-    std::vector<ContactPoint> points;  // as seen by a (normals from b towards a)
-    Vector3 velocityA, velocityB;
+    const btPersistentManifold* manifold = nullptr;  // this step only: where the points are
   };
   std::vector<Contact> lastPairs_;
   std::vector<Contact> pairs_;
   std::uint64_t stepIndex_ = 1;
   float stepDt_ = 0.02f;
+  int posesReadFrame_ = -1;
+  int objectsAtOptimize_ = 0;
   bool inStep_ = false;
 };
 

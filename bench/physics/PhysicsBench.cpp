@@ -1,0 +1,115 @@
+// Physics costs on a field of static boxes: batches of 1,000 mixed ray casts and of sphere
+// casts, and one simulation step with resting and moving bodies.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "bench/physics/RayBatch.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/testing/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kObstacles = 10;
+const Bounds kField(Vector3(0, 2, 0), Vector3(120, 4, 120));
+
+// Walls and crates: `count` boxes of mixed sizes and turns, a quarter of them on layer 10, and a
+// floor under everything.
+void BuildField(int count, std::uint32_t seed = 3) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  GameObject* floor = GameObject::Create("floor");
+  floor->transform().SetPosition({0, -0.5f, 0});
+  floor->AddComponent<BoxCollider>()->size = {130, 1, 130};
+  for (int i = 0; i < count; ++i) {
+    GameObject* g = GameObject::Create("box");
+    Vector3 size{0.5f + 6 * unit(rng), 0.5f + 3 * unit(rng), 0.5f + 6 * unit(rng)};
+    g->transform().SetPositionAndRotation({(unit(rng) - 0.5f) * 120, size.y * 0.5f, (unit(rng) - 0.5f) * 120},
+                                          Quaternion::Euler(0, 360 * unit(rng), 0));
+    g->SetLayer(i % 4 == 0 ? kObstacles : 0);
+    g->AddComponent<BoxCollider>()->size = size;
+  }
+}
+
+void BM_RayBatch(benchmark::State& state) {
+  engine::testing::TestWorld world(1);
+  BuildField(static_cast<int>(state.range(0)));
+  world.StepSeconds(0.1);  // a few steps: the freshly built world has settled
+  auto batch = bench::MakeRayBatch(kField, 1000);
+  int hits = 0;
+  for (auto _ : state) hits = bench::CastRayBatch(batch, 1 << kObstacles);
+  state.counters["hits"] = hits;
+  state.counters["us_per_ray"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RayBatch)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// 1,000 sphere casts of radius 0.3 over 300 boxes.
+void BM_SphereCastBatch(benchmark::State& state) {
+  engine::testing::TestWorld world(1);
+  BuildField(300);
+  world.StepSeconds(0.1);
+  auto batch = bench::MakeRayBatch(kField, 1000, 7, 1.0f);
+  for (auto _ : state) benchmark::DoNotOptimize(bench::CastRayBatch(batch, 1 << kObstacles));
+}
+BENCHMARK(BM_SphereCastBatch)->Unit(benchmark::kMicrosecond);
+
+// Queries while some colliders keep moving (their transforms are re-read before each query).
+void BM_RayBatchWithMovers(benchmark::State& state) {
+  engine::testing::TestWorld world(1);
+  BuildField(300);
+  std::vector<GameObject*> movers;
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject* g = GameObject::Create("mover");
+    g->AddComponent<SphereCollider>()->radius = 0.4f;
+    g->AddComponent<Rigidbody>()->isKinematic = true;
+    movers.push_back(g);
+  }
+  world.StepSeconds(0.1);  // a few steps: the freshly built world has settled
+  auto batch = bench::MakeRayBatch(kField, 1000);
+  float t = 0;
+  for (auto _ : state) {
+    t += 0.01f;
+    for (std::size_t i = 0; i < movers.size(); ++i)
+      movers[i]->transform().SetPosition({std::sin(t + i) * 50, 1, std::cos(t + i) * 50});
+    benchmark::DoNotOptimize(bench::CastRayBatch(batch, 1 << kObstacles));
+  }
+}
+BENCHMARK(BM_RayBatchWithMovers)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// One fixed step: 300 boxes, `resting` sleeping bodies on the floor and 20 bouncing ones.
+void BM_Step(benchmark::State& state) {
+  engine::testing::TestWorld world(1);
+  BuildField(300);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(-55.0f, 55.0f);
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject* g = GameObject::Create("pickup");
+    g->transform().SetPosition({unit(rng), 0.25f, unit(rng)});
+    g->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    g->AddComponent<Rigidbody>();
+  }
+  world.StepSeconds(5);
+  std::vector<Rigidbody*> balls;
+  for (int i = 0; i < 20; ++i) {
+    GameObject* g = GameObject::Create("grenade");
+    g->transform().SetPosition({unit(rng), 3, unit(rng)});
+    g->AddComponent<SphereCollider>()->radius = 0.1f;
+    balls.push_back(g->AddComponent<Rigidbody>());
+  }
+  world.Step(2);
+  int n = 0;
+  for (auto _ : state) {
+    if (++n % 100 == 0)
+      for (Rigidbody* b : balls) b->SetVelocity({0, 6, 0});
+    Physics::Simulate(0.02f);
+  }
+}
+BENCHMARK(BM_Step)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

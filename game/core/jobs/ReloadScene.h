@@ -1,10 +1,7 @@
-// ReloadScene: a button behaviour that loads the first scene (build index 0) when clicked.
+// ReloadScene: a button behaviour that loads the first scene (build index 0) when its button
+// on the same object is clicked.
 #pragma once
 #include "engine/scene/Component.h"
-
-namespace engine {
-class TypeBuilder;
-}
 
 namespace game {
 
@@ -12,7 +9,8 @@ class ReloadScene : public engine::Behaviour {
  public:
   void OnClicked();
 
-  static void Describe(engine::TypeBuilder& t);
+  // Subscribes OnClicked to the click event of the object's button (none: nothing to do).
+  void Awake() override;
 };
 
 }  // namespace game

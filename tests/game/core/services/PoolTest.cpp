@@ -13,6 +13,8 @@
 #include "game/core/jobs/DontDestroy.h"
 #include "game/core/jobs/HideAfter.h"
 #include "game/core/jobs/ObjectPoolManager.h"
+#include "game/core/jobs/ReloadScene.h"
+#include "engine/ui/Button.h"
 
 using namespace engine;
 using game::ObjectPool;
@@ -226,6 +228,19 @@ TEST_F(PoolTest, DestroyRemovesItsObjectAndDontDestroyKeepsItAcrossLoads) {
   EXPECT_TRUE(kept);
   EXPECT_TRUE(keptToo);
   EXPECT_FALSE(plain);
+}
+
+TEST_F(PoolTest, ReloadSceneButtonLoadsTheFirstScene) {
+  SceneManager::RegisterScene(SceneManager::SceneNameAt(0), [] { GameObject::Create("first scene marker"); });
+  GameObject* g = GameObject::Create("Quit to menu");
+  auto* button = g->AddComponent<Button>();
+  g->AddComponent<game::ReloadScene>();
+  Ref<GameObject> old(GameObject::Create("match object"));
+  button->Press();
+  EXPECT_TRUE(old) << "the load happens at the end of the frame";
+  world.Step();
+  EXPECT_FALSE(old);
+  EXPECT_NE(GameObject::Find("first scene marker"), nullptr);
 }
 
 }  // namespace

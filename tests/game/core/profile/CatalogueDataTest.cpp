@@ -3,8 +3,8 @@
 // models carry the marker nodes the rigs look for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -15,6 +15,7 @@
 #include "game/core/catalogue/CatalogueCodecs.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/profile/GameController.h"
+#include "ProfileFixture.h"
 
 namespace game {
 namespace {
@@ -57,8 +58,11 @@ TEST_F(CatalogueDataTest, HeadsAreMaleAndFemaleAndIncludeTheStarterHeads) {
   ASSERT_TRUE(loaded);
   const auto heads = IdsOf(factory->headEntries);
   EXPECT_GE(heads.size(), 8u);
-  const std::regex form("(male|female)_head_[0-9]{2}");
-  for (auto& id : heads) EXPECT_TRUE(std::regex_match(id, form)) << id;
+  for (std::string_view id : heads) {
+    const std::size_t digits = id.rfind('_') + 1;
+    const std::string_view word = id.substr(0, digits);
+    EXPECT_TRUE((word == "male_head_" || word == "female_head_") && AllDigits(id.substr(digits), 2, 2)) << id;
+  }
   GameController defaults;
   for (auto& id : defaults.starterHeads) EXPECT_TRUE(heads.count(id)) << id;
   for (auto& row : factory->headEntries) {
@@ -127,8 +131,12 @@ TEST_F(CatalogueDataTest, ListsCoverEveryArmourTypeRarityAndTheNamedIds) {
   for (const Ids* ids : {&defaults.defaultUnlockedShirtIds, &defaults.defaultUnlockedPantIds})
     for (auto& id : *ids) EXPECT_TRUE(rows.count(id)) << id;
   for (const char* id : {"clothing_shirt_02", "clothing_shirt_12"}) EXPECT_TRUE(rows.count(id)) << id;
-  const std::regex form("clothing_[a-z]+_[0-9]{2,3}");
-  for (auto& id : rows) EXPECT_TRUE(std::regex_match(id, form)) << id;
+  for (std::string_view id : rows) {
+    const std::size_t digits = id.rfind('_') + 1;
+    const std::string_view slot = id.substr(9, digits > 10 ? digits - 10 : 0);
+    const bool letters = !slot.empty() && std::all_of(slot.begin(), slot.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    EXPECT_TRUE(id.substr(0, 9) == "clothing_" && letters && AllDigits(id.substr(digits), 2, 3)) << id;
+  }
 }
 
 TEST_F(CatalogueDataTest, GunsAndAttachmentsAreListedOnceByTypeAndSlot) {

@@ -3,7 +3,6 @@
 // curve and the moments the stored preferences reach the disk.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "engine/json/Json.h"
@@ -42,8 +41,7 @@ TEST_F(GameControllerTest, FirstRunStoresTheStarterProfileAndFlushesItAtTheFirst
   EXPECT_TRUE(disk.at("selectedClothing_Legs") == "clothing_pants_00" || disk.at("selectedClothing_Legs") == "clothing_pants_01");
   EXPECT_EQ(disk.at("hasBeenDressed"), "1");
   EXPECT_EQ(disk.at("numCoins"), "40");
-  EXPECT_TRUE(std::regex_match(disk.at("playerName"), std::regex(ProfileServices::Text("mf_138") + " [0-9]{3}")))
-      << disk.at("playerName");
+  EXPECT_TRUE(IsRandomPlayerName(disk.at("playerName"))) << disk.at("playerName");
 
   EXPECT_EQ(GameController::numCoins, 40);
   EXPECT_EQ(GameController::numGems, 0);

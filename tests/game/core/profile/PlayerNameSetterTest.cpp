@@ -2,8 +2,6 @@
 // rule in characters, and the one-time adoption of the games service's name.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "engine/services/ProfanityFilter.h"
 #include "game/core/profile/PlayerNameSetter.h"
 #include "game/core/profile/ProfileServices.h"
@@ -35,9 +33,7 @@ class PlayerNameSetterTest : public ProfileFixture {
     g->SetActive(true);
     return setter;
   }
-  static bool IsRandomName(const std::string& name) {
-    return std::regex_match(name, std::regex(ProfileServices::Text("mf_138") + " [0-9]{3}"));
-  }
+  static bool IsRandomName(const std::string& name) { return IsRandomPlayerName(name); }
 };
 
 TEST_F(PlayerNameSetterTest, FilterMasksBadWordsAndDefeatsMarkup) {

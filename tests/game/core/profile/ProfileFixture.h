@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,23 @@
 #include "engine/services/Services.h"
 #include "engine/testing/TestWorld.h"
 #include "game/core/profile/GameController.h"
+#include "game/core/profile/ProfileServices.h"
 
 namespace game {
+
+// Between minDigits and maxDigits decimal digits and nothing else.
+inline bool AllDigits(std::string_view s, std::size_t minDigits, std::size_t maxDigits) {
+  if (s.size() < minDigits || s.size() > maxDigits) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The string table's "mf_138", a blank and three digits.
+inline bool IsRandomPlayerName(std::string_view name) {
+  const std::string prefix = ProfileServices::Text("mf_138") + " ";
+  return name.substr(0, prefix.size()) == prefix && AllDigits(name.substr(prefix.size()), 3, 3);
+}
 
 class ProfileFixture : public ::testing::Test {
  protected:

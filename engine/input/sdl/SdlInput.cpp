@@ -1,4 +1,4 @@
-// SDL event translation, and its subscription to the platform's event stream when it exists.
+// SDL event translation, subscribed to the window's event stream.
 #include "engine/input/sdl/SdlInput.h"
 
 #include <array>
@@ -12,10 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/FrameHooks.h"
 
-#if __has_include("engine/platform/SdlEvents.h")
 #include "engine/platform/SdlEvents.h"
-#define MF_HAVE_PLATFORM_EVENTS 1
-#endif
 
 namespace engine {
 
@@ -229,7 +226,11 @@ void SdlInput::Translate(const SDL_Event& ev, const Post& post) {
 void SdlInput::Reset() { S() = State{}; }
 
 namespace {
-[[maybe_unused]] const bool registered = FrameHooks::OnReset([] { SdlInput::Reset(); });
+[[maybe_unused]] const bool registered = [] {
+  FrameHooks::OnReset([] { SdlInput::Reset(); });
+  PlatformEvents::Subscribe([](const SDL_Event& e) { SdlInput::Translate(e, [](const InputEvent& ie) { Input::Post(ie); }); });
+  return true;
+}();
 }  // namespace
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // SDL device events as Input sees them (no window: positions scale 1:1 to the screen).
 #include "engine/input/sdl/SdlInput.h"
+#include "engine/platform/SdlEvents.h"
 #include "tests/engine/input/InputFixture.h"
 
 namespace engine::testing {
@@ -40,6 +41,15 @@ TEST_F(SdlInputTest, KeysByPhysicalPositionWithoutRepeats) {
   Key(SDL_KEYUP, SDL_SCANCODE_W);
   world.Step();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+}
+
+TEST_F(SdlInputTest, TheWindowsEventsReachInput) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_Z;
+  PlatformEvents::Dispatch(e);
+  world.Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Z));
 }
 
 TEST_F(SdlInputTest, MouseYIsFlippedAndTouchMadeMouseIsDropped) {

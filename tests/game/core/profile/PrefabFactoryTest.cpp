@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -305,21 +306,22 @@ TEST_F(PrefabFactoryTest, SlotRulesReadTheirStarterListsAndAbsentProbabilities) 
   lists[std::size_t(Clothing::Type::PANTS)].rarityList[1].ids = {"pants"};
   lists[std::size_t(Clothing::Type::SHOES)].rarityList[2].ids = {"shoes"};
   lists[std::size_t(Clothing::Type::HAT)].rarityList[0].ids = {"hat"};
+  PrefabFactory& f = *factory;
   struct Case {
-    std::string (PrefabFactory::*rule)();
+    std::function<std::string()> rule;
     float absentDraw;
     const char* id;
   };
-  const Case cases[] = {{&PrefabFactory::RandomStarterShirtId, 0.19f, ""},
-                        {&PrefabFactory::RandomStarterShirtId, 0.2f, "shirt"},
-                        {&PrefabFactory::RandomStarterPantsId, 0.2f, "pants"},
-                        {&PrefabFactory::RandomStarterShoeId, 0.2f, "shoes"},
-                        {&PrefabFactory::RandomStarterHatId, 0.89f, ""},
-                        {&PrefabFactory::RandomStarterHatId, 0.9f, "hat"}};
+  const Case cases[] = {{[&] { return f.RandomStarterShirtId(); }, 0.19f, ""},
+                        {[&] { return f.RandomStarterShirtId(); }, 0.2f, "shirt"},
+                        {[&] { return f.RandomStarterPantsId(); }, 0.2f, "pants"},
+                        {[&] { return f.RandomStarterShoeId(); }, 0.2f, "shoes"},
+                        {[&] { return f.RandomStarterHatId(); }, 0.89f, ""},
+                        {[&] { return f.RandomStarterHatId(); }, 0.9f, "hat"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.absentDraw);
     Random::Script({c.absentDraw, 0.5f});
-    EXPECT_EQ((factory->*c.rule)(), c.id);
+    EXPECT_EQ(c.rule(), c.id);
     Random::ClearScript();
   }
 }

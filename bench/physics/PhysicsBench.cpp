@@ -82,21 +82,25 @@ void BM_RayBatchWithMovers(benchmark::State& state) {
 }
 BENCHMARK(BM_RayBatchWithMovers)->Arg(30)->Unit(benchmark::kMicrosecond);
 
-// One fixed step: 300 boxes, `resting` sleeping bodies on the floor and 20 bouncing ones.
+// One fixed step over 300 boxes with `range(0)` resting pickups and `range(1)` grenades
+// bouncing among them (thrown up again every 2 s).
 void BM_Step(benchmark::State& state) {
   engine::testing::TestWorld world(1);
   BuildField(300);
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> unit(-55.0f, 55.0f);
-  for (int i = 0; i < state.range(0); ++i) {
+  std::vector<Rigidbody*> pickups;
+  while (static_cast<int>(pickups.size()) < state.range(0)) {
+    Vector3 at{unit(rng), 0.25f, unit(rng)};
+    if (!Physics::OverlapSphere(at + Vector3(0, 0.3f, 0), 0.45f).empty()) continue;  // on open floor only
     GameObject* g = GameObject::Create("pickup");
-    g->transform().SetPosition({unit(rng), 0.25f, unit(rng)});
+    g->transform().SetPosition(at);
     g->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
-    g->AddComponent<Rigidbody>();
+    pickups.push_back(g->AddComponent<Rigidbody>());
   }
   world.StepSeconds(5);
   std::vector<Rigidbody*> balls;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < state.range(1); ++i) {
     GameObject* g = GameObject::Create("grenade");
     g->transform().SetPosition({unit(rng), 3, unit(rng)});
     g->AddComponent<SphereCollider>()->radius = 0.1f;
@@ -109,7 +113,10 @@ void BM_Step(benchmark::State& state) {
       for (Rigidbody* b : balls) b->SetVelocity({0, 6, 0});
     Physics::Simulate(0.02f);
   }
+  int asleep = 0;
+  for (Rigidbody* p : pickups) asleep += p->IsSleeping();
+  state.counters["asleep"] = asleep;
 }
-BENCHMARK(BM_Step)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step)->Args({0, 0})->Args({200, 0})->Args({0, 20})->Args({200, 20})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -147,6 +147,7 @@ void PhysicsWorld::ColliderEnabled(Collider& c) {
   }
   ColliderState& s = *c.state_;
   if (s.listIndex != SIZE_MAX) return;
+  ++s.epoch;  // a new stay in the world: touching pairs start over
   s.listIndex = colliders_.size();
   colliders_.push_back(&s);
   Queue(s);
@@ -338,7 +339,6 @@ void PhysicsWorld::Attach(ColliderState& s) {
   c.GetShape(desc);
   s.trigger = c.isTrigger;
   s.layer = c.gameObject().layer();
-  ++s.epoch;
   bool kinematic = body && body->rigidbody->isKinematic;
   if (body && !s.trigger && (desc.convex() || !kinematic)) {
     BuildShape(s, true);

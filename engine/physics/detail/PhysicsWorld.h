@@ -51,7 +51,7 @@ struct ColliderState {
   bool trigger = false;
   int layer = 0;
   PoseCache pose;  // up to the root, or up to the body's transform for a compound child
-  std::uint32_t epoch = 0;  // bumped on every entry into the world
+  std::uint32_t epoch = 0;  // bumped each time it is enabled, not when merely rebuilt
   std::uint64_t hotUntil = 0;
   bool inHot = false;
   int ignoredPairs = 0;

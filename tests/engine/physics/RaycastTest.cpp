@@ -1,3 +1,5 @@
+#include <random>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -184,6 +186,51 @@ TEST_F(RaycastTest, HitsOnABodysChildColliderNameTheChildAndTheBody) {
   EXPECT_EQ(hit.transform.get(), &body->transform());
   EXPECT_NEAR(hit.point.y, 2.25f, 1e-3f);
   EXPECT_EQ(head->attachedRigidbody(), rb);
+}
+
+// Boxes and spheres on their own take an exact shortcut; the same shapes as a body's children
+// go through Bullet's general (approximate) test. They agree, and the shortcut is exact.
+class RaycastShortcut : public PhysicsTest {};
+
+TEST_F(RaycastShortcut, IsExactAndAgreesWithTheGeneralTest) {
+  Quaternion turn = Quaternion::Euler(20, 35, -10);
+  const Vector3 offset{50, 0, 0};
+  const Vector3 half{1, 0.5f, 1.5f};
+  Box("box", {0, 0, 0}, half * 2, 0, turn);
+  GameObject* boxCarrier = Object("boxCarrier", offset, 0, turn);
+  boxCarrier->AddComponent<Rigidbody>()->isKinematic = true;
+  boxCarrier->AddComponent<BoxCollider>()->size = half * 2;
+  Sphere("sphere", {0, 0, 10}, 0.8f);
+  GameObject* sphereCarrier = Object("sphereCarrier", offset + Vector3(0, 0, 10));
+  sphereCarrier->AddComponent<Rigidbody>()->isKinematic = true;
+  sphereCarrier->AddComponent<SphereCollider>()->radius = 0.8f;
+
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1, 1);
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    const bool onBox = i % 2 == 0;
+    Vector3 target{u(rng) * 1.5f, u(rng) * 1.5f, (onBox ? 0 : 10) + u(rng) * 1.5f};
+    Vector3 origin = target + Vector3(u(rng), u(rng), u(rng)).normalized() * 4;
+    RaycastHit a, b;
+    bool hitA = Physics::Raycast(origin, target - origin, a, 10);
+    bool hitB = Physics::Raycast(origin + offset, target - origin, b, 10);
+    ASSERT_EQ(hitA, hitB) << "ray " << i;
+    if (!hitA) continue;
+    ++hits;
+    EXPECT_NEAR(a.distance, b.distance, 0.05f) << "ray " << i;
+    if (onBox) {
+      // On the surface, with the normal of the face it lies on.
+      Vector3 p = Quaternion::Inverse(turn) * a.point, n = Quaternion::Inverse(turn) * a.normal;
+      float onFace = std::max({std::fabs(p.x) / half.x, std::fabs(p.y) / half.y, std::fabs(p.z) / half.z});
+      EXPECT_NEAR(onFace, 1, 1e-4f) << "ray " << i;
+      EXPECT_NEAR(std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)}), 1, 1e-4f) << "ray " << i;
+    } else {
+      EXPECT_NEAR((a.point - Vector3(0, 0, 10)).magnitude(), 0.8f, 1e-4f) << "ray " << i;
+      EXPECT_GT(Vector3::Dot(a.normal, (a.point - Vector3(0, 0, 10)).normalized()), 0.9999f) << "ray " << i;
+    }
+  }
+  EXPECT_GT(hits, 100);
 }
 
 }  // namespace

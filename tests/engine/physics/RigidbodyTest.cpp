@@ -72,6 +72,39 @@ TEST_F(RigidbodyTest, IgnoredPairsPassThroughEachOther) {
   EXPECT_LT(ball->transform().position().y, -1.0f);
 }
 
+TEST_F(RigidbodyTest, IgnoringABodysChildLetsAThrownBodyPass) {
+  // A grenade never bounces off its thrower: a kinematic avatar with a collider on a child.
+  GameObject* thrower = Object("thrower", {0, 1, 0});
+  thrower->AddComponent<Rigidbody>()->isKinematic = true;
+  BoxCollider* torso = Box("torso", {0, 0, 0}, {2, 0.5f, 2});
+  torso->transform().SetParent(&thrower->transform(), false);
+  Rigidbody* grenade = Ball("grenade", {0, 3, 0});
+  Physics::IgnoreCollision(grenade->GetComponent<Collider>(), torso);
+  world.StepSeconds(1.0);
+  EXPECT_NEAR(grenade->transform().position().y, 0.1f, 0.05f);  // through the torso, onto the floor
+  Physics::IgnoreCollision(grenade->GetComponent<Collider>(), torso, false);
+  grenade->SetPosition({0, 3, 0});
+  grenade->SetVelocity(Vector3::zero);
+  world.StepSeconds(1.0);
+  EXPECT_NEAR(grenade->transform().position().y, 1.35f, 0.05f);  // resting on the torso
+}
+
+TEST_F(RigidbodyTest, AddingAndRemovingABodyMovesItsColliders) {
+  BoxCollider* crate = Box("crate", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
+  world.Step(2);
+  auto* rb = crate->gameObject().AddComponent<Rigidbody>();
+  EXPECT_EQ(crate->attachedRigidbody(), rb);
+  world.StepSeconds(1.5);
+  EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.03f);
+  Object::Destroy(rb);
+  world.Step(2);
+  EXPECT_EQ(crate->attachedRigidbody(), nullptr);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down, hit));
+  EXPECT_EQ(hit.collider.get(), crate);
+  EXPECT_FALSE(hit.rigidbody);
+}
+
 TEST_F(RigidbodyTest, ForceModesChangeVelocityAsTheirUnitsSay) {
   struct Case {
     ForceMode mode;

@@ -140,6 +140,19 @@ TEST_F(TriggerTest, TriggersOnAChildReportToTheBodysObjectToo) {
   EXPECT_EQ(pickupLog->Take(), Lines{"exit walker"});
 }
 
+TEST_F(TriggerTest, RebuildingAColliderInsideRaisesNothingNew) {
+  MoveTo({0, 0, 0});
+  zoneLog->Take();
+  moverCollider->radius = 0.6f;          // a new shape
+  mover->transform().SetLocalScale({1.2f, 1.2f, 1.2f});
+  GameObject* holder = Object("holder", {0, 0, 0});
+  holder->AddComponent<Rigidbody>()->isKinematic = true;
+  zone->transform().SetParent(&holder->transform());  // the zone now rides a body
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{});
+  EXPECT_EQ(zone->attachedRigidbody(), holder->GetComponent<Rigidbody>());
+}
+
 TEST_F(TriggerTest, LayerMatrixAndIgnoredPairsSilenceTriggers) {
   mover->SetLayer(8);
   Physics::IgnoreLayerCollision(8, 0);

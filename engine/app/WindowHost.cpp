@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/scene/FrameHooks.h"
+
 namespace engine {
 
 namespace {
@@ -31,7 +33,9 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
     error = "this build has no window support";
     return nullptr;
   }
-  return factory()(options, error);
+  auto window = factory()(options, error);
+  if (window) FrameHooks::Raise(AppEvent::WindowOpened);
+  return window;
 }
 
 }  // namespace engine

@@ -16,7 +16,8 @@ enum class FramePhase {
   EndOfFrame,    // after end-of-frame routines, before destroys and scene loads
 };
 
-enum class AppEvent { Quit, Pause, Resume, FocusLost, FocusGained };
+// WindowOpened: a desktop window exists, so modules may open their devices (the sound card).
+enum class AppEvent { Quit, Pause, Resume, FocusLost, FocusGained, WindowOpened };
 
 class FrameHooks {
  public:

@@ -209,6 +209,18 @@ Json SceneLoader::SaveNode(const GameObject& g, SaveContext& ctx) {
   return node;
 }
 
+namespace {
+std::vector<std::function<void(std::vector<std::string>&)>>& dataChecks() {
+  static std::vector<std::function<void(std::vector<std::string>&)>> c;
+  return c;
+}
+}  // namespace
+
+bool SceneLoader::AddDataCheck(std::function<void(std::vector<std::string>&)> check) {
+  dataChecks().push_back(std::move(check));
+  return true;
+}
+
 std::vector<std::string> SceneLoader::CheckAllData() {
   std::vector<std::string> problems;
   auto check = [&](const std::string& what, const Json& nodes) {
@@ -244,6 +256,7 @@ std::vector<std::string> SceneLoader::CheckAllData() {
     }
     check("template " + path, Json::array({t->node}));
   }
+  for (auto& c : dataChecks()) c(problems);
   return problems;
 }
 

@@ -8,6 +8,7 @@
 // A scene file: {"name": "...", "objects": [nodes]}.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ class SceneLoader {
   // The template's node with the overriding node's keys applied.
   static Json MergeTemplate(const Json& node, LoadContext& ctx);
   static bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error);
-  // Loads every scene and template without waking anything; returns the problems found.
+  // Loads every scene and template without waking anything, then runs the other modules'
+  // checks (animators, sounds); returns the problems found.
   static std::vector<std::string> CheckAllData();
+  static bool AddDataCheck(std::function<void(std::vector<std::string>& problems)> check);
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
@@ -101,6 +102,32 @@ bool FiltersPass(Graphic& g, const Vector2& p, Camera* camera) {
     if (o.GetComponent<Canvas>()) break;
   }
   return true;
+}
+
+// Whether the pixel lies on the graphic's rectangle as drawn (its four corners on the screen).
+bool OnGraphic(const UiVisit& v, const Vector2& p) {
+  const Rect& r = v.rect;
+  if (!(r.width > 0) || !(r.height > 0)) return false;
+  const Vector3 corners[4] = {{r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMin(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMin(), r.yMax(), 0}};
+  Vector2 s[4];
+  for (int i = 0; i < 4; ++i) {
+    Vector3 w = v.localToWorld.MultiplyPoint3x4(corners[i]);
+    if (v.camera) {
+      Vector3 sp = v.camera->WorldToScreenPoint(w);
+      if (sp.z <= 0) return false;
+      s[i] = Vector2(sp.x, sp.y);
+    } else {
+      s[i] = Vector2(w.x, w.y);
+    }
+  }
+  bool pos = false, neg = false;
+  for (int i = 0; i < 4; ++i) {
+    Vector2 a = s[i], b = s[(i + 1) % 4];
+    float d = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    pos = pos || d > 0;
+    neg = neg || d < 0;
+  }
+  return !(pos && neg);
 }
 
 GameObject* TopHit(const Vector2& p) {
@@ -216,10 +243,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& p) {
     if (v.canvas == skip) return;
     Graphic* g = v.graphic;
     if (!g->raycastTarget || !v.blocksRaycasts || !g->isActiveAndEnabled()) return;
-    RectTransform* rt = g->rectTransform();
-    if (!rt) return;
     if (v.clipped && !(p.x >= v.clip.xMin() && p.x <= v.clip.xMax() && p.y >= v.clip.yMin() && p.y <= v.clip.yMax())) return;
-    if (!RectTransformUtility::RectangleContainsScreenPoint(*rt, p, v.camera)) return;
+    if (!OnGraphic(v, p)) return;
     if (!FiltersPass(*g, p, v.camera)) return;
     hits.push_back({&g->gameObject(), g, v.canvas, p});
   });

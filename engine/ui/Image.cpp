@@ -23,24 +23,23 @@ float Image::preferredWidth() { return sprite ? sprite->rect.width : 0; }
 float Image::preferredHeight() { return sprite ? sprite->rect.height : 0; }
 
 void Image::Draw(UiDrawContext& ctx) {
-  RectTransform* rt = rectTransform();
-  if (!rt) return;
-  Rect r = rt->rect();
+  Rect r = ctx.rect;
+  const Vector2 pivot = r.width != 0 && r.height != 0 ? Vector2(-r.x / r.width, -r.y / r.height) : Vector2(0.5f, 0.5f);
   if (preserveAspect && sprite && sprite->rect.width > 0 && sprite->rect.height > 0 && r.width > 0 && r.height > 0) {
     float aspect = sprite->rect.width / sprite->rect.height;
     if (r.width / r.height > aspect) {
       float w = r.height * aspect;
-      r = Rect(r.x + (r.width - w) * rt->pivot().x, r.y, w, r.height);
+      r = Rect(r.x + (r.width - w) * pivot.x, r.y, w, r.height);
     } else {
       float h = r.width / aspect;
-      r = Rect(r.x, r.y + (r.height - h) * rt->pivot().y, r.width, h);
+      r = Rect(r.x, r.y + (r.height - h) * pivot.y, r.width, h);
     }
   }
   MaterialPtr mat = materialForRendering();
   Color c = color * tint() * (mat ? mat->color() : Color::white);
   const Texture* tex = sprite ? sprite->texture.get() : (mat && mat->mainTexture() ? mat->mainTexture().get() : nullptr);
   Rect uv = sprite ? sprite->uvRect() : Rect(0, 0, 1, 1);
-  Matrix4x4 m = rt->localToWorldMatrix();
+  const Matrix4x4& m = ctx.matrix;
   if (type != ImageType::Filled) {
     ctx.Quad(m, r, uv, c, tex);
     return;
@@ -70,11 +69,9 @@ void Image::Describe(TypeBuilder& t) {
 }
 
 void RawImage::Draw(UiDrawContext& ctx) {
-  RectTransform* rt = rectTransform();
-  if (!rt) return;
   MaterialPtr mat = materialForRendering();
   Color c = color * tint() * (mat ? mat->color() : Color::white);
-  ctx.Quad(rt->localToWorldMatrix(), rt->rect(), uvRect, c, texture.get());
+  ctx.Quad(ctx.matrix, ctx.rect, uvRect, c, texture.get());
 }
 
 void RawImage::Describe(TypeBuilder& t) {

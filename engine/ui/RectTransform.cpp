@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/scene/TypeBuilder.h"
+#include "engine/ui/detail/UiRoles.h"
 
 namespace engine {
 
@@ -8,7 +9,7 @@ MF_COMPONENT(RectTransform);
 
 namespace {
 Rect ParentRect(const Transform* parent) {
-  if (auto* rt = dynamic_cast<const RectTransform*>(parent)) return rt->rect();
+  if (RectTransform* rt = ui_detail::AsRect(parent)) return rt->rect();
   return Rect();
 }
 
@@ -17,16 +18,17 @@ Vector2 Lerp2(const Vector2& a, const Vector2& b, const Vector2& t) {
 }
 }  // namespace
 
-Vector2 RectTransform::ReferencePoint(const Transform* parent) const {
-  Rect pr = ParentRect(parent);
+Vector2 RectTransform::ReferencePoint(const Rect& pr) const {
   Vector2 a = Lerp2(anchorMin_, anchorMax_, pivot_);
   return Vector2(pr.x + a.x * pr.width, pr.y + a.y * pr.height);
 }
 
-void RectTransform::Sync() const {
+void RectTransform::Sync() const { SyncWith(ParentRect(parent())); }
+
+void RectTransform::SyncWith(const Rect& parentRect) const {
   auto* self = const_cast<RectTransform*>(this);
   const Transform* p = parent();
-  Vector2 ref = ReferencePoint(p);
+  Vector2 ref = ReferencePoint(parentRect);
   Vector3 lp = localPosition();
   if (!everSynced_) {
     // A position given before the first sync (scene data's "position", a replaced Transform)
@@ -46,14 +48,14 @@ void RectTransform::Sync() const {
 }
 
 void RectTransform::SyncChain() const {
-  if (auto* p = dynamic_cast<const RectTransform*>(parent())) p->SyncChain();
+  if (RectTransform* p = ui_detail::AsRect(parent())) p->SyncChain();
   Sync();
 }
 
 void RectTransform::Changed() {
   Sync();
   for (Transform* c : children())
-    if (auto* rt = dynamic_cast<RectTransform*>(c)) rt->Changed();
+    if (RectTransform* rt = ui_detail::AsRect(c)) rt->Changed();
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -132,8 +134,9 @@ void RectTransform::SetOffsetMax(const Vector2& v) {
   Changed();
 }
 
-Rect RectTransform::rect() const {
-  Rect pr = ParentRect(parent());
+Rect RectTransform::rect() const { return RectIn(ParentRect(parent())); }
+
+Rect RectTransform::RectIn(const Rect& pr) const {
   Vector2 size(sizeDelta_.x + (anchorMax_.x - anchorMin_.x) * pr.width, sizeDelta_.y + (anchorMax_.y - anchorMin_.y) * pr.height);
   return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
 }

@@ -39,6 +39,8 @@ class RectTransform : public Transform {
 
   // In local space: x, y of the lower-left corner relative to the pivot, and the size.
   Rect rect() const;
+  // The same, for a parent rectangle already known (walks that go down the tree).
+  Rect RectIn(const Rect& parentRect) const;
   // Lower-left, upper-left, upper-right, lower-right.
   void GetLocalCorners(Vector3 corners[4]) const;
   void GetWorldCorners(Vector3 corners[4]) const;
@@ -50,12 +52,13 @@ class RectTransform : public Transform {
   void Sync() const;
   // Sync for this rectangle and every one above it, root first (before world-space reads).
   void SyncChain() const;
+  void SyncWith(const Rect& parentRect) const;
 
   static void Describe(TypeBuilder& t);
 
  private:
   void Changed();  // after a change of size, anchors or pivot: this and the children follow
-  Vector2 ReferencePoint(const Transform* parent) const;
+  Vector2 ReferencePoint(const Rect& parentRect) const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -14,12 +14,13 @@ MF_COMPONENT(Text);
 
 Text::Text() { color = Color(0.196f, 0.196f, 0.196f, 1.0f); }
 
-bool Text::Key::operator==(const Key& o) const {
-  const TextLayoutSettings &a = settings, &b = o.settings;
-  return fontVersion == o.fontVersion && text == o.text && a.fontSize == b.fontSize && a.width == b.width &&
-         a.height == b.height && a.alignment == b.alignment && a.wrap == b.wrap && a.truncate == b.truncate &&
-         a.lineSpacing == b.lineSpacing && a.richText == b.richText && a.bold == b.bold;
+namespace {
+bool SameSettings(const TextLayoutSettings& a, const TextLayoutSettings& b) {
+  return a.fontSize == b.fontSize && a.width == b.width && a.height == b.height && a.alignment == b.alignment &&
+         a.wrap == b.wrap && a.truncate == b.truncate && a.lineSpacing == b.lineSpacing && a.richText == b.richText &&
+         a.bold == b.bold;
 }
+}  // namespace
 
 TextLayoutSettings Text::SettingsFor(float size, float width, float height, bool wrap) const {
   TextLayoutSettings s;
@@ -63,18 +64,25 @@ int Text::drawnFontSize() {
 }
 
 const TextLayout& Text::layout() {
-  EnsureGlyphs();
   RectTransform* rt = rectTransform();
-  Rect r = rt ? rt->rect() : Rect();
+  return LayoutIn(rt ? rt->rect() : Rect());
+}
+
+const TextLayout& Text::LayoutIn(const Rect& r) {
+  EnsureGlyphs();
   const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-  Key key{text, SettingsFor(static_cast<float>(fontSize), r.width, r.height, wrap), ui_detail::FontAtlasVersion()};
-  if (resizeTextForBestFit) key.settings.fontSize = -static_cast<float>(resizeTextMaxSize * 1000 + resizeTextMinSize);
-  if (hasLayout_ && key == key_) return layout_;
-  key_ = key;
+  TextLayoutSettings settings = SettingsFor(static_cast<float>(fontSize), r.width, r.height, wrap);
+  if (resizeTextForBestFit) settings.fontSize = -static_cast<float>(resizeTextMaxSize * 1000 + resizeTextMinSize);
+  const unsigned fontVersion = ui_detail::FontAtlasVersion();
+  if (hasLayout_ && laidFont_ == fontVersion && laidText_ == text && SameSettings(laidSettings_, settings)) return layout_;
+  laidText_ = text;
+  laidSettings_ = settings;
+  laidFont_ = fontVersion;
+  const TextLayoutSettings& key = laidSettings_;
   hasLayout_ = true;
   if (!resizeTextForBestFit) {
     drawnSize_ = fontSize;
-    layout_ = LayOutText(text, key.settings);
+    layout_ = LayOutText(text, key);
     return layout_;
   }
   // The largest size whose layout fits the box, searched between the two limits.
@@ -102,11 +110,10 @@ const TextLayout& Text::layout() {
 }
 
 void Text::Draw(UiDrawContext& ctx) {
-  RectTransform* rt = rectTransform();
-  if (!rt || text.empty()) return;
-  const TextLayout& lay = layout();
-  Rect r = rt->rect();
-  Matrix4x4 m = rt->localToWorldMatrix();
+  if (text.empty()) return;
+  const Rect r = ctx.rect;
+  const TextLayout& lay = LayoutIn(r);
+  const Matrix4x4& m = ctx.matrix;
   ImFont* font = ui_detail::MainFont();
   const Color base = color * tint();
   bool any = false;

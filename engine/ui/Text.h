@@ -34,6 +34,7 @@ class Text : public Graphic {
   float preferredHeight() override;
   // The layout as it is drawn now (lines, their segments and sizes).
   const TextLayout& layout();
+  const TextLayout& LayoutIn(const Rect& box);
   // The size the text is drawn at (best fit may shrink it).
   int drawnFontSize();
   void Draw(UiDrawContext& ctx) override;
@@ -42,14 +43,11 @@ class Text : public Graphic {
  private:
   void EnsureGlyphs();
   TextLayoutSettings SettingsFor(float size, float width, float height, bool wrap) const;
-  struct Key {
-    std::string text;
-    TextLayoutSettings settings;
-    unsigned fontVersion = 0;
-    bool operator==(const Key& o) const;
-  };
   TextLayout layout_;
-  Key key_;
+  // What layout_ was made from.
+  std::string laidText_;
+  TextLayoutSettings laidSettings_;
+  unsigned laidFont_ = 0;
   bool hasLayout_ = false;
   int drawnSize_ = 14;
   std::string glyphsChecked_;

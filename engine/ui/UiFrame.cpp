@@ -65,6 +65,8 @@ void RunFrame() {
     }
     ctx.alpha = v.alpha;
     ctx.camera = v.camera;
+    ctx.matrix = v.localToWorld;
+    ctx.rect = v.rect;
     v.graphic->Draw(ctx);
   });
   if (pushed) list->PopClipRect();

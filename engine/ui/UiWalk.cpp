@@ -9,89 +9,114 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/detail/UiRoles.h"
 
 namespace engine::ui_detail {
 
 namespace {
-void LayoutNode(Transform& t) {
+bool Enabled(Component* c) { return static_cast<Behaviour*>(c)->isActiveAndEnabled(); }
+
+void LayoutNode(Transform& t, const Rect& parentRect) {
   GameObject& g = t.gameObject();
   if (!g.activeInHierarchy()) return;
-  if (auto* rt = dynamic_cast<RectTransform*>(&t)) rt->Sync();
-  for (auto& c : g.components()) {
-    if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && f->isActiveAndEnabled()) f->Apply();
-  }
-  for (auto& c : g.components()) {
-    if (auto* l = dynamic_cast<LayoutGroup*>(c.get()); l && l->isActiveAndEnabled()) l->Apply();
-  }
-  for (Transform* child : t.children()) LayoutNode(*child);
+  RectTransform* rt = AsRect(&t);
+  if (rt) rt->SyncWith(parentRect);
+  unsigned roles = 0;
+  for (auto& c : g.components()) roles |= RolesOf(*c);
+  if (roles & kFitter)
+    for (auto& c : g.components())
+      if ((RolesOf(*c) & kFitter) && Enabled(c.get())) As<ContentSizeFitter>(c.get())->Apply();
+  if (roles & kLayoutGroup)
+    for (auto& c : g.components())
+      if ((RolesOf(*c) & kLayoutGroup) && Enabled(c.get())) As<LayoutGroup>(c.get())->Apply();
+  const Rect mine = rt ? rt->RectIn(parentRect) : Rect();
+  for (Transform* child : t.children()) LayoutNode(*child, mine);
 }
 
-void WalkNode(Transform& t, UiVisit v, const std::function<void(const UiVisit&)>& fn) {
+void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect& parentRect,
+              std::vector<UiVisit>& out) {
   GameObject& g = t.gameObject();
   if (!g.activeInHierarchy()) return;
-  for (auto& c : g.components()) {
-    auto* group = dynamic_cast<CanvasGroup*>(c.get());
-    if (!group || !group->enabled()) continue;
-    if (group->ignoreParentGroups) {
-      v.alpha = 1;
-      v.blocksRaycasts = true;
-    }
-    v.alpha *= Mathf::Clamp01(group->alpha);
-    v.blocksRaycasts = v.blocksRaycasts && group->blocksRaycasts;
-  }
-  const bool masks = [&] {
-    for (auto& c : g.components())
-      if (auto* m = dynamic_cast<Mask*>(c.get()); m && m->isActiveAndEnabled()) return true;
-      else if (auto* r = dynamic_cast<RectMask2D*>(c.get()); r && r->isActiveAndEnabled()) return true;
-    return false;
-  }();
-  Rect clipForChildren = v.clip;
-  bool clippedChildren = v.clipped;
-  if (masks) {
-    if (auto* rt = dynamic_cast<RectTransform*>(&t)) {
-      Rect r = RectTransformUtility::ScreenRect(*rt, v.camera);
-      if (v.clipped) {
-        float x0 = std::max(r.xMin(), v.clip.xMin()), y0 = std::max(r.yMin(), v.clip.yMin());
-        float x1 = std::min(r.xMax(), v.clip.xMax()), y1 = std::min(r.yMax(), v.clip.yMax());
-        r = Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
+  const Matrix4x4 m = parentMatrix * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+  RectTransform* rt = AsRect(&t);
+  const Rect mine = rt ? rt->RectIn(parentRect) : Rect();
+  unsigned roles = 0;
+  for (auto& c : g.components()) roles |= RolesOf(*c);
+  if (roles & kGroup)
+    for (auto& c : g.components()) {
+      if (!(RolesOf(*c) & kGroup)) continue;
+      auto* group = As<CanvasGroup>(c.get());
+      if (!group->enabled()) continue;
+      if (group->ignoreParentGroups) {
+        v.alpha = 1;
+        v.blocksRaycasts = true;
       }
-      clipForChildren = r;
-      clippedChildren = true;
+      v.alpha *= Mathf::Clamp01(group->alpha);
+      v.blocksRaycasts = v.blocksRaycasts && group->blocksRaycasts;
     }
-  }
-  for (auto& c : g.components()) {
-    auto* graphic = dynamic_cast<Graphic*>(c.get());
-    if (!graphic || !graphic->enabled() || graphic->destroyPending()) continue;
-    UiVisit gv = v;
-    gv.graphic = graphic;
-    if (auto* m = g.GetComponent<Mask>(); m && m->isActiveAndEnabled() && !m->showMaskGraphic) gv.drawn = false;
-    fn(gv);
-  }
+  bool masks = false, hideMaskGraphic = false;
+  if (roles & (kMask | kRectMask))
+    for (auto& c : g.components()) {
+      unsigned r = RolesOf(*c);
+      if (!(r & (kMask | kRectMask)) || !Enabled(c.get())) continue;
+      masks = true;
+      if ((r & kMask) && !As<Mask>(c.get())->showMaskGraphic) hideMaskGraphic = true;
+    }
+  if (roles & kGraphic)
+    for (auto& c : g.components()) {
+      if (!(RolesOf(*c) & kGraphic)) continue;
+      auto* graphic = As<Graphic>(c.get());
+      if (!graphic->enabled() || graphic->destroyPending()) continue;
+      UiVisit gv = v;
+      gv.graphic = graphic;
+      gv.localToWorld = m;
+      gv.rect = mine;
+      gv.drawn = !hideMaskGraphic;
+      out.push_back(gv);
+    }
   UiVisit cv = v;
-  cv.clip = clipForChildren;
-  cv.clipped = clippedChildren;
-  for (Transform* child : t.children()) WalkNode(*child, cv, fn);
+  if (masks && rt) {
+    Vector2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+    const Vector3 corners[4] = {{mine.xMin(), mine.yMin(), 0}, {mine.xMin(), mine.yMax(), 0}, {mine.xMax(), mine.yMax(), 0},
+                                {mine.xMax(), mine.yMin(), 0}};
+    for (const Vector3& c : corners) {
+      Vector2 p = RectTransformUtility::WorldToScreenPoint(v.camera, m.MultiplyPoint3x4(c));
+      lo = Vector2::Min(lo, p);
+      hi = Vector2::Max(hi, p);
+    }
+    if (v.clipped) {
+      lo = Vector2::Max(lo, v.clip.min());
+      hi = Vector2::Max(lo, Vector2::Min(hi, v.clip.max()));
+    }
+    cv.clip = Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+    cv.clipped = true;
+  }
+  for (Transform* child : t.children()) WalkNode(*child, cv, m, mine, out);
 }
 }  // namespace
 
 void UpdateLayout() {
   for (Canvas* c : Canvas::RootsInDrawOrder()) {
     c->Drive();
-    LayoutNode(c->transform());
+    Transform* parent = c->transform().parent();
+    RectTransform* prt = AsRect(parent);
+    LayoutNode(c->transform(), prt ? prt->rect() : Rect());
   }
 }
 
 void WalkGraphics(const std::function<void(const UiVisit&)>& fn) {
   // Gathered first, so what `fn` does to the hierarchy cannot upset the walk.
   std::vector<UiVisit> visits;
-  visits.reserve(256);
-  auto collect = [&](const UiVisit& v) { visits.push_back(v); };
+  visits.reserve(512);
   for (Canvas* c : Canvas::RootsInDrawOrder()) {
     UiVisit v;
     v.canvas = c;
     v.camera = c->eventCamera();
     if (c->renderMode == RenderMode::WorldSpace && !v.camera) continue;
-    WalkNode(c->transform(), v, collect);
+    Transform& t = c->transform();
+    Transform* parent = t.parent();
+    RectTransform* prt = AsRect(parent);
+    WalkNode(t, v, parent ? parent->localToWorldMatrix() : Matrix4x4::identity, prt ? prt->rect() : Rect(), visits);
   }
   for (const UiVisit& v : visits) fn(v);
 }

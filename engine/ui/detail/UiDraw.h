@@ -22,6 +22,8 @@ struct UiDrawContext {
   bool clipped = false;
   Rect clip;                 // screen pixels, bottom-left origin
   std::size_t drawn = 0;     // graphics drawn this frame
+  Matrix4x4 matrix;          // the graphic being drawn: its local-to-world matrix
+  Rect rect;                 // and its rectangle in local space
 
   // World position to screen pixels (bottom-left); false when it lies behind the camera.
   bool ToScreen(const Vector3& world, Vector2& out) const;

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/Rect.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ struct UiVisit {
   bool drawn = true;  // false: hit by pointers but not drawn (a Mask hiding its graphic)
   bool clipped = false;
   Rect clip;  // screen pixels
+  Matrix4x4 localToWorld;  // the graphic's
+  Rect rect;               // the graphic's rectangle, local space
 };
 
 namespace ui_detail {

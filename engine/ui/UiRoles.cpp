@@ -1,0 +1,38 @@
+#include "engine/ui/detail/UiRoles.h"
+
+#include <unordered_map>
+
+#include "engine/scene/TypeInfo.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui_detail {
+
+unsigned RolesOf(const Component& c) {
+  static std::unordered_map<const TypeInfo*, unsigned> cache;
+  const TypeInfo* key = &c.type();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const Component* p = &c;
+  unsigned r = 0;
+  if (dynamic_cast<const RectTransform*>(p)) r |= kRect;
+  if (dynamic_cast<const Graphic*>(p)) r |= kGraphic;
+  if (dynamic_cast<const CanvasGroup*>(p)) r |= kGroup;
+  if (dynamic_cast<const Mask*>(p)) r |= kMask;
+  if (dynamic_cast<const RectMask2D*>(p)) r |= kRectMask;
+  if (dynamic_cast<const LayoutGroup*>(p)) r |= kLayoutGroup;
+  if (dynamic_cast<const ContentSizeFitter*>(p)) r |= kFitter;
+  if (dynamic_cast<const Canvas*>(p)) r |= kCanvas;
+  cache.emplace(key, r);
+  return r;
+}
+
+RectTransform* AsRect(const Transform* t) {
+  if (!t || !(RolesOf(*t) & kRect)) return nullptr;
+  return static_cast<RectTransform*>(const_cast<Transform*>(t));
+}
+
+}  // namespace engine::ui_detail

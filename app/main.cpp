@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
   options.headless = cl.headless;
   options.seed = cl.seed;
   options.dataDir = cl.dataDir;
+  // Until the start menu exists, a headless run plays the offline match by itself.
+  options.autoplay = cl.headless;
   Engine::Boot(options);
   PlayerPrefs::Open(Paths::DataDir() / "prefs.sqlite3");
   if (!SceneManager::LoadSceneNow(SceneManager::SceneNameAt(0))) Debug::LogWarning("the first scene loaded with problems");
@@ -96,10 +98,12 @@ int main(int argc, char** argv) {
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const std::string scene = SceneManager::GetActiveScene().name;
   const std::size_t objects = World::objectCount();
+  std::string extra;
+  for (auto& [name, json] : Engine::SummaryFields()) extra += ",\"" + name + "\":" + json;
   Engine::Shutdown();
   PlayerPrefs::Close();
-  std::printf("{\"frames\":%d,\"seed\":%llu,\"headless\":%s,\"scene\":\"%s\",\"objects\":%zu,\"simulatedSeconds\":%.3f,\"wallSeconds\":%.3f}\n",
+  std::printf("{\"frames\":%d,\"seed\":%llu,\"headless\":%s,\"scene\":\"%s\",\"objects\":%zu,\"simulatedSeconds\":%.3f,\"wallSeconds\":%.3f%s}\n",
               frames, static_cast<unsigned long long>(cl.seed), cl.headless ? "true" : "false", scene.c_str(), objects,
-              Time::unscaledTime, wall);
+              Time::unscaledTime, wall, extra.c_str());
   return 0;
 }

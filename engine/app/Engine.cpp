@@ -12,12 +12,32 @@ bool Engine::quitRequested_ = false;
 double Engine::fixedAccumulator_ = 0;
 double Engine::realtime_ = -1;
 int Engine::maxFixedSteps_ = 8;
+bool Engine::autoplay_ = false;
+
+namespace {
+std::vector<std::pair<std::string, std::function<std::string()>>>& summaryFields() {
+  static std::vector<std::pair<std::string, std::function<std::string()>>> fields;
+  return fields;
+}
+}  // namespace
+
+bool Engine::AddSummaryField(std::string name, std::function<std::string()> json) {
+  summaryFields().emplace_back(std::move(name), std::move(json));
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> Engine::SummaryFields() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (auto& [name, json] : summaryFields()) out.emplace_back(name, json ? json() : "null");
+  return out;
+}
 
 void Engine::Boot(const EngineOptions& options) {
   quitRequested_ = false;
   fixedAccumulator_ = 0;
   realtime_ = -1;
   maxFixedSteps_ = options.maxFixedStepsPerFrame;
+  autoplay_ = options.autoplay;
   Time::Reset();
   Random::InitState(options.seed);
 }

@@ -16,7 +16,9 @@ std::uint64_t nextColliderId = 1;
 Collider::Collider() : id_(nextColliderId++) {}
 
 Collider::~Collider() {
-  if (state_) detail::PhysicsWorld::Get().ColliderDisabled(*this);
+  auto& world = detail::PhysicsWorld::Get();
+  if (state_) world.ColliderDisabled(*this);
+  world.ColliderDestroyed(*this);
 }
 
 void Collider::OnEnable() { detail::PhysicsWorld::Get().ColliderEnabled(*this); }

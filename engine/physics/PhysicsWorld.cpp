@@ -1,5 +1,5 @@
-// The physics world: Bullet objects for colliders and bodies, built lazily from the components'
-// lifecycle, kept in step with transforms, and stepped once per fixed step.
+// The physics world: Bullet objects for colliders, bodies and joints, built lazily from the
+// components' lifecycle.
 #include "engine/physics/detail/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -8,23 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include "engine/core/Debug.h"
-#include "engine/core/Time.h"
 #include "engine/physics/CharacterJoint.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine::detail {
 
 namespace {
-
-constexpr float kHullMargin = 0.01f;
-constexpr float kBoxMargin = 0.04f;
-
-bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
 
 float MinComponent(const btVector3& v) { return std::min({v.x(), v.y(), v.z()}); }
 
@@ -62,14 +53,6 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
   return (a->getFriction() + b->getFriction()) * 0.5f;
 }
-
-struct WakeCallback final : btBroadphaseAabbCallback {
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (auto* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
-    return true;
-  }
-};
 
 float ShapeVolume(const WorldShape& s) {
   switch (s.desc.kind) {
@@ -138,7 +121,6 @@ ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex)
   return nullptr;
 }
 
-// ---- lifecycle -------------------------------------------------------------------------------
 
 void PhysicsWorld::ColliderEnabled(Collider& c) {
   if (!c.state_) {
@@ -166,6 +148,11 @@ void PhysicsWorld::ColliderDisabled(Collider& c) {
   s->pending = false;
   if (s->inHot) EraseValue(hotColliders_, s);
   s->inHot = false;
+}
+
+void PhysicsWorld::ColliderDestroyed(const Collider& c) {
+  if (ignoredPairs_.empty()) return;
+  std::erase_if(ignoredPairs_, [id = c.id()](const PairKey& k) { return k.a == id || k.b == id; });
 }
 
 void PhysicsWorld::ShapeChanged(Collider& c) {
@@ -286,7 +273,6 @@ void PhysicsWorld::Queue(BodyState& b) {
   pendingBodies_.push_back(&b);
 }
 
-// ---- structure -------------------------------------------------------------------------------
 
 BodyState* PhysicsWorld::FindBody(const Collider& c) const {
   for (const Transform* t = &c.transform(); t; t = t->parent())
@@ -374,87 +360,6 @@ void PhysicsWorld::Detach(ColliderState& s) {
   s.childIndex = -1;
   s.shape.reset();
   s.mesh.reset();
-}
-
-void PhysicsWorld::BuildShape(ColliderState& s, bool forBody) {
-  s.shape.reset();
-  s.mesh.reset();
-  WorldShape ws = MakeWorldShape(*s.collider);
-  s.built = ws;
-  const ShapeDesc& d = ws.desc;
-  auto hullFrom = [&](const std::vector<Vector3>& points) -> std::unique_ptr<btCollisionShape> {
-    if (points.size() < 4) return nullptr;
-    auto hull = std::make_unique<btConvexHullShape>();
-    for (const Vector3& p : points)
-      if (Finite(p)) hull->addPoint(ToBt(ws.Scaled(p)), false);
-    hull->recalcLocalAabb();
-    hull->setMargin(kHullMargin);
-    return hull;
-  };
-  switch (d.kind) {
-    case ShapeDesc::Kind::None:
-      if (auto* m = dynamic_cast<MeshCollider*>(s.collider); m && !m->primitive.empty())
-        Debug::LogWarning(Str("MeshCollider on ", m->name(), ": unknown primitive \"", m->primitive, "\""));
-      break;
-    case ShapeDesc::Kind::Box: {
-      btVector3 h = ToBt(ws.boxHalfExtents()).absolute();
-      h.setMax(btVector3(1e-3f, 1e-3f, 1e-3f));
-      auto box = std::make_unique<btBoxShape>(h);
-      box->setMargin(std::min(kBoxMargin, MinComponent(h) * 0.5f));
-      s.shape = std::move(box);
-      break;
-    }
-    case ShapeDesc::Kind::Cylinder: {
-      btVector3 h = ToBt(ws.boxHalfExtents()).absolute();
-      h.setMax(btVector3(1e-3f, 1e-3f, 1e-3f));
-      auto cyl = std::make_unique<btCylinderShape>(h);
-      cyl->setMargin(std::min(kBoxMargin, MinComponent(h) * 0.5f));
-      s.shape = std::move(cyl);
-      break;
-    }
-    case ShapeDesc::Kind::Sphere:
-      s.shape = std::make_unique<btSphereShape>(std::max(ws.sphereRadius(), 1e-3f));
-      break;
-    case ShapeDesc::Kind::Capsule: {
-      float r = std::max(ws.capsuleRadius(), 1e-3f), h = 2 * ws.capsuleHalfSegment();
-      if (d.direction == 0)
-        s.shape = std::make_unique<btCapsuleShapeX>(r, h);
-      else if (d.direction == 2)
-        s.shape = std::make_unique<btCapsuleShapeZ>(r, h);
-      else
-        s.shape = std::make_unique<btCapsuleShape>(r, h);
-      break;
-    }
-    case ShapeDesc::Kind::ConvexHull:
-      if (d.vertices) s.shape = hullFrom(*d.vertices);
-      break;
-    case ShapeDesc::Kind::TriangleMesh: {
-      if (!d.vertices || !d.triangles) break;
-      if (forBody) {  // a moving body can only carry the hull of a mesh
-        s.shape = hullFrom(*d.vertices);
-        break;
-      }
-      const auto& v = *d.vertices;
-      const auto& t = *d.triangles;
-      const int n = static_cast<int>(v.size());
-      auto mesh = std::make_unique<btTriangleMesh>(true, false);
-      const bool flip = ws.Mirrored();
-      for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-        int a = t[i], b = t[i + 1], c = t[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-        if (!Finite(v[a]) || !Finite(v[b]) || !Finite(v[c])) continue;
-        if (flip) std::swap(b, c);
-        mesh->addTriangle(ToBt(ws.Scaled(v[a])), ToBt(ws.Scaled(v[b])), ToBt(ws.Scaled(v[c])), false);
-      }
-      if (mesh->getNumTriangles() == 0) break;
-      auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
-      shape->setMargin(kHullMargin);
-      s.mesh = std::move(mesh);
-      s.shape = std::move(shape);
-      break;
-    }
-  }
-  if (s.shape) s.shape->setUserPointer(&s);
 }
 
 void PhysicsWorld::AddSingle(ColliderState& s, BodyState* body) {
@@ -645,382 +550,10 @@ void PhysicsWorld::ApplySettings(BodyState& b, float dt) {
   }
 }
 
-void PhysicsWorld::ReleaseJointsOf(BodyState& b) {
-  for (JointState* j : joints_)
-    if (j->constraint && (j->a == &b || j->b == &b)) {
-      world_->removeConstraint(j->constraint.get());
-      j->constraint.reset();
-      j->a = j->b = nullptr;
-    }
-}
-
-void PhysicsWorld::UpdateJoints() {
-  for (JointState* j : joints_) {
-    CharacterJoint& cj = *j->joint;
-    Rigidbody* own = cj.GetComponent<Rigidbody>();
-    BodyState* a = own && own->state_ && own->state_->inWorld ? own->state_.get() : nullptr;
-    Rigidbody* other = cj.connectedBody.get();
-    BodyState* b = other && other->state_ && other->state_->inWorld ? other->state_.get() : nullptr;
-    bool wantsOther = cj.connectedBody.key() != 0;
-    bool possible = a && (!wantsOther || b) && a != b;
-    if (j->constraint && possible && j->a == a && j->b == b && j->serialA == a->serial && (!b || j->serialB == b->serial))
-      continue;
-    if (j->constraint) world_->removeConstraint(j->constraint.get());
-    j->constraint.reset();
-    j->a = j->b = nullptr;
-    if (!possible) continue;
-    const Transform& t = cj.transform();
-    Vector3 anchor = t.TransformPoint(cj.anchor);
-    Vector3 x = t.TransformDirection(cj.axis).normalized();
-    Vector3 y = t.TransformDirection(cj.swingAxis);
-    y = (y - x * Vector3::Dot(x, y)).normalized();
-    if (x.sqrMagnitude() < 0.5f || y.sqrMagnitude() < 0.5f || !Finite(anchor)) {
-      if (!j->warned) Debug::LogWarning(Str("CharacterJoint on ", cj.name(), ": its axes are degenerate"));
-      j->warned = true;
-      continue;
-    }
-    Vector3 z = Vector3::Cross(x, y);
-    btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-    btTransform frame(basis, ToBt(anchor));
-    // Bullet's twist range is symmetric: turn the other side's frame to the range's middle.
-    float low = std::min(cj.lowTwistLimit, cj.highTwistLimit), high = std::max(cj.lowTwistLimit, cj.highTwistLimit);
-    btTransform twist(btQuaternion(btVector3(1, 0, 0), (low + high) * 0.5f * Mathf::Deg2Rad));
-    btTransform frameA = a->rb->getWorldTransform().inverse() * frame;
-    btTransform frameB = b ? b->rb->getWorldTransform().inverse() * frame * twist : frame * twist;
-    btRigidBody& bodyB = b ? *b->rb : btTypedConstraint::getFixedBody();
-    j->constraint = std::make_unique<btConeTwistConstraint>(*a->rb, bodyB, frameA, frameB);
-    auto span = [](float deg) { return std::clamp(std::fabs(deg), 0.0f, 177.0f) * Mathf::Deg2Rad; };
-    j->constraint->setLimit(span(cj.swing2Limit), span(cj.swing1Limit), span((high - low) * 0.5f), 0.9f, 0.3f, 1.0f);
-    world_->addConstraint(j->constraint.get(), !cj.enableCollision);
-    j->a = a;
-    j->b = b;
-    j->serialA = a->serial;
-    j->serialB = b ? b->serial : 0;
-  }
-}
-
 void PhysicsWorld::RefreshPairs(ColliderState& s) {
   if (!s.inWorld) return;
   btCollisionObject* o = s.childIndex >= 0 && s.body ? static_cast<btCollisionObject*>(s.body->rb.get()) : s.object.get();
   if (o && o->getBroadphaseHandle()) world_->refreshBroadphaseProxy(o);
-}
-
-// ---- transforms ------------------------------------------------------------------------------
-
-void PhysicsWorld::MarkHot(ColliderState& s, std::uint64_t steps) {
-  s.hotUntil = std::max(s.hotUntil, stepIndex_ + steps);
-  if (!s.inHot) {
-    s.inHot = true;
-    hotColliders_.push_back(&s);
-  }
-}
-
-void PhysicsWorld::MarkHot(BodyState& b, std::uint64_t steps) {
-  b.hotUntil = std::max(b.hotUntil, stepIndex_ + steps);
-  if (!b.inHot) {
-    b.inHot = true;
-    hotBodies_.push_back(&b);
-  }
-}
-
-void PhysicsWorld::WakeAround(const btCollisionObject& o) {
-  if (!o.getBroadphaseHandle()) return;
-  WakeCallback wake;
-  broadphase_->aabbTest(o.getBroadphaseHandle()->m_aabbMin, o.getBroadphaseHandle()->m_aabbMax, wake);
-}
-
-void PhysicsWorld::SetSinglePose(ColliderState& s) {
-  btCollisionObject& o = *s.object;
-  if (!Finite(s.built.position) || !Finite(s.built.rotation)) return;
-  bool still = !s.trigger && !s.body;
-  if (still) WakeAround(o);
-  o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
-  world_->updateSingleAabb(&o);
-  if (still) WakeAround(o);
-}
-
-bool PhysicsWorld::SyncCollider(ColliderState& s, bool full) {
-  if (!s.inWorld) return false;
-  Collider& c = *s.collider;
-  if (full) {
-    if (c.destroyPending()) {
-      Detach(s);
-      return true;
-    }
-    ShapeDesc d;
-    c.GetShape(d);
-    if (!(d == s.built.desc) || c.isTrigger != s.trigger || c.gameObject().layer() != s.layer) {
-      Detach(s);
-      Queue(s);
-      return true;
-    }
-  }
-  const Transform& t = c.transform();
-  const bool child = s.childIndex >= 0 && s.body;
-  const Transform* stop = child ? &s.body->rigidbody->transform() : nullptr;
-  if (!s.pose.Changed(&t, stop)) return false;
-  if (s.pose.LinksChanged(&t, stop) && FindBody(c) != s.body) {
-    Detach(s);
-    Queue(s);
-    return true;
-  }
-  WorldShape ws = MakeWorldShape(c);
-  if (!SameBits(ws.scale, s.built.scale)) {
-    Detach(s);
-    Queue(s);
-    return true;
-  }
-  s.built.position = ws.position;
-  s.built.rotation = ws.rotation;
-  s.pose.Capture(&t, stop);
-  MarkHot(s);
-  if (child) {
-    BodyState& b = *s.body;
-    if (!b.inWorld) return false;
-    const Transform& bt = b.rigidbody->transform();
-    Quaternion inv = Quaternion::Inverse(Quaternion::Normalize(bt.rotation()));
-    btTransform local = ToBt(inv * (ws.position - bt.position()) - b.comLocal, Quaternion::Normalize(inv * ws.rotation));
-    b.compound->updateChildTransform(s.childIndex, local, true);
-    world_->updateSingleAabb(b.rb.get());
-    if (!b.kinematic) b.rb->activate(true);
-  } else {
-    SetSinglePose(s);
-  }
-  return false;
-}
-
-void PhysicsWorld::SyncBody(BodyState& b, bool full) {
-  if (!b.inWorld) return;
-  if (full) {
-    ApplySettings(b, stepDt_);
-    if (!b.inWorld) return;
-  }
-  const Transform& t = b.rigidbody->transform();
-  if (!b.pose.Changed(&t, nullptr)) return;
-  if (b.pose.LinksChanged(&t, nullptr)) bodyOrderDirty_ = true;
-  btTransform pose = BodyPoseFromTransform(b);
-  if (!Finite(FromBt(pose.getOrigin())) || !Finite(FromBt(pose.getRotation()))) return;
-  // A new scale changes every child's shape.
-  for (ColliderState* c : b.children)
-    if (!SameBits(MakeWorldShape(*c->collider).scale, c->built.scale)) {
-      auto children = b.children;
-      for (ColliderState* s : children) {
-        Detach(*s);
-        Queue(*s);
-      }
-      return;
-    }
-  b.rb->setWorldTransform(pose);
-  if (!b.kinematic) {
-    b.rb->setInterpolationWorldTransform(pose);
-    b.rb->activate(true);
-    b.lastWritten = pose;
-  }
-  world_->updateSingleAabb(b.rb.get());
-  b.pose.Capture(&t, nullptr);
-  MarkHot(b);
-}
-
-void PhysicsWorld::Flush(bool full) {
-  ProcessPending();
-  if (full) {
-    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true);
-    ProcessPending();
-    UpdateJoints();
-  } else if (posesReadFrame_ != Time::frameCount) {
-    // The first query of a frame re-reads every pose; later ones only what moved lately.
-    posesReadFrame_ = Time::frameCount;
-    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], false);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], false);
-    full = true;  // nothing left for the hot pass below
-  }
-  // What has been still for a while leaves the lists re-read before each query.
-  auto cold = [this](auto* x) { return x->hotUntil <= stepIndex_ || x->listIndex == SIZE_MAX; };
-  for (std::size_t i = 0; i < hotBodies_.size();) {
-    BodyState* b = hotBodies_[i];
-    if (cold(b)) {
-      b->inHot = false;
-      hotBodies_[i] = hotBodies_.back();
-      hotBodies_.pop_back();
-      continue;
-    }
-    if (!full) SyncBody(*b, false);
-    ++i;
-  }
-  for (std::size_t i = 0; i < hotColliders_.size();) {
-    ColliderState* s = hotColliders_[i];
-    if (cold(s)) {
-      s->inHot = false;
-      hotColliders_[i] = hotColliders_.back();
-      hotColliders_.pop_back();
-      continue;
-    }
-    if (!full) SyncCollider(*s, false);
-    ++i;
-  }
-  if (!pendingColliders_.empty() || !pendingBodies_.empty()) ProcessPending();
-}
-
-void PhysicsWorld::WriteBack() {
-  if (bodyOrderDirty_) {
-    writeOrder_.assign(bodies_.begin(), bodies_.end());
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
-    for (BodyState* b : writeOrder_) {
-      b->parentBody = nullptr;
-      for (const Transform* p = b->rigidbody->transform().parent(); p && !b->parentBody; p = p->parent())
-        if (auto* r = p->gameObject().GetComponent<Rigidbody>(); r && r->state_ && r->state_->listIndex != SIZE_MAX)
-          b->parentBody = r->state_.get();
-    }
-    bodyOrderDirty_ = false;
-  }
-  std::vector<BodyState*> written;
-  for (BodyState* b : writeOrder_) b->written = false;
-  for (BodyState* b : writeOrder_) {
-    if (!b->inWorld) continue;
-    Transform& t = b->rigidbody->transform();
-    if (b->kinematic) {
-      if (b->movePosition || b->moveRotation) {
-        if (b->movePosition) t.SetPosition(b->movePositionTarget);
-        if (b->moveRotation) t.SetRotation(b->moveRotationTarget);
-        b->movePosition = b->moveRotation = false;
-        b->written = true;
-        written.push_back(b);
-      }
-      continue;
-    }
-    const btTransform& w = b->rb->getWorldTransform();
-    // A parent body that moved drags this transform along: write it whenever an ancestor was.
-    bool ancestorWritten = false;
-    for (BodyState* p = b->parentBody; p && !ancestorWritten; p = p->parentBody) ancestorWritten = p->written;
-    if (!ancestorWritten && w == b->lastWritten) continue;
-    btTransform pose = w * btTransform(btQuaternion::getIdentity(), ToBt(-b->comLocal));
-    Vector3 p = FromBt(pose.getOrigin());
-    Quaternion q = FromBt(pose.getRotation());
-    if (!Finite(p) || !Finite(q)) {
-      // A blown-up body goes back to its last good pose, at rest.
-      b->rb->setWorldTransform(b->lastWritten);
-      b->rb->setLinearVelocity(btVector3(0, 0, 0));
-      b->rb->setAngularVelocity(btVector3(0, 0, 0));
-      continue;
-    }
-    t.SetPositionAndRotation(p, q);
-    b->lastWritten = w;
-    b->written = true;
-    written.push_back(b);
-  }
-  for (BodyState* b : written) b->pose.Capture(&b->rigidbody->transform(), nullptr);
-}
-
-void PhysicsWorld::ApplyMotion(float dt) {
-  for (BodyState* b : bodies_) {
-    if (!b->inWorld) continue;
-    btRigidBody& rb = *b->rb;
-    if (b->kinematic) {
-      if (b->movePosition || b->moveRotation) {
-        const Transform& t = b->rigidbody->transform();
-        Vector3 p = b->movePosition ? b->movePositionTarget : t.position();
-        Quaternion q = b->moveRotation ? b->moveRotationTarget : t.rotation();
-        rb.setWorldTransform(ToBt(p, Quaternion::Normalize(q)) * btTransform(btQuaternion::getIdentity(), ToBt(b->comLocal)));
-      }
-      b->force = b->torque = b->deltaV = b->deltaW = b->angularAcceleration = b->torqueImpulse = Vector3::zero;
-      continue;
-    }
-    bool push = b->force.sqrMagnitude() > 0 || b->torque.sqrMagnitude() > 0 || b->deltaV.sqrMagnitude() > 0 ||
-                b->deltaW.sqrMagnitude() > 0 || b->angularAcceleration.sqrMagnitude() > 0 ||
-                b->torqueImpulse.sqrMagnitude() > 0;
-    if (push) {
-      rb.activate(true);
-      rb.applyCentralForce(ToBt(b->force));
-      rb.applyTorque(ToBt(b->torque));
-      rb.setLinearVelocity((rb.getLinearVelocity() + ToBt(b->deltaV)) * rb.getLinearFactor());
-      rb.applyTorqueImpulse(ToBt(b->torqueImpulse));
-      rb.setAngularVelocity((rb.getAngularVelocity() + ToBt(b->deltaW + b->angularAcceleration * dt)) *
-                            rb.getAngularFactor());
-      b->force = b->torque = b->deltaV = b->deltaW = b->angularAcceleration = b->torqueImpulse = Vector3::zero;
-    }
-    btVector3 w = rb.getAngularVelocity();
-    float maxW = std::max(b->rigidbody->maxAngularVelocity, 0.0f);
-    if (w.length2() > maxW * maxW) rb.setAngularVelocity(w.normalized() * maxW);
-    b->preStepVelocity = FromBt(rb.getLinearVelocity()) + (rb.isActive() ? b->gravity * dt : Vector3::zero);
-  }
-}
-
-void PhysicsWorld::Step(float dt) {
-  if (!(dt > 0) || !std::isfinite(dt) || inStep_) return;
-  inStep_ = true;
-  stepDt_ = dt;
-  Flush(true);
-  ApplyMotion(dt);
-  world_->stepSimulation(dt, 0, dt);
-  for (BodyState* b : bodies_) {
-    if (!b->inWorld || b->kinematic) continue;
-    btVector3 w = b->rb->getAngularVelocity();
-    float maxW = std::max(b->rigidbody->maxAngularVelocity, 0.0f);
-    if (w.length2() > maxW * maxW) b->rb->setAngularVelocity(w.normalized() * maxW);
-  }
-  WriteBack();
-  ++stepIndex_;
-  DispatchEvents();
-  inStep_ = false;
-}
-
-// ---- settings --------------------------------------------------------------------------------
-
-PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider* a, const Collider* b) {
-  std::uint64_t x = a->id(), y = b->id();
-  return x < y ? PairKey{x, y} : PairKey{y, x};
-}
-
-bool PhysicsWorld::IgnoredPair(const Collider* a, const Collider* b) const {
-  return a && b && !ignoredPairs_.empty() && ignoredPairs_.count(KeyOf(a, b)) > 0;
-}
-
-bool PhysicsWorld::PairAllowed(const ColliderState& a, const ColliderState& b) const {
-  if (&a == &b) return false;
-  if (a.collider->destroyPending() || b.collider->destroyPending()) return false;
-  if (!LayersCollide(a.layer, b.layer)) return false;
-  return !IgnoredPair(a.collider, b.collider);
-}
-
-void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
-  if (!a || !b || a == b) return;
-  PairKey key = KeyOf(a, b);
-  bool changed = ignore ? ignoredPairs_.insert(key).second : ignoredPairs_.erase(key) > 0;
-  if (!changed) return;
-  for (Collider* c : {a, b})
-    if (ColliderState* s = c->state_.get()) RefreshPairs(*s);
-}
-
-void PhysicsWorld::IgnoreLayers(int a, int b, bool ignore) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return;
-  std::uint32_t before = layerIgnore_[a];
-  if (ignore) {
-    layerIgnore_[a] |= 1u << b;
-    layerIgnore_[b] |= 1u << a;
-  } else {
-    layerIgnore_[a] &= ~(1u << b);
-    layerIgnore_[b] &= ~(1u << a);
-  }
-  if (layerIgnore_[a] == before) return;
-  auto& objects = world_->getCollisionObjectArray();
-  for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
-}
-
-void PhysicsWorld::ResetSettings() {
-  bool any = !ignoredPairs_.empty();
-  for (auto& m : layerIgnore_) any = any || m != 0, m = 0;
-  ignoredPairs_.clear();
-  if (!any) return;
-  auto& objects = world_->getCollisionObjectArray();
-  for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
-}
-
-void PhysicsWorld::DebugLines(std::vector<std::pair<Vector3, Vector3>>& out) {
-  Flush(false);
-  for (ColliderState* s : colliders_)
-    if (s->inWorld) AppendDebugLines(s->built, out);
 }
 
 }  // namespace engine::detail

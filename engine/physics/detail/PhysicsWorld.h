@@ -113,6 +113,7 @@ class PhysicsWorld {
   // Component lifecycle.
   void ColliderEnabled(Collider& c);
   void ColliderDisabled(Collider& c);
+  void ColliderDestroyed(const Collider& c);
   void ShapeChanged(Collider& c);
   void BodyEnabled(Rigidbody& r);
   void BodyDisabled(Rigidbody& r);
@@ -153,6 +154,8 @@ class PhysicsWorld {
   static ColliderState* Resolve(const btCollisionObject* o, int childIndex);
   static Record* RecordOf(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
 
+  // A frame began or ended: the next query re-reads every pose once.
+  void NewPhase() { ++phase_; }
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   std::uint64_t stepIndex() const { return stepIndex_; }
 
@@ -231,7 +234,8 @@ class PhysicsWorld {
   std::vector<Contact> pairs_;
   std::uint64_t stepIndex_ = 1;
   float stepDt_ = 0.02f;
-  int posesReadFrame_ = -1;
+  std::uint64_t phase_ = 1;  // bumped at the start and at the end of every frame
+  std::uint64_t posesReadPhase_ = 0;
   int objectsAtOptimize_ = 0;
   bool inStep_ = false;
 };

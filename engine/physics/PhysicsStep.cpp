@@ -1,0 +1,284 @@
+// Keeping the physics world in step with transforms, and stepping it: poses read before steps and
+// queries, motion requests applied, dynamic poses written back.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/PhysicsWorld.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine::detail {
+
+namespace {
+
+struct WakeCallback final : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (auto* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
+    return true;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::MarkHot(ColliderState& s, std::uint64_t steps) {
+  s.hotUntil = std::max(s.hotUntil, stepIndex_ + steps);
+  if (!s.inHot) {
+    s.inHot = true;
+    hotColliders_.push_back(&s);
+  }
+}
+
+void PhysicsWorld::MarkHot(BodyState& b, std::uint64_t steps) {
+  b.hotUntil = std::max(b.hotUntil, stepIndex_ + steps);
+  if (!b.inHot) {
+    b.inHot = true;
+    hotBodies_.push_back(&b);
+  }
+}
+
+void PhysicsWorld::WakeAround(const btCollisionObject& o) {
+  if (!o.getBroadphaseHandle()) return;
+  WakeCallback wake;
+  broadphase_->aabbTest(o.getBroadphaseHandle()->m_aabbMin, o.getBroadphaseHandle()->m_aabbMax, wake);
+}
+
+void PhysicsWorld::SetSinglePose(ColliderState& s) {
+  btCollisionObject& o = *s.object;
+  if (!Finite(s.built.position) || !Finite(s.built.rotation)) return;
+  bool still = !s.trigger && !s.body;
+  if (still) WakeAround(o);
+  o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
+  world_->updateSingleAabb(&o);
+  if (still) WakeAround(o);
+}
+
+bool PhysicsWorld::SyncCollider(ColliderState& s, bool full) {
+  if (!s.inWorld) return false;
+  Collider& c = *s.collider;
+  if (full) {
+    if (c.destroyPending()) {
+      Detach(s);
+      return true;
+    }
+    ShapeDesc d;
+    c.GetShape(d);
+    if (!(d == s.built.desc) || c.isTrigger != s.trigger || c.gameObject().layer() != s.layer) {
+      Detach(s);
+      Queue(s);
+      return true;
+    }
+  }
+  const Transform& t = c.transform();
+  const bool child = s.childIndex >= 0 && s.body;
+  const Transform* stop = child ? &s.body->rigidbody->transform() : nullptr;
+  if (!s.pose.Changed(&t, stop)) return false;
+  if (s.pose.LinksChanged(&t, stop) && FindBody(c) != s.body) {
+    Detach(s);
+    Queue(s);
+    return true;
+  }
+  WorldShape ws = MakeWorldShape(c);
+  if (!SameBits(ws.scale, s.built.scale)) {
+    Detach(s);
+    Queue(s);
+    return true;
+  }
+  s.built.position = ws.position;
+  s.built.rotation = ws.rotation;
+  s.pose.Capture(&t, stop);
+  MarkHot(s);
+  if (child) {
+    BodyState& b = *s.body;
+    if (!b.inWorld) return false;
+    const Transform& bt = b.rigidbody->transform();
+    Quaternion inv = Quaternion::Inverse(Quaternion::Normalize(bt.rotation()));
+    btTransform local = ToBt(inv * (ws.position - bt.position()) - b.comLocal, Quaternion::Normalize(inv * ws.rotation));
+    b.compound->updateChildTransform(s.childIndex, local, true);
+    world_->updateSingleAabb(b.rb.get());
+    if (!b.kinematic) b.rb->activate(true);
+  } else {
+    SetSinglePose(s);
+  }
+  return false;
+}
+
+void PhysicsWorld::SyncBody(BodyState& b, bool full) {
+  if (!b.inWorld) return;
+  if (full) {
+    ApplySettings(b, stepDt_);
+    if (!b.inWorld) return;
+  }
+  const Transform& t = b.rigidbody->transform();
+  if (!b.pose.Changed(&t, nullptr)) return;
+  if (b.pose.LinksChanged(&t, nullptr)) bodyOrderDirty_ = true;
+  btTransform pose = BodyPoseFromTransform(b);
+  if (!Finite(FromBt(pose.getOrigin())) || !Finite(FromBt(pose.getRotation()))) return;
+  // A new scale changes every child's shape.
+  for (ColliderState* c : b.children)
+    if (!SameBits(MakeWorldShape(*c->collider).scale, c->built.scale)) {
+      auto children = b.children;
+      for (ColliderState* s : children) {
+        Detach(*s);
+        Queue(*s);
+      }
+      return;
+    }
+  b.rb->setWorldTransform(pose);
+  if (!b.kinematic) {
+    b.rb->setInterpolationWorldTransform(pose);
+    b.rb->activate(true);
+    b.lastWritten = pose;
+  }
+  world_->updateSingleAabb(b.rb.get());
+  b.pose.Capture(&t, nullptr);
+  MarkHot(b);
+}
+
+void PhysicsWorld::Flush(bool full) {
+  ProcessPending();
+  if (full) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true);
+    ProcessPending();
+    UpdateJoints();
+  } else if (posesReadPhase_ != phase_) {
+    // The first query of a frame (and the first after it) re-reads every pose; later ones only
+    // what moved lately.
+    posesReadPhase_ = phase_;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], false);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], false);
+    full = true;  // nothing left for the hot pass below
+  }
+  // What has been still for a while leaves the lists re-read before each query.
+  auto cold = [this](auto* x) { return x->hotUntil <= stepIndex_ || x->listIndex == SIZE_MAX; };
+  for (std::size_t i = 0; i < hotBodies_.size();) {
+    BodyState* b = hotBodies_[i];
+    if (cold(b)) {
+      b->inHot = false;
+      hotBodies_[i] = hotBodies_.back();
+      hotBodies_.pop_back();
+      continue;
+    }
+    if (!full) SyncBody(*b, false);
+    ++i;
+  }
+  for (std::size_t i = 0; i < hotColliders_.size();) {
+    ColliderState* s = hotColliders_[i];
+    if (cold(s)) {
+      s->inHot = false;
+      hotColliders_[i] = hotColliders_.back();
+      hotColliders_.pop_back();
+      continue;
+    }
+    if (!full) SyncCollider(*s, false);
+    ++i;
+  }
+  if (!pendingColliders_.empty() || !pendingBodies_.empty()) ProcessPending();
+}
+
+void PhysicsWorld::WriteBack() {
+  if (bodyOrderDirty_) {
+    writeOrder_.assign(bodies_.begin(), bodies_.end());
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
+    for (BodyState* b : writeOrder_) {
+      b->parentBody = nullptr;
+      for (const Transform* p = b->rigidbody->transform().parent(); p && !b->parentBody; p = p->parent())
+        if (auto* r = p->gameObject().GetComponent<Rigidbody>(); r && r->state_ && r->state_->listIndex != SIZE_MAX)
+          b->parentBody = r->state_.get();
+    }
+    bodyOrderDirty_ = false;
+  }
+  std::vector<BodyState*> written;
+  for (BodyState* b : writeOrder_) b->written = false;
+  for (BodyState* b : writeOrder_) {
+    if (!b->inWorld) continue;
+    Transform& t = b->rigidbody->transform();
+    if (b->kinematic) {
+      if (b->movePosition || b->moveRotation) {
+        if (b->movePosition) t.SetPosition(b->movePositionTarget);
+        if (b->moveRotation) t.SetRotation(b->moveRotationTarget);
+        b->movePosition = b->moveRotation = false;
+        b->written = true;
+        written.push_back(b);
+      }
+      continue;
+    }
+    const btTransform& w = b->rb->getWorldTransform();
+    // A parent body that moved drags this transform along: write it whenever an ancestor was.
+    bool ancestorWritten = false;
+    for (BodyState* p = b->parentBody; p && !ancestorWritten; p = p->parentBody) ancestorWritten = p->written;
+    if (!ancestorWritten && w == b->lastWritten) continue;
+    btTransform pose = w * btTransform(btQuaternion::getIdentity(), ToBt(-b->comLocal));
+    Vector3 p = FromBt(pose.getOrigin());
+    Quaternion q = FromBt(pose.getRotation());
+    if (!Finite(p) || !Finite(q)) {
+      // A blown-up body goes back to its last good pose, at rest.
+      b->rb->setWorldTransform(b->lastWritten);
+      b->rb->setLinearVelocity(btVector3(0, 0, 0));
+      b->rb->setAngularVelocity(btVector3(0, 0, 0));
+      continue;
+    }
+    t.SetPositionAndRotation(p, q);
+    b->lastWritten = w;
+    b->written = true;
+    written.push_back(b);
+  }
+  for (BodyState* b : written) b->pose.Capture(&b->rigidbody->transform(), nullptr);
+}
+
+void PhysicsWorld::ApplyMotion(float dt) {
+  for (BodyState* b : bodies_) {
+    if (!b->inWorld) continue;
+    btRigidBody& rb = *b->rb;
+    if (b->kinematic) {
+      if (b->movePosition || b->moveRotation) {
+        const Transform& t = b->rigidbody->transform();
+        Vector3 p = b->movePosition ? b->movePositionTarget : t.position();
+        Quaternion q = b->moveRotation ? b->moveRotationTarget : t.rotation();
+        rb.setWorldTransform(ToBt(p, Quaternion::Normalize(q)) * btTransform(btQuaternion::getIdentity(), ToBt(b->comLocal)));
+      }
+      b->force = b->torque = b->deltaV = b->deltaW = b->angularAcceleration = b->torqueImpulse = Vector3::zero;
+      continue;
+    }
+    bool push = b->force.sqrMagnitude() > 0 || b->torque.sqrMagnitude() > 0 || b->deltaV.sqrMagnitude() > 0 ||
+                b->deltaW.sqrMagnitude() > 0 || b->angularAcceleration.sqrMagnitude() > 0 ||
+                b->torqueImpulse.sqrMagnitude() > 0;
+    if (push) {
+      rb.activate(true);
+      rb.applyCentralForce(ToBt(b->force));
+      rb.applyTorque(ToBt(b->torque));
+      rb.setLinearVelocity((rb.getLinearVelocity() + ToBt(b->deltaV)) * rb.getLinearFactor());
+      rb.applyTorqueImpulse(ToBt(b->torqueImpulse));
+      rb.setAngularVelocity((rb.getAngularVelocity() + ToBt(b->deltaW + b->angularAcceleration * dt)) *
+                            rb.getAngularFactor());
+      b->force = b->torque = b->deltaV = b->deltaW = b->angularAcceleration = b->torqueImpulse = Vector3::zero;
+    }
+    btVector3 w = rb.getAngularVelocity();
+    float maxW = std::max(b->rigidbody->maxAngularVelocity, 0.0f);
+    if (w.length2() > maxW * maxW) rb.setAngularVelocity(w.normalized() * maxW);
+    b->preStepVelocity = FromBt(rb.getLinearVelocity()) + (rb.isActive() ? b->gravity * dt : Vector3::zero);
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (!(dt > 0) || !std::isfinite(dt) || inStep_) return;
+  inStep_ = true;
+  stepDt_ = dt;
+  Flush(true);
+  ApplyMotion(dt);
+  world_->stepSimulation(dt, 0, dt);
+  for (BodyState* b : bodies_) {
+    if (!b->inWorld || b->kinematic) continue;
+    btVector3 w = b->rb->getAngularVelocity();
+    float maxW = std::max(b->rigidbody->maxAngularVelocity, 0.0f);
+    if (w.length2() > maxW * maxW) b->rb->setAngularVelocity(w.normalized() * maxW);
+  }
+  WriteBack();
+  ++stepIndex_;
+  DispatchEvents();
+  inStep_ = false;
+}
+
+}  // namespace engine::detail

@@ -105,6 +105,16 @@ class GameController : public engine::Behaviour {
   static int LevelToXp(int level);
   static float ProgressToNextLevelNormalized(int xp);
 
+  // The back key's target among the active back buttons found (in the order found): the one of
+  // greatest priority, the first among equals; null when none is given.
+  template <class Button>
+  static Button* TopBackButton(const std::vector<Button*>& found) {
+    Button* top = nullptr;
+    for (Button* b : found)
+      if (b && (!top || b->priority > top->priority)) top = b;
+    return top;
+  }
+
   // The rating of the device from memory, graphics memory and processor speed.
   static float RatePerformance(int systemMemoryMb, int graphicsMemoryMb, int processorMhz, int processorCount);
 

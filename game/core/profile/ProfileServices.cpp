@@ -14,7 +14,8 @@ std::string ProfileServices::NetworkPlayerName() { return engine::net::Client().
 // The match controller does not exist yet: no match, no bots.
 int ProfileServices::NumAiPlayers() { return 0; }
 
-// The menus' back buttons do not exist yet: none is ever active.
+// The menus' BackButton does not exist yet: none is ever active. Once it does, this is
+// GameController::TopBackButton(FindObjectsOfType<BackButton>()) and its Press().
 bool ProfileServices::PressTopBackButton() { return false; }
 
 }  // namespace game

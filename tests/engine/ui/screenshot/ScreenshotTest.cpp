@@ -1,6 +1,7 @@
 // Renders a fixed scene with the gl backend in a window on a private Xvfb display (three lit
 // primitives, a UI panel with a Chinese and a Latin line, an image filled to one half), writes
 // it to a PNG and checks pixels at known places. Skips when Xvfb or a GL context is missing.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -128,6 +129,10 @@ class Screenshot : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("MF_ENGINE_INFO", "0", 1);
+    // Kept loaded after the window closes, so the leak checker can still name Mesa's own
+    // allocations (and the suppressions above match them).
+    for (const char* lib : {"libGLX_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+      dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     WindowOptions o;
     o.width = 640;
     o.height = 480;

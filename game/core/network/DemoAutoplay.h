@@ -1,0 +1,13 @@
+// DemoAutoplay: in a headless demo run of the app (Engine::autoplay), plays what the start
+// menu's play action will: offline mode, then random matchmaking. Tests never set the flag.
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace game {
+
+class DemoAutoplay : public engine::Behaviour {
+ public:
+  void Start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#include "game/core/network/LevelManager.h"
+
+#include "engine/core/Random.h"
+#include "engine/net/NetClient.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/lobby/ConnectionOverlay.h"
+#include "game/core/network/MenuLink.h"
+#include "game/core/network/NetworkManagerQor.h"
+
+namespace game {
+
+using namespace engine;
+
+int LevelManager::HostLevel() {
+  if (hostLevel == Level::COUNT) hostLevel = static_cast<Level>(Random::Range(0, 3));
+  const Level level = hostLevel;
+  hostLevel = Level::COUNT;
+  return static_cast<int>(level);
+}
+
+void LevelManager::LoadLevel(Level level) {
+  switch (level) {
+    case Level::MAP1:
+    case Level::MAP2:
+    case Level::MAP3:
+    case Level::TUTORIAL:
+      SceneManager::LoadScene(arenaScene);
+      return;
+    default:
+      if (ConnectionOverlay* overlay = ConnectionOverlay::Instance()) overlay->HideAll();
+      NetworkManagerQor::Client().LeaveRoom();
+      OpenStartMenu();
+      return;
+  }
+}
+
+}  // namespace game

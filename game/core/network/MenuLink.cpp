@@ -1,0 +1,26 @@
+#include "game/core/network/MenuLink.h"
+
+#include "engine/core/Debug.h"
+#include "engine/scene/FrameHooks.h"
+
+namespace game {
+
+namespace {
+std::function<void()>& opener() {
+  static std::function<void()> f;
+  return f;
+}
+[[maybe_unused]] const bool reset = engine::FrameHooks::OnReset([] { opener() = nullptr; });
+}  // namespace
+
+void OpenStartMenu() {
+  if (opener()) {
+    opener()();
+    return;
+  }
+  engine::Debug::Log("start menu requested: there are no menus yet");
+}
+
+void SetStartMenuOpener(std::function<void()> f) { opener() = std::move(f); }
+
+}  // namespace game

@@ -217,7 +217,20 @@ void Release(PointerState& ps, bool canceled) {
 
 [[maybe_unused]] const bool kRegistered = [] {
   // After Input's own update (order 0): this frame's touches, and the gestures' over-UI test.
-  FrameHooks::Add(FramePhase::Input, [] { EventSystem::Process(Input::touches()); }, 100);
+  FrameHooks::Add(FramePhase::Input, [] {
+    EventSystem::Process(Input::touches());
+    // The mouse over the UI without a press (highlights), and its wheel for scroll views.
+    Vector3 m = Input::mousePosition();
+    Vector2 mouse(m.x, m.y);
+    if (!Input::FindTouch(FingerIds::Mouse) && mouse != S().lastMouse) EventSystem::Hover(mouse);
+    if (Vector2 wheel = Input::mouseScrollDelta(); wheel != Vector2::zero) {
+      PointerEventData e;
+      e.pointerId = -1;
+      e.position = mouse;
+      e.delta = wheel * 20.0f;  // pixels per notch
+      ExecuteHierarchy<IScrollHandler>(TopHit(mouse), [&](IScrollHandler& h) { h.OnScroll(e); });
+    }
+  }, 100);
   Gestures::SetOverUiTest([](const Vector2& p) { return EventSystem::IsOverUi(p); });
   Input::SetScreenSizeSource([] { return Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())); });
   return true;

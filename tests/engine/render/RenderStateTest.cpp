@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Random.h"
@@ -11,6 +13,7 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneLoader.h"
@@ -162,6 +165,23 @@ TEST_F(RenderState, NullBackendRendersABlankImageOfTheRightSize) {
   shot.ReadPixels(Rect(0, 0, 64, 32), 0, 0);
   RenderTexture::SetActive(nullptr);
   for (const Color32& p : shot.GetPixels32()) ASSERT_EQ(p, Color32(128, 128, 128, 255));
+}
+
+TEST_F(RenderState, ScreenshotsAreWrittenAtTheEndOfTheFrame) {
+  auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color::red;
+  auto file = world.dataDir() / "shot.png";
+  ScreenCapture::CaptureScreenshot(file);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  world.Step();
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Texture2D back(1, 1);
+  ASSERT_TRUE(back.LoadImage(bytes));
+  EXPECT_EQ(back.width(), 1280);
+  EXPECT_EQ(back.height(), 720);
+  EXPECT_EQ(back.GetPixel(10, 10), Color::red);
 }
 
 TEST_F(RenderState, CullingMaskSelectsLayers) {

@@ -137,6 +137,29 @@ TEST_F(Pointers, TouchesFromInputReachTheButtonNextFrame) {
   EXPECT_EQ(Take(), Lines{"target:OnClicked"});
 }
 
+TEST_F(Pointers, TheMouseHighlightsPressesAndTintsTheButton) {
+  auto* image = GameObject::Find("Canvas/Group/Button")->GetComponent<Image>();
+  auto* button = GameObject::Find("Canvas/Group/Button")->GetComponent<Button>();
+  Vector2 c = Center("Canvas/Group/Button");
+  EXPECT_EQ(image->tint(), button->colors.normalColor);
+  Input::SimulateMouseMove(c);
+  world.Step(2);
+  EXPECT_EQ(button->currentState(), SelectionState::Highlighted);
+  EXPECT_EQ(image->tint(), button->colors.highlightedColor);
+  Input::SimulateMouseButton(0, true, c);
+  world.Step(2);
+  EXPECT_EQ(image->tint(), button->colors.pressedColor);
+  Input::SimulateMouseButton(0, false, c);
+  Input::SimulateMouseMove(Vector2(5, 5));
+  world.Step(2);
+  EXPECT_EQ(button->currentState(), SelectionState::Selected) << "a clicked button stays selected";
+  EXPECT_EQ(Take(), Lines{"target:OnClicked"});
+  GameObject::Find("Canvas/Group")->GetComponent<CanvasGroup>()->interactable = false;
+  world.Step();
+  EXPECT_EQ(image->tint(), button->colors.disabledColor);
+  EXPECT_TRUE(image->color == Color::white) << "transitions never touch the authored colour";
+}
+
 // A draggable area (the probe takes every pointer event) under a panel.
 const char* kDrag = R"([{"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}],
   "children": [

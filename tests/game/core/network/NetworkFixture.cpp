@@ -1,0 +1,51 @@
+#include "NetworkFixture.h"
+
+#include "engine/core/Str.h"
+#include "engine/core/Time.h"
+
+namespace nettest {
+
+std::string Recorder::Now() { return Str(Time::time); }
+
+NetworkFixture::NetworkFixture() {
+  Debug::quiet = true;
+  Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
+  SetStartMenuOpener([this] { ++startMenuRequests; });
+}
+
+NetworkFixture::~NetworkFixture() {
+  client().RemoveListener(&recorder);
+  Paths::SetAssetDir({});
+  Services::UseDesktop();
+  Debug::quiet = false;
+}
+
+void NetworkFixture::UseArenaStandIn() {
+  SceneManager::RegisterScene("battleMap2", [] { GameObject::Create("ArenaStandIn"); });
+}
+
+void NetworkFixture::LoadFirstScene() {
+  ASSERT_TRUE(world.LoadScene(SceneManager::SceneNameAt(0)));
+  world.Step();
+  ASSERT_NE(NetworkManagerQor::Instance(), nullptr);
+  ASSERT_NE(ConnectionOverlay::Instance(), nullptr);
+  ASSERT_NE(JoinGamePromptController::Instance(), nullptr);
+  client().AddListener(&recorder);
+}
+
+std::string NetworkFixture::OverlayState() {
+  ConnectionOverlay& o = overlay();
+  std::string s;
+  auto add = [&](const char* name, bool on) {
+    if (on) s += (s.empty() ? "" : " ") + std::string(name);
+  };
+  add("connectivity", o.connectivityPrompt->activeSelf());
+  add("joinfail", o.joinFailPrompt->activeSelf());
+  add("connecting", o.connectingPrompt->activeSelf());
+  add("loading", o.loadingPrompt->activeSelf());
+  add("canvas", o.canvas->enabled());
+  add("failsafe", o.failsafeButton->activeSelf());
+  return s;
+}
+
+}  // namespace nettest

@@ -1,7 +1,8 @@
-// Physics: world settings and queries. Queries see transforms as they are now (objects moved in
-// the last few seconds are re-read before each query; call SyncTransforms after teleporting
-// something that sat still for long), never disabled colliders or inactive objects, and give
-// their results in a stable order (by distance, then by collider creation order).
+// Physics: world settings and queries. Queries never see disabled colliders or inactive objects,
+// and give results in a stable order (by distance, then by collider creation order). They see
+// transforms as they are now: every pose is re-read at the first query after a frame starts and
+// after it ends, and what moved in the last five seconds before every query. Only a long-still
+// object moved after some query in the same frame waits for the next step (or SyncTransforms).
 #pragma once
 #include <utility>
 #include <vector>

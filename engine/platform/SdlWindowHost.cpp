@@ -12,6 +12,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/platform/SdlEvents.h"
+#include "engine/platform/UiShaderGl.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/FrameHooks.h"
@@ -131,6 +132,7 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::Open(const WindowOptions& options,
     ImGui_ImplSDL2_NewFrame();
   });
   ui_detail::SetOverlay(DrawOverlay);
+  ui_detail::SetMaterialCallback(platform_detail::BindUiMaterial);
   if (const char* v = std::getenv("MF_ENGINE_INFO"); v && std::strcmp(v, "0") == 0) g_overlay = false;
   g_current = host.get();
   Debug::Log(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
@@ -143,7 +145,9 @@ SdlWindowHost::~SdlWindowHost() {
   if (g_current == this) g_current = nullptr;
   ui_detail::SetPlatformNewFrame(nullptr);
   ui_detail::SetOverlay(nullptr);
+  ui_detail::SetMaterialCallback(nullptr);
   if (s.gl) SDL_GL_MakeCurrent(s.window, s.gl);
+  if (s.gl) platform_detail::ReleaseUiShaders();
   if (s.imguiGl) ImGui_ImplOpenGL3_Shutdown();
   if (s.imguiSdl) ImGui_ImplSDL2_Shutdown();
   // GL objects go while their context still exists.

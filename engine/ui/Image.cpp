@@ -40,8 +40,11 @@ void Image::Draw(UiDrawContext& ctx) {
   const Texture* tex = sprite ? sprite->texture.get() : (mat && mat->mainTexture() ? mat->mainTexture().get() : nullptr);
   Rect uv = sprite ? sprite->uvRect() : Rect(0, 0, 1, 1);
   const Matrix4x4& m = ctx.matrix;
+  ctx.BeginMaterial(mat);
+  if (ctx.customShader && !tex) tex = Texture2D::whiteTexture().get();  // so the shader gets real UVs
   if (type != ImageType::Filled) {
     ctx.Quad(m, r, uv, c, tex);
+    ctx.EndMaterial();
     return;
   }
   for (const auto& outline : FillOutlines(fillMethod, fillOrigin, fillAmount_, fillClockwise)) {
@@ -55,6 +58,7 @@ void Image::Draw(UiDrawContext& ctx) {
     }
     ctx.Polygon(m, pts, uvs, n, c, tex);
   }
+  ctx.EndMaterial();
 }
 
 void Image::Describe(TypeBuilder& t) {
@@ -71,7 +75,10 @@ void Image::Describe(TypeBuilder& t) {
 void RawImage::Draw(UiDrawContext& ctx) {
   MaterialPtr mat = materialForRendering();
   Color c = color * tint() * (mat ? mat->color() : Color::white);
-  ctx.Quad(ctx.matrix, ctx.rect, uvRect, c, texture.get());
+  ctx.BeginMaterial(mat);
+  const Texture* tex = texture ? texture.get() : (ctx.customShader ? Texture2D::whiteTexture().get() : nullptr);
+  ctx.Quad(ctx.matrix, ctx.rect, uvRect, c, tex);
+  ctx.EndMaterial();
 }
 
 void RawImage::Describe(TypeBuilder& t) {

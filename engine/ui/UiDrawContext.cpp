@@ -1,6 +1,8 @@
 // The helpers graphics draw with: projection to pixels, colours and textures as ImGui wants them.
 #include "engine/render/Camera.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/ui/UiShader.h"
+#include "engine/ui/detail/ImGuiBridge.h"
 #include "engine/ui/detail/UiDraw.h"
 
 namespace engine {
@@ -58,6 +60,25 @@ void UiDrawContext::Quad(const Matrix4x4& m, const Rect& r, const Rect& uv, cons
   const Vector2 pts[4] = {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
   const Vector2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
   Polygon(m, pts, uvs, 4, color, texture);
+}
+
+namespace ui_detail {
+void KeepForFrame(const MaterialPtr& material);
+}
+
+void UiDrawContext::BeginMaterial(const MaterialPtr& material) {
+  customShader = false;
+  ui_detail::UiMaterialCallback cb = ui_detail::MaterialCallback();
+  if (!cb || !material || !UiShader::Find(material->shader)) return;
+  ui_detail::KeepForFrame(material);
+  list->AddCallback(cb, material.get());
+  customShader = true;
+}
+
+void UiDrawContext::EndMaterial() {
+  if (!customShader) return;
+  list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+  customShader = false;
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@ namespace {
 struct FrameState {
   std::function<void()> platformNewFrame;
   std::function<void()> overlay;
+  UiMaterialCallback materialCallback = nullptr;
+  std::vector<MaterialPtr> frameMaterials;  // what this frame's callbacks point at
   bool rendered = false;
 };
 
@@ -34,9 +36,13 @@ FrameState& FS() {
 
 void SetPlatformNewFrame(std::function<void()> fn) { FS().platformNewFrame = std::move(fn); }
 void SetOverlay(std::function<void()> fn) { FS().overlay = std::move(fn); }
+void SetMaterialCallback(UiMaterialCallback cb) { FS().materialCallback = cb; }
+UiMaterialCallback MaterialCallback() { return FS().materialCallback; }
+void KeepForFrame(const MaterialPtr& material) { FS().frameMaterials.push_back(material); }
 
 void RunFrame() {
   FrameState& fs = FS();
+  fs.frameMaterials.clear();
   RebuildFontsIfNeeded();
   if (fs.platformNewFrame) fs.platformNewFrame();
   ImGuiIO& io = ImGui::GetIO();

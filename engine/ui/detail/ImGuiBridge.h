@@ -6,6 +6,7 @@
 struct ImFont;
 struct ImDrawData;
 struct ImDrawList;
+struct ImDrawCmd;
 
 namespace engine::ui_detail {
 
@@ -21,6 +22,12 @@ void RebuildFontsIfNeeded();
 void SetPlatformNewFrame(std::function<void()> fn);
 // Extra ImGui drawing after the UI graph (an engine info overlay), inside the frame.
 void SetOverlay(std::function<void()> fn);
+
+// The platform's draw callback that binds a UI image's custom shader; it receives the
+// Material* as the command's user data. Without one, custom shaders are not asked for.
+using UiMaterialCallback = void (*)(const ImDrawList*, const ImDrawCmd*);
+void SetMaterialCallback(UiMaterialCallback cb);
+UiMaterialCallback MaterialCallback();
 
 // One UI frame: layout, the graph into the background draw list, overlay, ImGui::Render.
 void RunFrame();

@@ -8,6 +8,7 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -35,6 +36,12 @@ struct UiDrawContext {
   void Polygon(const Matrix4x4& localToWorld, const Vector2* points, const Vector2* uvs, int count, const Color& color,
                const Texture* texture);
   void Quad(const Matrix4x4& localToWorld, const Rect& local, const Rect& uv, const Color& color, const Texture* texture);
+
+  // Between these, drawing uses the material's custom UI shader when it has one (UiShader) and
+  // the platform can draw it; the material is kept alive until the frame has been drawn.
+  void BeginMaterial(const MaterialPtr& material);
+  void EndMaterial();
+  bool customShader = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/ImageFill.h"
+#include "engine/ui/UiShader.h"
 #include "engine/ui/detail/ImGuiBridge.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -122,6 +123,32 @@ TEST_F(UiDrawing, ModifiedMaterialIsAskedAtTheFirstDrawAndWhenDirty) {
   world.Step();
   EXPECT_EQ(img->handed, 2);
   EXPECT_EQ(img->materialForRendering(), m);
+}
+
+void NoDraw(const ImDrawList*, const ImDrawCmd*) {}
+
+TEST_F(UiDrawing, ImagesWithACustomShaderAskThePlatformToBindIt) {
+  UiShader::Register("UI/Zones", "vec4 frag(vec2 uv, vec4 color) { return color; }");
+  Load(R"([{"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}],
+    "children": [{"name": "Map", "transform": {"type": "RectTransform"},
+      "components": [{"type": "Image", "material": {"shader": "UI/Zones"}}]},
+     {"name": "Plain", "transform": {"type": "RectTransform"}, "components": [{"type": "Image"}]}]}])");
+  auto count = [] {
+    int callbacks = 0, resets = 0;
+    ImDrawData* d = ui_detail::LastDrawData();
+    for (int l = 0; l < d->CmdListsCount; ++l)
+      for (const ImDrawCmd& c : d->CmdLists[l]->CmdBuffer) {
+        callbacks += c.UserCallback == &NoDraw;
+        resets += c.UserCallback == ImDrawCallback_ResetRenderState;
+      }
+    return std::pair(callbacks, resets);
+  };
+  world.Step();
+  EXPECT_EQ(count(), std::pair(0, 0)) << "headless: nothing to bind";
+  ui_detail::SetMaterialCallback(&NoDraw);
+  world.Step();
+  ui_detail::SetMaterialCallback(nullptr);
+  EXPECT_EQ(count(), std::pair(1, 1)) << "one bind before the map and a reset after it";
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiShader.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -111,6 +113,9 @@ const char* kScene = R"([
         {"name": "Latin", "transform": {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1],
           "sizeDelta": [-20, 44], "anchoredPosition": [10, -58]},
          "components": [{"type": "Text", "text": "Hello, Marrowfell", "fontSize": 36, "color": [0, 0, 0, 1]}]}]},
+     {"name": "Ring", "transform": {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+       "sizeDelta": [100, 100], "anchoredPosition": [-20, -20]},
+      "components": [{"type": "Image", "material": {"shader": "UI/TestDisc"}}]},
      {"name": "BarBack", "transform": {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
        "sizeDelta": [200, 40], "anchoredPosition": [-20, 20]},
       "components": [{"type": "Image", "color": [0, 0, 0, 1]}],
@@ -157,8 +162,18 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
   ASSERT_STREQ(RenderBackend::Current().name(), "gl");
   ASSERT_EQ(Screen::width(), 640);
   ASSERT_EQ(Screen::height(), 480);
+  // A custom UI shader reading the image's material properties: a disc of _Radius in _Tint.
+  UiShader::Register("UI/TestDisc", R"(
+    uniform float _Radius;
+    uniform vec4 _Tint;
+    vec4 frag(vec2 uv, vec4 color) {
+      return distance(uv, vec2(0.5)) < _Radius ? _Tint : vec4(0.0);
+    })");
   LoadContext ctx;
   SceneLoader::Load(Json::parse(kScene), ctx);
+  MaterialPtr disc = GameObject::Find("Canvas/Ring")->GetComponent<Image>()->material();
+  disc->SetFloat("_Radius", 0.3f);
+  disc->SetVector("_Tint", Vector4(1, 0, 1, 1));
   ASSERT_TRUE(ctx.errors.empty()) << ctx.errors[0];
   window_->PumpEvents();
   world_->Step(3);  // the Chinese glyphs join the atlas after the first frame
@@ -206,6 +221,11 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
     EXPECT_GT(darkIn("Canvas/Panel/Chinese"), 800) << "the Chinese line is drawn";
   }
   EXPECT_GT(darkIn("Canvas/Panel/Latin"), 400) << "the Latin line is drawn";
+
+  // The custom shader drew a magenta disc, transparent around it.
+  Rect ring = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/Ring")->transform()), nullptr);
+  EXPECT_EQ(At(shot, ring.center()), Color32(255, 0, 255, 255));
+  EXPECT_EQ(At(shot, Vector2(ring.xMin() + 3, ring.yMin() + 3)), bg);
 
   // The bar shows yellow over its left half and its black back on the right.
   Rect bar = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/BarBack")->transform()), nullptr);

@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Text.h"
 #include "game/core/profile/ProfileServices.h"
 #include "game/progression/missions/MissionsManager.h"
 #include "game/progression/wardrobe/Clothing.h"
@@ -63,7 +64,15 @@ void GameController::Describe(TypeBuilder& t) {
       .Field("arModeButton", &GameController::arModeButton)
       .Field("_arStencilMaterial", &GameController::_arStencilMaterial)
       .Field("bestScoresUI", &GameController::bestScoresUI)
-      .Field("leaderboardId", &GameController::leaderboardId);
+      .Field("leaderboardId", &GameController::leaderboardId)
+      .Field("cloudPrompt", &GameController::cloudPrompt)
+      .Field("cloudPromptText", &GameController::cloudPromptText)
+      .Field("cloudMessage", &GameController::cloudMessage)
+      .Field("cloudMessageText", &GameController::cloudMessageText)
+      .Method("OnBackupUnlockablesPressed", &GameController::OnBackupUnlockablesPressed)
+      .Method("OnRestoreUnlockablesPressed", &GameController::OnRestoreUnlockablesPressed)
+      .Method("OnCloudPromptAccept", &GameController::OnCloudPromptAccept)
+      .Method("OnCloudPromptCancel", &GameController::OnCloudPromptCancel);
 }
 
 void GameController::Awake() {

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 
 namespace engine {
 class GameObject;
+class HttpRequest;
 class Material;
+class Text;
 class TypeBuilder;
 }  // namespace engine
 
@@ -81,6 +84,12 @@ class GameController : public engine::Behaviour {
   engine::Ref<engine::GameObject> bestScoresUI;
   // The games service's leaderboard of this game.
   std::string leaderboardId = "marrowfell_best_placement";
+  // The cloud backup's confirmation prompt and message panels.
+  engine::Ref<engine::GameObject> cloudPrompt;
+  engine::Ref<engine::Text> cloudPromptText;
+  engine::Ref<engine::GameObject> cloudMessage;
+  engine::Ref<engine::Text> cloudMessageText;
+  std::function<void()> cloudPromptAcceptAction;  // set by every prompt, never cleared
 
   // The live profile keeper, or null before it exists.
   static GameController* Instance() { return instance_.get(); }
@@ -117,6 +126,26 @@ class GameController : public engine::Behaviour {
 
   // The rating of the device from memory, graphics memory and processor speed.
   static float RatePerformance(int systemMemoryMb, int graphicsMemoryMb, int processorMhz, int processorCount);
+
+  // Cloud backup and restore of the profile (buttons of the first scene).
+  void OnBackupUnlockablesPressed();
+  void OnRestoreUnlockablesPressed();
+  void OnCloudPromptAccept();
+  void OnCloudPromptCancel();
+  void ShowCloudPrompt(const std::string& message, std::function<void()> acceptAction);
+  void ShowCloudMessage(const std::string& message);
+  void CloseCloudPanels();
+  void AuthenticateForBackup();
+  void AuthenticateForRestore();
+  void OnAuthenticatedForBackup();
+  void OnAuthenticatedForRestore();
+  // The put-item body of the profile, and the get-item body of this player's record.
+  static std::string BackupPayload();
+  static std::string RestorePayload();
+  void StoreSaveState();
+  void RestoreSaveState();
+  void OnSaveStateStored(const engine::HttpRequest* response);
+  void OnSaveStateRestored(const engine::HttpRequest* response);
 
   static void Describe(engine::TypeBuilder& t);
   void Awake() override;

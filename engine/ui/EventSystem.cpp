@@ -215,9 +215,16 @@ void Release(PointerState& ps, bool canceled) {
   UpdateHover(ps.hovered, nullptr, e);
 }
 
+void InstallIntoInput() {
+  Gestures::SetOverUiTest([](const Vector2& p) { return EventSystem::IsOverUi(p); });
+  Input::SetScreenSizeSource([] { return Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())); });
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
+  InstallIntoInput();
   // After Input's own update (order 0): this frame's touches, and the gestures' over-UI test.
   FrameHooks::Add(FramePhase::Input, [] {
+    InstallIntoInput();  // again each frame: Input's reset for a new test world forgets them
     EventSystem::Process(Input::touches());
     // The mouse over the UI without a press (highlights), and its wheel for scroll views.
     Vector3 m = Input::mousePosition();
@@ -231,8 +238,7 @@ void Release(PointerState& ps, bool canceled) {
       ExecuteHierarchy<IScrollHandler>(TopHit(mouse), [&](IScrollHandler& h) { h.OnScroll(e); });
     }
   }, 100);
-  Gestures::SetOverUiTest([](const Vector2& p) { return EventSystem::IsOverUi(p); });
-  Input::SetScreenSizeSource([] { return Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())); });
+  FrameHooks::OnReset([] { EventSystem::Reset(); });
   return true;
 }();
 }  // namespace

@@ -6,12 +6,21 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
 
 using namespace engine;
+
+// Lets pointers through everywhere (a "never hit me" filter, as graphic filters do).
+class PassThrough : public Behaviour, public ICanvasRaycastFilter {
+ public:
+  bool IsRaycastLocationValid(const Vector2&, const Camera*) override { return false; }
+};
+MF_COMPONENT(PassThrough);
 using uitest::Take;
 using uitest::UiTest;
 using Lines = std::vector<std::string>;
@@ -84,6 +93,14 @@ TEST_F(Pointers, WhatBlocksAndWhatLetsThrough) {
       {"button disabled", [] { Obj("Canvas/Group/Button")->GetComponent<Button>()->SetEnabled(false); }, false},
       {"image disabled, label still hit", [] { Obj("Canvas/Group/Button")->GetComponent<Image>()->SetEnabled(false); }, true},
       {"inactive", [] { Obj("Canvas/Group/Button")->SetActive(false); }, false},
+      {"filter on the cover says no",
+       [] {
+         GameObject* cover = Obj("Canvas/Cover");
+         cover->SetActive(true);
+         cover->AddComponent<PassThrough>();
+       },
+       true},
+      {"filter on the button's parent says no", [] { Obj("Canvas/Group")->AddComponent<PassThrough>(); }, false},
       {"canvas raycaster off", [] { Obj("Canvas")->AddComponent<GraphicRaycaster>()->SetEnabled(false); }, false},
   };
   for (const Case& k : cases) {
@@ -158,6 +175,32 @@ TEST_F(Pointers, TheMouseHighlightsPressesAndTintsTheButton) {
   world.Step();
   EXPECT_EQ(image->tint(), button->colors.disabledColor);
   EXPECT_TRUE(image->color == Color::white) << "transitions never touch the authored colour";
+}
+
+class WorldCanvas : public UiTest {};
+
+TEST_F(WorldCanvas, HitsGoThroughTheCanvasCamera) {
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->tag = "MainCamera";
+  camObj->AddComponent<Camera>();
+  Load(R"([{"name": "Listener", "components": [{"type": "UiProbe", "label": "listener"}]},
+    {"name": "Tag", "position": [1, 0.5, 10], "rotation": [0, 20, 0], "scale": 0.01,
+    "transform": {"type": "RectTransform", "sizeDelta": [200, 100]}, "components": [{"type": "Canvas", "renderMode": 2}],
+    "children": [{"name": "Bar", "transform": {"type": "RectTransform", "sizeDelta": [100, 50], "anchoredPosition": [50, 0]},
+      "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "Listener", "method": "OnClicked"}]}]}]}])");
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  world.Step();
+  Take();
+  Camera* cam = Camera::main();
+  Vector3 c = cam->WorldToScreenPoint(GameObject::Find("Tag/Bar")->transform().position());
+  EventSystem::Click(Vector2(c.x, c.y));
+  EXPECT_EQ(Take(), Lines{"listener:OnClicked"});
+  Vector3 beside = cam->WorldToScreenPoint(GameObject::Find("Tag")->transform().TransformPoint(Vector3(-80, 0, 0)));
+  EventSystem::Click(Vector2(beside.x, beside.y));
+  EXPECT_TRUE(Take().empty()) << "the canvas's left half has no graphic";
+  camObj->transform().SetEulerAngles(Vector3(0, 180, 0));  // looking away: nothing behind the camera is hit
+  EventSystem::Click(Vector2(c.x, c.y));
+  EXPECT_TRUE(Take().empty());
 }
 
 // A draggable area (the probe takes every pointer event) under a panel.

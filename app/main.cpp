@@ -11,6 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputScript.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -76,6 +77,14 @@ int main(int argc, char** argv) {
   options.autoplay = cl.headless;
   Engine::Boot(options);
   PlayerPrefs::Open(Paths::DataDir() / "prefs.sqlite3");
+  if (!cl.inputScript.empty()) {
+    auto script = InputScript::Load(cl.inputScript, error);
+    if (!script) {
+      std::cerr << "marrowfell: --input-script: " << error << "\n";
+      return 2;
+    }
+    InputScript::Play(std::move(*script));
+  }
   if (!SceneManager::LoadSceneNow(SceneManager::SceneNameAt(0))) Debug::LogWarning("the first scene loaded with problems");
 
   using Clock = std::chrono::steady_clock;

@@ -46,6 +46,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (x == std::string::npos || !ParseNumber(v->substr(0, x), c.width) || !ParseNumber(v->substr(x + 1), c.height) ||
           c.width < 64 || c.height < 64 || c.width > 16384 || c.height > 16384)
         return error = "--size takes WIDTHxHEIGHT (64 to 16384 each), not \"" + *v + "\"", std::nullopt;
+    } else if (a == "--input-script") {
+      auto v = value("--input-script");
+      if (!v) return std::nullopt;
+      if (v->empty()) return error = "--input-script needs a file", std::nullopt;
+      c.inputScript = *v;
     } else if (a == "--check-data") {
       c.checkData = true;
     } else if (a == "--fullscreen") {
@@ -68,6 +73,7 @@ const char* CommandLine::HelpText() {
          "  --frames N        stop after N frames (headless default: 600)\n"
          "  --seed N          seed the random generator (default 0)\n"
          "  --data-dir DIR    keep the profile and preferences in DIR\n"
+         "  --input-script F  play the timed touches and keys of the JSON file F\n"
          "  --check-data      load every scene and template, report problems, exit\n"
          "  --size WxH        window size (default 1280x720)\n"
          "  --fullscreen      open the window full screen\n"

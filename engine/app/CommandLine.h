@@ -14,6 +14,7 @@ struct CommandLine {
   bool seedGiven = false;
   std::string dataDir;
   bool checkData = false;
+  std::string inputScript;  // timed touches and keys played from the first frame
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

@@ -15,6 +15,13 @@ namespace {
 const char* const kNodeKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                  "template", "transform", "components", "children", "comment"};
 
+// A text member, or `fallback` when it is missing or not a text (never throws).
+std::string TextOf(const Json& j, const char* key, const char* fallback) {
+  if (!j.is_object()) return fallback;
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
 bool IsNodeKey(const std::string& k) {
   for (const char* n : kNodeKeys)
     if (k == n) return true;
@@ -87,21 +94,21 @@ Json SceneLoader::MergeTemplate(const Json& node, LoadContext& ctx) {
   for (auto it = node.begin(); it != node.end(); ++it) {
     const std::string& k = it.key();
     if (k == "template") continue;
-    if (k == "components") {
+    if (k == "components" && it.value().is_array()) {
       // A component of a type the template has overrides its fields; others are added.
       Json& comps = merged["components"];
       if (!comps.is_array()) comps = Json::array();
       for (auto& c : it.value()) {
         bool applied = false;
         for (auto& mc : comps)
-          if (mc.value("type", "") == c.value("type", "-")) {
+          if (TextOf(mc, "type", "") == TextOf(c, "type", "-")) {
             for (auto f = c.begin(); f != c.end(); ++f) mc[f.key()] = f.value();
             applied = true;
             break;
           }
         if (!applied) comps.push_back(c);
       }
-    } else if (k == "children") {
+    } else if (k == "children" && it.value().is_array()) {
       Json& kids = merged["children"];
       if (!kids.is_array()) kids = Json::array();
       for (auto& c : it.value()) kids.push_back(c);
@@ -120,10 +127,10 @@ GameObject* SceneLoader::BuildNode(const Json& source, Transform* parent, LoadCo
   if (source.contains("template")) return BuildNode(MergeTemplate(source, ctx), parent, ctx);
   const Json& node = source;
   for (auto it = node.begin(); it != node.end(); ++it)
-    if (!IsNodeKey(it.key())) ctx.Error("unknown key \"" + it.key() + "\" on object " + node.value("name", "?"));
+    if (!IsNodeKey(it.key())) ctx.Error("unknown key \"" + it.key() + "\" on object " + TextOf(node, "name", "?"));
 
   World::BeginLoad();
-  GameObject* g = World::CreateObject(node.value("name", std::string("GameObject")), parent);
+  GameObject* g = World::CreateObject(TextOf(node, "name", "GameObject"), parent);
   if (node.contains("tag") && node["tag"].is_string()) g->tag = node["tag"].get<std::string>();
   if (node.contains("layer")) {
     const Json& l = node["layer"];
@@ -134,7 +141,7 @@ GameObject* SceneLoader::BuildNode(const Json& source, Transform* parent, LoadCo
   if (node.contains("active") && node["active"].is_boolean() && !node["active"].get<bool>()) g->SetActive(false);
   if (node.contains("transform")) {
     const Json& tj = node["transform"];
-    std::string type = tj.is_object() ? tj.value("type", std::string("Transform")) : "Transform";
+    std::string type = TextOf(tj, "type", "Transform");
     if (type != "Transform") {
       const TypeInfo* ti = TypeRegistry::Find(type);
       if (!ti || !ti->add) ctx.Error("unknown transform type " + type);
@@ -143,9 +150,10 @@ GameObject* SceneLoader::BuildNode(const Json& source, Transform* parent, LoadCo
     if (tj.is_object()) ReadFields(g->transform(), tj, ctx);
   }
   ApplyPose(*g, node, ctx);
-  if (node.contains("components")) {
+  if (node.contains("components") && !node["components"].is_array()) ctx.Error("\"components\" of " + g->name + " must be a list");
+  if (node.contains("components") && node["components"].is_array()) {
     for (auto& cj : node["components"]) {
-      std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+      std::string type = TextOf(cj, "type", "");
       const TypeInfo* ti = TypeRegistry::Find(type);
       if (!ti || !ti->add) {
         ctx.Error("unknown component \"" + type + "\" on " + g->name);
@@ -157,8 +165,10 @@ GameObject* SceneLoader::BuildNode(const Json& source, Transform* parent, LoadCo
       ReadFields(*c, cj, ctx);
     }
   }
-  if (node.contains("children"))
+  if (node.contains("children") && node["children"].is_array())
     for (auto& child : node["children"]) BuildNode(child, &g->transform(), ctx);
+  else if (node.contains("children"))
+    ctx.Error("\"children\" of " + g->name + " must be a list");
   World::EndLoad({});  // the outermost load wakes the whole tree
   return g;
 }
@@ -246,7 +256,7 @@ std::vector<std::string> SceneLoader::CheckAllData() {
       problems.push_back(err);
       continue;
     }
-    check(e.path().filename().string(), scene.value("objects", Json::array()));
+    check(e.path().filename().string(), scene.is_object() && scene.contains("objects") ? scene["objects"] : Json::array());
   }
   for (auto& path : Templates::ListFiles()) {
     TemplateRef t = Templates::Load(path);

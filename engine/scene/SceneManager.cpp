@@ -92,7 +92,7 @@ bool SceneManager::Build(const std::string& name) {
     } else {
       LoadContext ctx;
       ctx.where = "scene " + name;
-      SceneLoader::Load(scene.value("objects", Json::array()), ctx);
+      SceneLoader::Load(scene.is_object() && scene.contains("objects") ? scene["objects"] : Json::array(), ctx);
       ok = ctx.errors.empty();
     }
   }

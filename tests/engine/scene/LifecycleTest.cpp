@@ -247,3 +247,17 @@ TEST_F(Lifecycle, BadDataIsReportedNotFatal) {
 }
 
 }  // namespace
+
+namespace {
+TEST(SceneData, MalformedNodesAreReportedNeverThrown) {
+  engine::testing::TestWorld world;
+  for (const char* text : {R"({"name": 5, "components": [{"type": 7}]})", R"({"components": {"type": "Probe"}})",
+                           R"({"children": 3, "transform": {"type": []}})", R"([1, 2])"}) {
+    LoadContext ctx;
+    World::BeginLoad();
+    SceneLoader::BuildNode(Json::parse(text), nullptr, ctx);
+    World::EndLoad({});
+    EXPECT_FALSE(ctx.errors.empty()) << text;
+  }
+}
+}  // namespace

@@ -1,5 +1,6 @@
 // Transform: the pose of a GameObject and its place in the hierarchy (ordered children).
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,11 +18,20 @@ class Transform : public Component {
   Vector3 localPosition() const { return localPosition_; }
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    Touch();
+  }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    Touch();
+  }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    Touch();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
   Vector3 position() const;
   Quaternion rotation() const;
@@ -67,6 +77,17 @@ class Transform : public Component {
   void SetAsLastSibling();
   void DetachChildren();
 
+  // Change tracking for caches of world poses. Every pose setter and re-parenting stamps the
+  // transform with the next value of one global counter, so a reader that remembers
+  // changeStamp() can later ask whether anything moved at all (one compare) and whether this
+  // world pose may have (one compare per ancestor). Setting an equal value still counts.
+  static std::uint64_t changeStamp() { return changeCounter_; }
+  bool ChangedSince(std::uint64_t stamp) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->version_ > stamp) return true;
+    return false;
+  }
+
  private:
   friend class GameObject;
   friend class World;
@@ -75,6 +96,11 @@ class Transform : public Component {
   Vector3 localScale_ = Vector3::one;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Stamped at creation too: a transform new to a reader has changed for it.
+  std::uint64_t version_ = ++changeCounter_;
+
+  void Touch() { version_ = ++changeCounter_; }
+  static inline std::uint64_t changeCounter_ = 0;
 };
 
 }  // namespace engine

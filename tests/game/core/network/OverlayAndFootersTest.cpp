@@ -3,8 +3,6 @@
 // create-game names; the mode behaviours and the debug window.
 #include "NetworkFixture.h"
 
-#include <regex>
-
 #include "engine/core/Time.h"
 #include "engine/services/ProfanityFilter.h"
 #include "engine/ui/Toggle.h"
@@ -19,6 +17,23 @@
 
 namespace nettest {
 namespace {
+
+// Three name characters, "-", three more (the capitals without I and O, the digits 2 to 9).
+bool IsRandomRoomName(const std::string& name) {
+  auto nameChar = [](char c) { return (c >= 'A' && c <= 'Z' && c != 'I' && c != 'O') || (c >= '2' && c <= '9'); };
+  if (name.size() != 7 || name[3] != '-') return false;
+  for (std::size_t i = 0; i < 7; ++i)
+    if (i != 3 && !nameChar(name[i])) return false;
+  return true;
+}
+
+// `prefix` followed by a number from 100 to 999.
+bool IsNumbered(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 3 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string digits = name.substr(prefix.size());
+  return digits[0] >= '1' && digits[0] <= '9' && std::isdigit(static_cast<unsigned char>(digits[1])) &&
+         std::isdigit(static_cast<unsigned char>(digits[2]));
+}
 
 using Overlay = NetworkFixture;
 
@@ -116,11 +131,13 @@ TEST_F(Footer, PlayerCountNamesThePlayersOnTheServiceAndInRooms) {
 
 TEST(CreateGameNames, RandomNamesAreThreeCharactersADashAndThreeMore) {
   engine::testing::TestWorld world(3);
-  const std::regex form("[A-HJ-NP-Z2-9]{3}-[A-HJ-NP-Z2-9]{3}");
-  for (int i = 0; i < 200; ++i) {
+  std::string seen;
+  for (int i = 0; i < 400; ++i) {
     const std::string name = CreateGamePrompt::RandomName();
-    ASSERT_TRUE(std::regex_match(name, form)) << name;
+    ASSERT_TRUE(IsRandomRoomName(name)) << name;
+    seen += name;
   }
+  for (char c : CreateGamePrompt::nameChars) EXPECT_NE(seen.find(c), std::string::npos) << c;
 }
 
 TEST(CreateGameNames, ATypedNameIsFilteredJoinedByUnderscoresNumberedAndEscaped) {
@@ -132,19 +149,15 @@ TEST(CreateGameNames, ATypedNameIsFilteredJoinedByUnderscoresNumberedAndEscaped)
   auto* prompt = g->AddComponent<CreateGamePrompt>();
   auto* label = GameObject::Create("Prompt")->AddComponent<Text>();
   prompt->promptText = label;
-  struct Case {
-    const char* typed;
-    const char* pattern;
-  };
-  const Case cases[] = {{"two words", "two_words[1-9][0-9]{2}"},
-                        {"darn it", "%2A%2A%2A%2A_it[1-9][0-9]{2}"},
-                        {"café&co", "caf%C3%A9%26co[1-9][0-9]{2}"},
-                        {"", "[A-HJ-NP-Z2-9]{3}-[A-HJ-NP-Z2-9]{3}"}};
-  for (const Case& c : cases) {
-    prompt->SetGameName(c.typed);
-    EXPECT_TRUE(std::regex_match(prompt->gameName, std::regex(c.pattern))) << c.typed << " -> " << prompt->gameName;
+  const std::pair<const char*, const char*> cases[] = {
+      {"two words", "two_words"}, {"darn it", "%2A%2A%2A%2A_it"}, {"café&co", "caf%C3%A9%26co"}};
+  for (const auto& [typed, prefix] : cases) {
+    prompt->SetGameName(typed);
+    EXPECT_TRUE(IsNumbered(prompt->gameName, prefix)) << typed << " -> " << prompt->gameName;
     EXPECT_EQ(label->text, "Launch game \"<color=#35FAD8FF>" + prompt->gameName + "</color>\"?");
   }
+  prompt->SetGameName("");
+  EXPECT_TRUE(IsRandomRoomName(prompt->gameName)) << prompt->gameName;
   ProfanityFilter::Reset();
 }
 
@@ -160,7 +173,7 @@ TEST(CreateGameNames, EnablingThePanelStartsPublicWithARandomName) {
   g->SetActive(true);
   EXPECT_TRUE(prompt->isPublic);
   EXPECT_FALSE(message->activeSelf());
-  EXPECT_EQ(prompt->gameName.size(), 7u);
+  EXPECT_TRUE(IsRandomRoomName(prompt->gameName)) << prompt->gameName;
 }
 
 using ModeBehaviours = NetworkFixture;

@@ -17,8 +17,6 @@ namespace {
 [[maybe_unused]] const bool stepHook = FrameHooks::Add(FramePhase::FixedStep, [] {
   if (Physics::autoSimulation) PhysicsWorld::Get().Step(Time::fixedDeltaTime);
 });
-[[maybe_unused]] const bool frameStartHook = FrameHooks::Add(FramePhase::Input, [] { PhysicsWorld::Get().NewPhase(); });
-[[maybe_unused]] const bool frameEndHook = FrameHooks::Add(FramePhase::EndOfFrame, [] { PhysicsWorld::Get().NewPhase(); });
 }  // namespace
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,

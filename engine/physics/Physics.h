@@ -1,8 +1,7 @@
 // Physics: world settings and queries. Queries never see disabled colliders or inactive objects,
 // and give results in a stable order (by distance, then by collider creation order). They see
-// transforms as they are now: every pose is re-read at the first query after a frame starts and
-// after it ends, and what moved in the last five seconds before every query. Only a long-still
-// object moved after some query in the same frame waits for the next step (or SyncTransforms).
+// every transform as it is at the moment of the query; a collider's shape fields edited in
+// place (size, radius, trigger flag) are read at the next step or SyncTransforms.
 #pragma once
 #include <utility>
 #include <vector>

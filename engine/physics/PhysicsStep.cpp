@@ -21,22 +21,6 @@ struct WakeCallback final : btBroadphaseAabbCallback {
 
 }  // namespace
 
-void PhysicsWorld::MarkHot(ColliderState& s, std::uint64_t steps) {
-  s.hotUntil = std::max(s.hotUntil, stepIndex_ + steps);
-  if (!s.inHot) {
-    s.inHot = true;
-    hotColliders_.push_back(&s);
-  }
-}
-
-void PhysicsWorld::MarkHot(BodyState& b, std::uint64_t steps) {
-  b.hotUntil = std::max(b.hotUntil, stepIndex_ + steps);
-  if (!b.inHot) {
-    b.inHot = true;
-    hotBodies_.push_back(&b);
-  }
-}
-
 void PhysicsWorld::WakeAround(const btCollisionObject& o) {
   if (!o.getBroadphaseHandle()) return;
   WakeCallback wake;
@@ -70,6 +54,10 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full) {
     }
   }
   const Transform& t = c.transform();
+  // The stamps say what may have moved (a moved body above a compound child counts, though the
+  // child's place in the body stays); the bit-for-bit compare then says what did.
+  if (!t.ChangedSince(s.seen)) return false;
+  s.seen = Transform::changeStamp();
   const bool child = s.childIndex >= 0 && s.body;
   const Transform* stop = child ? &s.body->rigidbody->transform() : nullptr;
   if (!s.pose.Changed(&t, stop)) return false;
@@ -87,7 +75,6 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full) {
   s.built.position = ws.position;
   s.built.rotation = ws.rotation;
   s.pose.Capture(&t, stop);
-  MarkHot(s);
   if (child) {
     BodyState& b = *s.body;
     if (!b.inWorld) return false;
@@ -110,6 +97,8 @@ void PhysicsWorld::SyncBody(BodyState& b, bool full) {
     if (!b.inWorld) return;
   }
   const Transform& t = b.rigidbody->transform();
+  if (!t.ChangedSince(b.seen)) return;
+  b.seen = Transform::changeStamp();
   if (!b.pose.Changed(&t, nullptr)) return;
   if (b.pose.LinksChanged(&t, nullptr)) bodyOrderDirty_ = true;
   btTransform pose = BodyPoseFromTransform(b);
@@ -132,49 +121,23 @@ void PhysicsWorld::SyncBody(BodyState& b, bool full) {
   }
   world_->updateSingleAabb(b.rb.get());
   b.pose.Capture(&t, nullptr);
-  MarkHot(b);
 }
 
 void PhysicsWorld::Flush(bool full) {
   ProcessPending();
+  // No transform anywhere changed since the last pass: every pose is still exact.
+  const std::uint64_t stamp = Transform::changeStamp();
+  if (full || stamp != posesSeen_) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], full);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], full);
+    posesSeen_ = stamp;
+  }
   if (full) {
-    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true);
     ProcessPending();
     UpdateJoints();
-  } else if (posesReadPhase_ != phase_) {
-    // The first query of a frame (and the first after it) re-reads every pose; later ones only
-    // what moved lately.
-    posesReadPhase_ = phase_;
-    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], false);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], false);
-    full = true;  // nothing left for the hot pass below
+  } else if (!pendingColliders_.empty() || !pendingBodies_.empty()) {
+    ProcessPending();
   }
-  // What has been still for a while leaves the lists re-read before each query.
-  auto cold = [this](auto* x) { return x->hotUntil <= stepIndex_ || x->listIndex == SIZE_MAX; };
-  for (std::size_t i = 0; i < hotBodies_.size();) {
-    BodyState* b = hotBodies_[i];
-    if (cold(b)) {
-      b->inHot = false;
-      hotBodies_[i] = hotBodies_.back();
-      hotBodies_.pop_back();
-      continue;
-    }
-    if (!full) SyncBody(*b, false);
-    ++i;
-  }
-  for (std::size_t i = 0; i < hotColliders_.size();) {
-    ColliderState* s = hotColliders_[i];
-    if (cold(s)) {
-      s->inHot = false;
-      hotColliders_[i] = hotColliders_.back();
-      hotColliders_.pop_back();
-      continue;
-    }
-    if (!full) SyncCollider(*s, false);
-    ++i;
-  }
-  if (!pendingColliders_.empty() || !pendingBodies_.empty()) ProcessPending();
 }
 
 void PhysicsWorld::WriteBack() {
@@ -225,7 +188,12 @@ void PhysicsWorld::WriteBack() {
     b->written = true;
     written.push_back(b);
   }
-  for (BodyState* b : written) b->pose.Capture(&b->rigidbody->transform(), nullptr);
+  // What was just written needs no second look, unless something above it moves later.
+  const std::uint64_t stamp = Transform::changeStamp();
+  for (BodyState* b : written) {
+    b->pose.Capture(&b->rigidbody->transform(), nullptr);
+    b->seen = stamp;
+  }
 }
 
 void PhysicsWorld::ApplyMotion(float dt) {

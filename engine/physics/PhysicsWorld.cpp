@@ -146,8 +146,6 @@ void PhysicsWorld::ColliderDisabled(Collider& c) {
   s->listIndex = SIZE_MAX;
   if (s->pending) EraseValue(pendingColliders_, s);
   s->pending = false;
-  if (s->inHot) EraseValue(hotColliders_, s);
-  s->inHot = false;
 }
 
 void PhysicsWorld::ColliderDestroyed(const Collider& c) {
@@ -220,14 +218,8 @@ void PhysicsWorld::BodyDisabled(Rigidbody& r) {
   b->listIndex = SIZE_MAX;
   if (b->pending) EraseValue(pendingBodies_, b);
   b->pending = false;
-  if (b->inHot) EraseValue(hotBodies_, b);
-  b->inHot = false;
   EraseValue(writeOrder_, b);
   bodyOrderDirty_ = true;
-}
-
-void PhysicsWorld::BodyTouched(Rigidbody& r) {
-  if (BodyState* b = r.state_.get(); b && b->listIndex != SIZE_MAX) MarkHot(*b);
 }
 
 void PhysicsWorld::JointEnabled(CharacterJoint& j) {
@@ -341,8 +333,7 @@ void PhysicsWorld::Attach(ColliderState& s) {
     AddSingle(s, body);
     s.pose.Capture(&c.transform(), nullptr);
   }
-  // Re-read before queries until the next step only: most colliders never move.
-  MarkHot(s, 1);
+  s.seen = Transform::changeStamp();
 }
 
 void PhysicsWorld::Detach(ColliderState& s) {
@@ -486,11 +477,11 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   static std::uint64_t serials = 0;
   b.serial = ++serials;
   b.pose.Capture(&t, nullptr);
+  b.seen = Transform::changeStamp();
   int depth = 0;
   for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
   b.depth = depth;
   bodyOrderDirty_ = true;
-  MarkHot(b, 1);
 }
 
 void PhysicsWorld::ApplySettings(BodyState& b, float dt) {

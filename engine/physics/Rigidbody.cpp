@@ -56,13 +56,11 @@ Quaternion Rigidbody::rotation() const { return transform().rotation(); }
 void Rigidbody::SetPosition(const Vector3& p) {
   if (!detail::Finite(p)) return;
   transform().SetPosition(p);
-  PhysicsWorld::Get().BodyTouched(*this);
 }
 
 void Rigidbody::SetRotation(const Quaternion& q) {
   if (!detail::Finite(q)) return;
   transform().SetRotation(Quaternion::Normalize(q));
-  PhysicsWorld::Get().BodyTouched(*this);
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {

@@ -52,8 +52,7 @@ struct ColliderState {
   int layer = 0;
   PoseCache pose;  // up to the root, or up to the body's transform for a compound child
   std::uint32_t epoch = 0;  // bumped each time it is enabled, not when merely rebuilt
-  std::uint64_t hotUntil = 0;
-  bool inHot = false;
+  std::uint64_t seen = 0;   // Transform::changeStamp() when its transforms were last compared
   int ignoredPairs = 0;
 };
 
@@ -89,8 +88,7 @@ struct BodyState {
   Quaternion moveRotationTarget;
   btTransform lastWritten;
   Vector3 preStepVelocity;
-  std::uint64_t hotUntil = 0;
-  bool inHot = false;
+  std::uint64_t seen = 0;  // as for colliders
 };
 
 struct JointState {
@@ -105,9 +103,6 @@ struct JointState {
 
 class PhysicsWorld {
  public:
-  // How long something that moved keeps being re-read before every query (5 s at 50 Hz).
-  static constexpr std::uint64_t kHotSteps = 250;
-
   static PhysicsWorld& Get();
 
   // Component lifecycle.
@@ -117,7 +112,6 @@ class PhysicsWorld {
   void ShapeChanged(Collider& c);
   void BodyEnabled(Rigidbody& r);
   void BodyDisabled(Rigidbody& r);
-  void BodyTouched(Rigidbody& r);  // an API call moved it: re-read it before queries
   void JointEnabled(CharacterJoint& j);
   void JointDisabled(CharacterJoint& j);
 
@@ -126,7 +120,8 @@ class PhysicsWorld {
   BodyState* StateOf(const Rigidbody& r) const;
   ColliderState* StateOf(const Collider& c) const;
 
-  // Structural changes, then transforms (all, or those that moved lately).
+  // Structural changes, then the poses of whatever transforms moved since the last look; `full`
+  // also re-reads shapes and body settings (before a step).
   void Flush(bool full);
   void Step(float dt);
 
@@ -154,8 +149,6 @@ class PhysicsWorld {
   static ColliderState* Resolve(const btCollisionObject* o, int childIndex);
   static Record* RecordOf(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
 
-  // A frame began or ended: the next query re-reads every pose once.
-  void NewPhase() { ++phase_; }
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   std::uint64_t stepIndex() const { return stepIndex_; }
 
@@ -184,9 +177,6 @@ class PhysicsWorld {
   void SyncBody(BodyState& b, bool full);
   void SetSinglePose(ColliderState& s);
   void WakeAround(const btCollisionObject& o);
-  // Re-read before every query for `steps` more steps.
-  void MarkHot(ColliderState& s, std::uint64_t steps = kHotSteps);
-  void MarkHot(BodyState& b, std::uint64_t steps = kHotSteps);
   void WriteBack();
   btTransform BodyPoseFromTransform(const BodyState& b) const;
 
@@ -206,8 +196,6 @@ class PhysicsWorld {
   std::vector<JointState*> joints_;
   std::vector<ColliderState*> pendingColliders_;
   std::vector<BodyState*> pendingBodies_;
-  std::vector<ColliderState*> hotColliders_;
-  std::vector<BodyState*> hotBodies_;
   bool bodyOrderDirty_ = true;
   std::vector<BodyState*> writeOrder_;
 
@@ -234,8 +222,7 @@ class PhysicsWorld {
   std::vector<Contact> pairs_;
   std::uint64_t stepIndex_ = 1;
   float stepDt_ = 0.02f;
-  std::uint64_t phase_ = 1;  // bumped at the start and at the end of every frame
-  std::uint64_t posesReadPhase_ = 0;
+  std::uint64_t posesSeen_ = 0;  // Transform::changeStamp() at the last pass over every pose
   int objectsAtOptimize_ = 0;
   bool inStep_ = false;
 };

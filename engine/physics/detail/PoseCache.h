@@ -1,5 +1,6 @@
 // Change detection for a chain of transforms: the local pose of each transform from one up to a
-// stopping ancestor, compared bit for bit, since transforms announce no changes.
+// stopping ancestor, compared bit for bit once the transforms' change stamps say it may differ
+// (a setter given the value it already had still stamps).
 #pragma once
 #include <array>
 #include <vector>

@@ -1,4 +1,8 @@
+#include <functional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "PhysicsFixture.h"
 
@@ -130,13 +134,52 @@ TEST_F(RaycastTest, QueriesSeeTransformsMovedSinceTheLastStep) {
                                QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider.get(), nearWall);
   EXPECT_NEAR(hit.distance, 1.75f, 1e-3f);
-  // Something still for long is re-read at the next step, or at once on request.
-  world.StepSeconds(6);
-  player->transform().SetPosition({0, 0, 1});
-  Physics::SyncTransforms();
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
-                               QueryTriggerInteraction::Ignore));
-  EXPECT_EQ(hit.collider.get(), player);
+}
+
+// Moves and queries in turn inside one Update, as game scripts do.
+class MoveAndLook : public Behaviour {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    if (onUpdate) onUpdate();
+    onUpdate = nullptr;
+  }
+};
+
+TEST_F(RaycastTest, EveryQuerySeesEveryMoveEvenOfLongStillColliders) {
+  GameObject* holder = Object("holder", {0, 0, 0});
+  Transform& crate = Box("crate", {20, 0, 0}, {1, 1, 1}, kWalls)->transform();
+  crate.SetParent(&holder->transform());
+  world.StepSeconds(10);  // everything has been still for long
+  auto nearest = [](RaycastHit& hit) {
+    return Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+  };
+  std::vector<std::pair<std::string, float>> seen;
+  auto look = [&] {
+    RaycastHit hit;
+    seen.emplace_back(nearest(hit) ? hit.collider->name() : "", hit.distance);
+  };
+  auto* script = Object("script", {0, 0, 0})->AddComponent<MoveAndLook>();
+  script->onUpdate = [&] {
+    look();
+    player->transform().SetPosition({0, 0, 1});  // the collider itself
+    look();
+    player->transform().SetPosition({0, 10, 0});
+    look();
+    holder->transform().SetPosition({-20, 0, 3.5f});  // an ancestor: the crate comes to z 3.5
+    look();
+    holder->transform().SetPosition({-20, 0, 2});  // and again, with no step between
+    look();
+  };
+  world.Step(1);
+  const std::vector<std::pair<std::string, float>> expected = {
+      {"nearWall", 4.75f}, {"player", 0.5f}, {"nearWall", 4.75f}, {"crate", 3.0f}, {"crate", 1.5f}};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].first, expected[i].first);
+    EXPECT_NEAR(seen[i].second, expected[i].second, 1e-3f);
+  }
 }
 
 TEST_F(RaycastTest, ScaledAndRotatedParentsShapeTheCollider) {

@@ -37,7 +37,7 @@ class VersionAndPlayers : public engine::Behaviour {
   void Update() override;
 
  private:
-  // One frame of a fade towards `target`; true once it got there.
+  // One frame of the fade to the opaque or the clear colour; true once it is done.
   bool FadeIn();
   bool FadeOut();
 };

@@ -12,6 +12,7 @@
 #include "game/core/lobby/PlayerCount.h"
 #include "game/core/lobby/VersionAndPlayers.h"
 #include "game/core/network/GameNameScript.h"
+#include "game/core/network/NetConnectButton.h"
 #include "game/core/network/NetModeBehaviours.h"
 #include "game/ui/text/Localizer.h"
 
@@ -218,6 +219,24 @@ TEST_F(ModeBehaviours, ModeScriptsActWhenEnabled) {
   manager().JoinRandomGame(true);
   ASSERT_TRUE(client().inRoom());
   EXPECT_EQ(gameName().text->text, "Game: " + client().room()->name);
+}
+
+TEST_F(ModeBehaviours, TheConnectButtonDisconnectsShowsConnectingAndHidesBothPromptsOnceConnected) {
+  LoadFirstScene();
+  manager().EnterOfflineMode(false);
+  GameObject* connecting = GameObject::Create("Connecting");
+  GameObject* connectivity = GameObject::Create("Connectivity");
+  connecting->SetActive(false);
+  auto* button = GameObject::Create("ConnectButton")->AddComponent<NetConnectButton>();
+  button->connectingPrompt = connecting;
+  button->connectivityPrompt = connectivity;
+  button->OnClick();
+  EXPECT_FALSE(client().offlineMode()) << "a disconnect also ends offline mode";
+  EXPECT_TRUE(connecting->activeSelf());
+  EXPECT_TRUE(connectivity->activeSelf());
+  manager().EnterOfflineMode(false);  // the client is on its master again
+  EXPECT_FALSE(connecting->activeSelf());
+  EXPECT_FALSE(connectivity->activeSelf());
 }
 
 TEST_F(ModeBehaviours, TheDebugWindowRemovesItselfAndItsPrintDoesNothing) {

@@ -1,9 +1,9 @@
-#include "game/core/network/DemoAutoplay.h"
+#include "game/core/net/DemoAutoplay.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/Debug.h"
 #include "engine/scene/TypeBuilder.h"
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/NetworkManagerQor.h"
 
 namespace game {
 

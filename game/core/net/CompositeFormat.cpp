@@ -1,4 +1,4 @@
-#include "game/core/lobby/CompositeFormat.h"
+#include "game/core/net/CompositeFormat.h"
 
 namespace game {
 

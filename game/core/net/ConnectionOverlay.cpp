@@ -1,4 +1,4 @@
-#include "game/core/lobby/ConnectionOverlay.h"
+#include "game/core/net/ConnectionOverlay.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/core/lobby/CompositeFormat.h"
+#include "game/core/net/CompositeFormat.h"
 #include "game/ui/text/Localizer.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/json/Json.h"
 #include "engine/net/NetClient.h"
 #include "engine/scene/FieldCodec.h"
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/NetworkManagerQor.h"
 
 namespace game {
 namespace {

@@ -1,12 +1,12 @@
-#include "game/core/lobby/JoinGamePrompt.h"
+#include "game/core/net/JoinGamePrompt.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
-#include "game/core/lobby/JoinGamePromptController.h"
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/JoinGamePromptController.h"
+#include "game/core/net/NetworkManagerQor.h"
 #include "game/core/sound/SoundManager.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/core/lobby/DebugWindow.h"
+#include "game/core/net/DebugWindow.h"
 
 #include "engine/core/Str.h"
 #include "engine/core/Time.h"

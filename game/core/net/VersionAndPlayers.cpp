@@ -1,4 +1,4 @@
-#include "game/core/lobby/VersionAndPlayers.h"
+#include "game/core/net/VersionAndPlayers.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "engine/net/NetClient.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/NetworkManagerQor.h"
 #include "game/ui/text/Localizer.h"
 
 namespace game {

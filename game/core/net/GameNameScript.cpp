@@ -1,10 +1,10 @@
-#include "game/core/network/GameNameScript.h"
+#include "game/core/net/GameNameScript.h"
 
 #include "engine/net/NetClient.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/NetworkManagerQor.h"
 
 namespace game {
 

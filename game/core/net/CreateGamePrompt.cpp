@@ -1,4 +1,4 @@
-#include "game/core/lobby/CreateGamePrompt.h"
+#include "game/core/net/CreateGamePrompt.h"
 
 #include "engine/core/Random.h"
 #include "engine/core/StringUtil.h"

@@ -1,4 +1,4 @@
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/NetworkManagerQor.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/Str.h"
@@ -7,10 +7,10 @@
 #include "engine/scene/FrameHooks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
-#include "game/core/lobby/ConnectionOverlay.h"
-#include "game/core/lobby/DebugWindow.h"
-#include "game/core/network/LevelManager.h"
-#include "game/core/network/MenuLink.h"
+#include "game/core/net/ConnectionOverlay.h"
+#include "game/core/net/DebugWindow.h"
+#include "game/core/net/LevelManager.h"
+#include "game/core/net/MenuLink.h"
 #include "game/core/settings/NetSeams.h"
 #include "game/core/settings/ServerSideSettings.h"
 

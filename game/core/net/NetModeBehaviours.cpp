@@ -1,8 +1,8 @@
-#include "game/core/network/NetModeBehaviours.h"
+#include "game/core/net/NetModeBehaviours.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/NetworkManagerQor.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/lobby/JoinGamePromptController.h"
+#include "game/core/net/JoinGamePromptController.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "engine/net/NetClient.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
-#include "game/core/lobby/JoinGamePrompt.h"
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/JoinGamePrompt.h"
+#include "game/core/net/NetworkManagerQor.h"
 #include "game/core/profile/GameController.h"
 #include "game/core/settings/ServerSideSettings.h"
 

@@ -6,7 +6,7 @@
 #include "engine/json/Json.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeBuilder.h"
-#include "game/core/network/LevelManager.h"
+#include "game/core/net/LevelManager.h"
 
 namespace nettest {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/core/network/LevelManager.h"
+#include "game/core/net/LevelManager.h"
 
 #include "engine/core/Random.h"
 #include "engine/net/NetClient.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/lobby/ConnectionOverlay.h"
-#include "game/core/network/MenuLink.h"
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/ConnectionOverlay.h"
+#include "game/core/net/MenuLink.h"
+#include "game/core/net/NetworkManagerQor.h"
 
 namespace game {
 

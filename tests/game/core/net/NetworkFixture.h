@@ -18,11 +18,11 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/core/lobby/ConnectionOverlay.h"
-#include "game/core/lobby/JoinGamePrompt.h"
-#include "game/core/lobby/JoinGamePromptController.h"
-#include "game/core/network/MenuLink.h"
-#include "game/core/network/NetworkManagerQor.h"
+#include "game/core/net/ConnectionOverlay.h"
+#include "game/core/net/JoinGamePrompt.h"
+#include "game/core/net/JoinGamePromptController.h"
+#include "game/core/net/MenuLink.h"
+#include "game/core/net/NetworkManagerQor.h"
 #include "game/core/settings/ServerSideSettings.h"
 
 namespace nettest {

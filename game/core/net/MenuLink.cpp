@@ -1,4 +1,4 @@
-#include "game/core/network/MenuLink.h"
+#include "game/core/net/MenuLink.h"
 
 #include "engine/core/Debug.h"
 #include "engine/scene/FrameHooks.h"

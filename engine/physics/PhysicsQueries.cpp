@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/PhysicsWorld.h"
@@ -176,24 +179,62 @@ bool AnalyticRay(const ColliderState& s, const btVector3& from, const btVector3&
   return true;
 }
 
+// Where a ray enters a box: the slab test, four lanes at a time where SSE2 is there (it is on
+// every x86-64). Boxes are Bullet's, whose vectors are four floats with an unused last one.
+class RaySlabs {
+ public:
+  RaySlabs(const btVector3& from, const btVector3& dir) {
+    auto inverse = [](float d) { return std::fabs(d) > 1e-12f ? 1 / d : BT_LARGE_FLOAT; };
+#if defined(__SSE2__)
+    origin_ = _mm_setr_ps(from.x(), from.y(), from.z(), 0);
+    inv_ = _mm_setr_ps(inverse(dir.x()), inverse(dir.y()), inverse(dir.z()), 0);
+#else
+    o_[0] = from.x(), o_[1] = from.y(), o_[2] = from.z();
+    i_[0] = inverse(dir.x()), i_[1] = inverse(dir.y()), i_[2] = inverse(dir.z());
+#endif
+  }
+  // The distance along the ray where it enters the box (0 when it starts inside), or "never".
+  float Entry(const btDbvtVolume& v) const {
+#if defined(__SSE2__)
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), origin_), inv_);
+    const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), origin_), inv_);
+    // The unused lane takes 0 for the nearest entry (so that it is never behind the origin)
+    // and "far" for the exit, whatever it held.
+    const __m128 lanes = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 nearT = _mm_and_ps(_mm_min_ps(a, b), lanes);
+    const __m128 farT = _mm_or_ps(_mm_and_ps(_mm_max_ps(a, b), lanes), _mm_andnot_ps(lanes, _mm_set1_ps(BT_LARGE_FLOAT)));
+    __m128 n = _mm_max_ps(nearT, _mm_shuffle_ps(nearT, nearT, _MM_SHUFFLE(1, 0, 3, 2)));
+    n = _mm_max_ss(n, _mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 3, 0, 1)));
+    __m128 f = _mm_min_ps(farT, _mm_shuffle_ps(farT, farT, _MM_SHUFFLE(1, 0, 3, 2)));
+    f = _mm_min_ss(f, _mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 3, 0, 1)));
+    const float enter = _mm_cvtss_f32(n);
+    return _mm_cvtss_f32(f) >= enter ? enter : BT_LARGE_FLOAT;
+#else
+    float nearT = 0, farT = BT_LARGE_FLOAT;
+    for (int k = 0; k < 3; ++k) {
+      float a = (v.Mins()[k] - o_[k]) * i_[k], b = (v.Maxs()[k] - o_[k]) * i_[k];
+      nearT = std::max(nearT, std::min(a, b));
+      farT = std::min(farT, std::max(a, b));
+    }
+    return farT >= nearT ? nearT : BT_LARGE_FLOAT;
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  __m128 origin_, inv_;
+#else
+  float o_[3], i_[3];
+#endif
+};
+static_assert(sizeof(btVector3) == 4 * sizeof(float), "the slab test reads four floats per corner");
+
 // Walks both broadphase trees nearest box first, so that a nearest-hit ray stops looking once
 // nothing closer can be left.
 void WalkRay(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& dir, btScalar length,
              RayCallback& cb) {
-  const float ox = from.x(), oy = from.y(), oz = from.z();
-  const float ix = std::fabs(dir.x()) > 1e-12f ? 1 / dir.x() : BT_LARGE_FLOAT;
-  const float iy = std::fabs(dir.y()) > 1e-12f ? 1 / dir.y() : BT_LARGE_FLOAT;
-  const float iz = std::fabs(dir.z()) > 1e-12f ? 1 / dir.z() : BT_LARGE_FLOAT;
-  // Where the ray enters the box (0 when it starts inside), or "never".
-  auto entry = [&](const btDbvtVolume& v) {
-    const btVector3 &mn = v.Mins(), &mx = v.Maxs();
-    float ax = (mn.x() - ox) * ix, bx = (mx.x() - ox) * ix;
-    float ay = (mn.y() - oy) * iy, by = (mx.y() - oy) * iy;
-    float az = (mn.z() - oz) * iz, bz = (mx.z() - oz) * iz;
-    float nearT = std::max(std::max(std::min(ax, bx), std::min(ay, by)), std::max(std::min(az, bz), 0.0f));
-    float farT = std::min(std::min(std::max(ax, bx), std::max(ay, by)), std::max(az, bz));
-    return farT >= nearT ? nearT : BT_LARGE_FLOAT;
-  };
+  const RaySlabs slabs(from, dir);
+  auto entry = [&slabs](const btDbvtVolume& v) { return slabs.Entry(v); };
   btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), from + dir * length);
   // The walk keeps at most one entry per tree level and one more: a small fixed stack, spilling
   // to the heap only for a badly unbalanced tree.

@@ -275,6 +275,7 @@ BodyState* PhysicsWorld::FindBody(const Collider& c) const {
 }
 
 void PhysicsWorld::ProcessPending() {
+  if (pendingBodies_.empty() && pendingColliders_.empty() && !rebuildWaiting_) return;
   // Bodies first so that colliders can join them; settle in a few rounds at most.
   for (int round = 0; round < 4 && (!pendingBodies_.empty() || !pendingColliders_.empty()); ++round) {
     auto bodies = std::move(pendingBodies_);
@@ -290,7 +291,7 @@ void PhysicsWorld::ProcessPending() {
         b->rb->setLinearVelocity(ToBt(b->rigidbody->velocity_));
         b->rb->setAngularVelocity(ToBt(b->rigidbody->angularVelocity_));
       }
-      b->rebuild = true;
+      b->rebuild = rebuildWaiting_ = true;
     }
     auto colliders = std::move(pendingColliders_);
     pendingColliders_.clear();
@@ -299,6 +300,7 @@ void PhysicsWorld::ProcessPending() {
       if (s->listIndex != SIZE_MAX && !s->inWorld) Attach(*s);
     }
   }
+  rebuildWaiting_ = false;  // set again by a rebuild that has to wait
   for (BodyState* b : bodies_)
     if (b->rebuild) RebuildBody(*b);
   // A scene's worth of new objects: rebuild the broadphase trees at once rather than over time.
@@ -324,7 +326,7 @@ void PhysicsWorld::Attach(ColliderState& s) {
     s.body = body;
     s.childIndex = static_cast<int>(body->children.size());
     body->children.push_back(&s);
-    body->rebuild = true;
+    body->rebuild = rebuildWaiting_ = true;
     s.inWorld = true;
     s.pose.Capture(&c.transform(), &body->rigidbody->transform());
   } else {
@@ -342,7 +344,7 @@ void PhysicsWorld::Detach(ColliderState& s) {
     BodyState& b = *s.body;
     RemoveBody(b);
     EraseValue(b.children, &s);
-    b.rebuild = true;
+    b.rebuild = rebuildWaiting_ = true;
   } else {
     RemoveSingle(s);
   }
@@ -395,7 +397,7 @@ void PhysicsWorld::RemoveBody(BodyState& b) {
   b.inWorld = false;
   if (b.compound)
     while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
-  b.rebuild = true;
+  b.rebuild = rebuildWaiting_ = true;
 }
 
 btTransform PhysicsWorld::BodyPoseFromTransform(const BodyState& b) const {
@@ -412,7 +414,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   Vector3 pos = t.position();
   Quaternion rot = Quaternion::Normalize(t.rotation());
   if (!Finite(pos) || !Finite(rot)) {
-    b.rebuild = true;  // tried again at the next flush
+    b.rebuild = rebuildWaiting_ = true;  // tried again at the next flush
     return;
   }
   Quaternion inv = Quaternion::Inverse(rot);

@@ -196,6 +196,7 @@ class PhysicsWorld {
   std::vector<JointState*> joints_;
   std::vector<ColliderState*> pendingColliders_;
   std::vector<BodyState*> pendingBodies_;
+  bool rebuildWaiting_ = false;  // some body has `rebuild` set
   bool bodyOrderDirty_ = true;
   std::vector<BodyState*> writeOrder_;
 

@@ -237,6 +237,13 @@ void PhysicsWorld::Step(float dt) {
   Flush(true);
   ApplyMotion(dt);
   world_->stepSimulation(dt, 0, dt);
+  // Bullet moves what stayed still into its second tree one insertion at a time, which leaves
+  // a poor tree for rays after a scene's worth of scenery arrives: rebuild it then, once.
+  btDbvt& still = broadphase_->m_sets[1];
+  if (still.m_leaves - stillLeavesAtOptimize_ > 64 || still.m_leaves < stillLeavesAtOptimize_ / 2) {
+    still.optimizeTopDown();
+    stillLeavesAtOptimize_ = still.m_leaves;
+  }
   for (BodyState* b : bodies_) {
     if (!b->inWorld || b->kinematic) continue;
     btVector3 w = b->rb->getAngularVelocity();

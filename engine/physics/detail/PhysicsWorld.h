@@ -225,6 +225,7 @@ class PhysicsWorld {
   float stepDt_ = 0.02f;
   std::uint64_t posesSeen_ = 0;  // Transform::changeStamp() at the last pass over every pose
   int objectsAtOptimize_ = 0;
+  int stillLeavesAtOptimize_ = 0;
   bool inStep_ = false;
 };
 

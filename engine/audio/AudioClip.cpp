@@ -22,7 +22,7 @@ const std::vector<float>& AudioClip::samples() const {
   return samples_;
 }
 
-AudioClipRef AudioClip::FromSpec(std::string name, const SoundSpec& spec) {
+AudioClipRef AudioClip::FromSpec(std::string name, const SoundRecipe& spec) {
   std::shared_ptr<AudioClip> c(new AudioClip());
   c->name_ = std::move(name);
   c->spec_ = spec;
@@ -43,7 +43,7 @@ AudioClipRef AudioClip::FromSamples(std::string name, std::vector<float> samples
 }
 
 AudioClipRef AudioClip::Silent(std::string name, float seconds) {
-  SoundSpec s;
+  SoundRecipe s;
   s.length = seconds > 0.001f ? seconds : 0.001f;
   return FromSpec(std::move(name), s);
 }
@@ -64,16 +64,16 @@ Library& L() {
 }
 
 // Resolves "base" chains; `depth` stops a cycle.
-std::optional<SoundSpec> Resolve(const Json& sounds, const std::string& name, int depth, std::string& error) {
+std::optional<SoundRecipe> Resolve(const Json& sounds, const std::string& name, int depth, std::string& error) {
   if (depth > 8) return error = "\"base\" chain too long or circular", std::nullopt;
   if (!sounds.contains(name)) return error = "no sound " + name, std::nullopt;
   const Json& j = sounds[name];
   if (!j.is_object()) return error = "a sound must be an object", std::nullopt;
-  if (!j.contains("base")) return ParseSoundSpec(j, error);
+  if (!j.contains("base")) return ParseSoundRecipe(j, error);
   if (!j["base"].is_string()) return error = "\"base\" must be a sound name", std::nullopt;
   auto base = Resolve(sounds, j["base"].get<std::string>(), depth + 1, error);
   if (!base) return std::nullopt;
-  SoundSpec s = *base;
+  SoundRecipe s = *base;
   auto number = [&](const char* key, float lo, float hi, float& out) {
     if (!j.contains(key)) return true;
     if (!j[key].is_number() || !std::isfinite(j[key].get<double>()) || j[key].get<double>() < lo || j[key].get<double>() > hi) {

@@ -1,6 +1,6 @@
 // AudioClip: a mono sound, synthesised from its parameters the first time its samples are
 // needed (headless runs never need them). AudioClips: the library of named clips read from
-// data/sounds.json (format in SoundSpec.h), one per GameSound and a few more.
+// data/sounds.json (format in SoundRecipe.h), one per GameSound and a few more.
 #pragma once
 #include <memory>
 #include <mutex>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/SoundSpec.h"
+#include "engine/audio/SoundRecipe.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ class AudioClip {
   // Mono samples at frequency(); synthesised on first use (safe from any thread).
   const std::vector<float>& samples() const;
 
-  static AudioClipRef FromSpec(std::string name, const SoundSpec& spec);
+  static AudioClipRef FromSpec(std::string name, const SoundRecipe& spec);
   static AudioClipRef FromSamples(std::string name, std::vector<float> samples, int frequency);
   static AudioClipRef Silent(std::string name, float seconds);
 
@@ -36,7 +36,7 @@ class AudioClip {
   float length_ = 0;
   int frequency_ = 44100;
   bool loopHint_ = false;
-  SoundSpec spec_;
+  SoundRecipe spec_;
   mutable std::once_flag once_;
   mutable std::vector<float> samples_;
 };

@@ -98,7 +98,7 @@ int SampleCount(float seconds, int rate) {
   return static_cast<int>(std::max(1.0, std::ceil(static_cast<double>(seconds) * rate - 1e-3)));
 }
 
-std::vector<float> Synthesise(const SoundSpec& spec, int rate) {
+std::vector<float> Synthesise(const SoundRecipe& spec, int rate) {
   if (rate <= 0) rate = kSynthSampleRate;
   std::vector<float> out(static_cast<std::size_t>(SampleCount(spec.length, rate)), 0.0f);
   Noise noise{spec.seed ? spec.seed : 1u};

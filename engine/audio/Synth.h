@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/audio/SoundSpec.h"
+#include "engine/audio/SoundRecipe.h"
 
 namespace engine {
 
@@ -13,6 +13,6 @@ inline constexpr int kSynthSampleRate = 44100;
 int SampleCount(float seconds, int rate);
 
 // Mono samples in -1..1 (a mix louder than full scale is scaled down to fit).
-std::vector<float> Synthesise(const SoundSpec& spec, int sampleRate = kSynthSampleRate);
+std::vector<float> Synthesise(const SoundRecipe& spec, int sampleRate = kSynthSampleRate);
 
 }  // namespace engine

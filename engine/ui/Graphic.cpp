@@ -31,7 +31,7 @@ MaterialPtr Graphic::materialForRendering() {
   return rendering_;
 }
 
-// Transitions are instant: the spec'd fades are the animators' job, and an instant tint keeps
+// Transitions are instant: timed fades are the animators' job, and an instant tint keeps
 // frame-by-frame tests exact.
 void Graphic::CrossFadeColor(const Color& target, float, bool, bool useAlpha) {
   tint_ = Color(target.r, target.g, target.b, useAlpha ? target.a : tint_.a);

@@ -86,7 +86,7 @@ TEST_F(SoundLibraryTest, BadLayerValuesAreRefusedOneByOne) {
 }
 
 TEST(SynthTest, SameSpecSameSamplesAndEnvelopeEndsInSilence) {
-  SoundSpec s;
+  SoundRecipe s;
   s.length = 0.2f;
   SoundLayer noise;
   noise.wave = Wave::Noise;
@@ -101,7 +101,7 @@ TEST(SynthTest, SameSpecSameSamplesAndEnvelopeEndsInSilence) {
 }
 
 TEST(SynthTest, NotesSoundOnlyInTheirSpans) {
-  SoundSpec s;
+  SoundRecipe s;
   s.length = 1;
   SoundLayer l;
   l.attack = l.release = 0.001f;

@@ -46,7 +46,7 @@ struct SoundLayer {
   std::vector<SoundNote> notes;
 };
 
-struct SoundSpec {
+struct SoundRecipe {
   float length = 0.2f;
   bool loop = false;
   float gain = 1;
@@ -54,10 +54,10 @@ struct SoundSpec {
   std::vector<SoundLayer> layers;
 
   // A variant: pitch scales frequencies up and durations down.
-  SoundSpec Transposed(float pitch) const;
+  SoundRecipe Transposed(float pitch) const;
 };
 
 // Reads one sound (without "base"); nullopt with the reason when malformed.
-std::optional<SoundSpec> ParseSoundSpec(const nlohmann::ordered_json& j, std::string& error);
+std::optional<SoundRecipe> ParseSoundRecipe(const nlohmann::ordered_json& j, std::string& error);
 
 }  // namespace engine

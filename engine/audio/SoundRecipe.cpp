@@ -1,5 +1,5 @@
 // Reading sound parameters; every number is checked, nothing throws.
-#include "engine/audio/SoundSpec.h"
+#include "engine/audio/SoundRecipe.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -86,9 +86,9 @@ std::optional<SoundLayer> ParseLayer(const Json& j, std::string& error) {
 
 }  // namespace
 
-std::optional<SoundSpec> ParseSoundSpec(const Json& j, std::string& error) {
+std::optional<SoundRecipe> ParseSoundRecipe(const Json& j, std::string& error) {
   if (!j.is_object()) return error = "a sound must be an object", std::nullopt;
-  SoundSpec s;
+  SoundRecipe s;
   if (!Num(j, "length", s.length, 0.001f, kMaxSeconds, error) || !Num(j, "gain", s.gain, 0, 4, error)) return std::nullopt;
   if (j.contains("loop")) {
     if (!j["loop"].is_boolean()) return error = "\"loop\" must be true or false", std::nullopt;
@@ -109,9 +109,9 @@ std::optional<SoundSpec> ParseSoundSpec(const Json& j, std::string& error) {
   return s;
 }
 
-SoundSpec SoundSpec::Transposed(float pitch) const {
+SoundRecipe SoundRecipe::Transposed(float pitch) const {
   if (!(pitch > 0) || !std::isfinite(pitch)) return *this;
-  SoundSpec s = *this;
+  SoundRecipe s = *this;
   auto hz = [&](float f) { return std::min(f * pitch, kMaxHz); };
   s.length /= pitch;
   for (auto& l : s.layers) {

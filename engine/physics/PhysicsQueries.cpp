@@ -149,9 +149,10 @@ bool AnalyticRay(const ColliderState& s, const btVector3& from, const btVector3&
     return true;
   }
   if (w.desc.kind != ShapeDesc::Kind::Box) return false;
-  btQuaternion q = ToBt(Quaternion::Normalize(w.rotation));
-  btVector3 o = quatRotate(q.inverse(), from - ToBt(w.position));
-  btVector3 d = quatRotate(q.inverse(), dir);
+  // The box's axes as a matrix: one conversion, then cheap products for the ray and the normal.
+  const btMatrix3x3 basis(ToBt(Quaternion::Normalize(w.rotation)));
+  btVector3 o = (from - ToBt(w.position)) * basis;  // v * M is the transpose applied
+  btVector3 d = dir * basis;
   btVector3 h = ToBt(w.boxHalfExtents()).absolute();
   h.setMax(btVector3(1e-3f, 1e-3f, 1e-3f));
   btScalar tEnter = -BT_LARGE_FLOAT, tExit = BT_LARGE_FLOAT;
@@ -175,7 +176,7 @@ bool AnalyticRay(const ColliderState& s, const btVector3& from, const btVector3&
   if (inside || axis < 0 || tEnter > tExit || tEnter < 0 || tEnter > length) return true;
   btVector3 n(0, 0, 0);
   n[axis] = d[axis] > 0 ? -1 : 1;
-  cb.Offer(s, tEnter / length, quatRotate(q, n));
+  cb.Offer(s, tEnter / length, basis.getColumn(axis) * n[axis]);
   return true;
 }
 

@@ -82,6 +82,31 @@ void BM_RayBatchWithMovers(benchmark::State& state) {
 }
 BENCHMARK(BM_RayBatchWithMovers)->Arg(30)->Unit(benchmark::kMicrosecond);
 
+// The worst case for change tracking: one collider moves before every single ray, so each query
+// first looks over all `range(0)` boxes' stamps.
+void BM_RayAfterEachMove(benchmark::State& state) {
+  engine::testing::TestWorld world(1);
+  BuildField(static_cast<int>(state.range(0)));
+  GameObject* mover = GameObject::Create("mover");
+  mover->AddComponent<SphereCollider>()->radius = 0.4f;
+  mover->AddComponent<Rigidbody>()->isKinematic = true;
+  world.StepSeconds(0.1);
+  auto batch = bench::MakeRayBatch(kField, 1000);
+  float t = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    RaycastHit hit;
+    for (const bench::RayQuery& q : batch) {
+      t += 0.01f;
+      mover->transform().SetPosition({std::sin(t) * 50, 1, std::cos(t) * 50});
+      hits += Physics::Raycast(q.origin, q.direction, hit, q.distance);
+    }
+  }
+  state.counters["hits"] = hits;
+}
+BENCHMARK(BM_RayAfterEachMove)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // One fixed step over 300 boxes with `range(0)` resting pickups and `range(1)` grenades
 // bouncing among them (thrown up again every 2 s).
 void BM_Step(benchmark::State& state) {

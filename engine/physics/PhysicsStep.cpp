@@ -127,11 +127,19 @@ void PhysicsWorld::Flush(bool full) {
   ProcessPending();
   // No transform anywhere changed since the last pass: every pose is still exact.
   const std::uint64_t stamp = Transform::changeStamp();
-  if (full || stamp != posesSeen_) {
-    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], full);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], full);
-    posesSeen_ = stamp;
+  if (full) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true);
+  } else if (stamp != posesSeen_) {
+    // Between steps most of the world is still: look at the stamps here, in a tight loop, and
+    // call out only for what may have moved.
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+      if (BodyState& b = *bodies_[i]; b.inWorld && b.rigidbody->transform().ChangedSince(b.seen)) SyncBody(b, false);
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+      if (ColliderState& c = *colliders_[i]; c.inWorld && c.collider->transform().ChangedSince(c.seen))
+        SyncCollider(c, false);
   }
+  posesSeen_ = stamp;
   if (full) {
     ProcessPending();
     UpdateJoints();

@@ -157,7 +157,10 @@ void NetClientImpl::OnRoomList(const std::vector<LobbyEntry>& entries, bool noti
 void NetClientImpl::OnLobbyJoined(const std::vector<LobbyEntry>& entries) {
   if (inRoom || !connectedToService) return;
   inLobby = true;
-  state = NetState::JoinedLobby;
+  // A create or join sent after the lobby request is still on its way and owns the state; if
+  // it fails, the client is back in the lobby.
+  if (state == NetState::Joining) stateBeforeJoin = NetState::JoinedLobby;
+  else state = NetState::JoinedLobby;
   OnRoomList(entries, false);
   Notify([](NetListener& l) { l.OnJoinedLobby(); });
   Notify([](NetListener& l) { l.OnReceivedRoomListUpdate(); });
@@ -398,7 +401,8 @@ bool NetClient::LeaveLobby() {
   NetClientImpl& c = *impl_;
   if (!c.inLobby) return false;
   c.inLobby = false;
-  c.state = NetState::ConnectedToMaster;
+  if (c.state == NetState::Joining) c.stateBeforeJoin = NetState::ConnectedToMaster;
+  else c.state = NetState::ConnectedToMaster;
   c.roomEntries.clear();
   c.roomList.clear();
   if (c.service && c.connectedToService) c.service->LeaveLobby(c);

@@ -123,13 +123,42 @@ void PhysicsWorld::SyncBody(BodyState& b, bool full) {
   b.pose.Capture(&t, nullptr);
 }
 
+// Only the transforms moved since the last pass, and what hangs below them, can carry a collider
+// or body whose pose changed. Bodies first, as in the full pass: a compound child's update reads
+// its body's Bullet pose.
+void PhysicsWorld::SyncMoved() {
+  movedBodies_.clear();
+  movedColliders_.clear();
+  walk_.assign(changed_.begin(), changed_.end());
+  while (!walk_.empty()) {
+    Transform* t = walk_.back();
+    walk_.pop_back();
+    for (const auto& comp : t->gameObject().components()) {
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+        if (ColliderState* s = c->state_.get(); s && s->inWorld) movedColliders_.push_back(s);
+      } else if (auto* r = dynamic_cast<Rigidbody*>(comp.get())) {
+        if (BodyState* b = r->state_.get(); b && b->inWorld) movedBodies_.push_back(b);
+      }
+    }
+    walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+  }
+  for (BodyState* b : movedBodies_)
+    if (b->inWorld && b->rigidbody->transform().ChangedSince(b->seen)) SyncBody(*b, false);
+  for (ColliderState* c : movedColliders_)
+    if (c->inWorld && c->collider->transform().ChangedSince(c->seen)) SyncCollider(*c, false);
+}
+
 void PhysicsWorld::Flush(bool full) {
   ProcessPending();
   // No transform anywhere changed since the last pass: every pose is still exact.
   const std::uint64_t stamp = Transform::changeStamp();
+  // Taken on every pass, so the list only ever holds what moved since the last one.
+  const bool listed = stamp != posesSeen_ && Transform::TakeChanged(changed_);
   if (full) {
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
     for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true);
+  } else if (stamp != posesSeen_ && listed && changed_.size() < bodies_.size() + colliders_.size()) {
+    SyncMoved();
   } else if (stamp != posesSeen_) {
     // Between steps most of the world is still: look at the stamps here, in a tight loop, and
     // call out only for what may have moved.

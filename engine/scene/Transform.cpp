@@ -6,6 +6,46 @@
 
 namespace engine {
 
+std::vector<Transform*>& Transform::Changed() {
+  static auto* list = new std::vector<Transform*>();
+  return *list;
+}
+
+Transform::~Transform() {
+  if (listedIn_ != takeEpoch_ || listIndex_ == SIZE_MAX) return;
+  std::vector<Transform*>& list = Changed();
+  if (listIndex_ < list.size() && list[listIndex_] == this) list[listIndex_] = nullptr;
+}
+
+void Transform::List() {
+  listedIn_ = takeEpoch_;
+  std::vector<Transform*>& list = Changed();
+  if (list.size() < kChangedCap) {
+    listIndex_ = list.size();
+    list.push_back(this);
+  } else {
+    listIndex_ = SIZE_MAX;
+    changedOverflow_ = true;
+  }
+}
+
+bool Transform::TakeChanged(std::vector<Transform*>& out) {
+  out.clear();
+  std::vector<Transform*>& list = Changed();
+  const std::uint64_t taken = takeEpoch_++;
+  const bool complete = !changedOverflow_;
+  changedOverflow_ = false;
+  if (complete)
+    for (Transform* t : list) {
+      if (!t) continue;
+      bool below = false;
+      for (const Transform* p = t->parent_; p && !below; p = p->parent_) below = p->listedIn_ == taken;
+      if (!below) out.push_back(t);
+    }
+  list.clear();
+  return complete;
+}
+
 Vector3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }

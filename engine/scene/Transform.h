@@ -1,5 +1,6 @@
 // Transform: the pose of a GameObject and its place in the hierarchy (ordered children).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ enum class Space { World, Self };
 
 class Transform : public Component {
  public:
+  Transform() { Touch(); }  // stamped and listed at creation: new to any reader, so changed for it
+  ~Transform() override;
   Vector3 localPosition() const { return localPosition_; }
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
@@ -87,6 +90,12 @@ class Transform : public Component {
       if (t->version_ > stamp) return true;
     return false;
   }
+  // The one reader of the change list (physics) takes it here: the transforms touched since
+  // the last take, leaving out any below another one taken (its world pose moved with that
+  // one, so a reader looks at the descendants of each). False when more changed than the list
+  // holds: the reader then looks at everything. Touching stays O(1): a transform joins the list
+  // once per take, and leaves it when destroyed.
+  static bool TakeChanged(std::vector<Transform*>& out);
 
  private:
   friend class GameObject;
@@ -96,11 +105,21 @@ class Transform : public Component {
   Vector3 localScale_ = Vector3::one;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  // Stamped at creation too: a transform new to a reader has changed for it.
-  std::uint64_t version_ = ++changeCounter_;
+  std::uint64_t version_ = 0;
+  std::uint64_t listedIn_ = 0;        // the take this transform is listed for
+  std::size_t listIndex_ = SIZE_MAX;  // its place in Changed(), or SIZE_MAX when the list was full
 
-  void Touch() { version_ = ++changeCounter_; }
+  void Touch() {
+    version_ = ++changeCounter_;
+    if (listedIn_ != takeEpoch_) List();
+  }
+  void List();
   static inline std::uint64_t changeCounter_ = 0;
+  static inline std::uint64_t takeEpoch_ = 1;
+  static inline bool changedOverflow_ = false;
+  // Never freed: transforms may outlive every other static at exit.
+  static std::vector<Transform*>& Changed();
+  static constexpr std::size_t kChangedCap = 8192;
 };
 
 }  // namespace engine

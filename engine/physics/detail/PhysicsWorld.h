@@ -175,6 +175,7 @@ class PhysicsWorld {
   // Transforms.
   bool SyncCollider(ColliderState& s, bool full);
   void SyncBody(BodyState& b, bool full);
+  void SyncMoved();
   void SetSinglePose(ColliderState& s);
   void WakeAround(const btCollisionObject& o);
   void WriteBack();
@@ -224,6 +225,10 @@ class PhysicsWorld {
   std::uint64_t stepIndex_ = 1;
   float stepDt_ = 0.02f;
   std::uint64_t posesSeen_ = 0;  // Transform::changeStamp() at the last pass over every pose
+  // Scratch for the pass over moved transforms only.
+  std::vector<Transform*> changed_, walk_;
+  std::vector<BodyState*> movedBodies_;
+  std::vector<ColliderState*> movedColliders_;
   int objectsAtOptimize_ = 0;
   int stillLeavesAtOptimize_ = 0;
   bool inStep_ = false;

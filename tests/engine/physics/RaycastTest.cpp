@@ -182,6 +182,17 @@ TEST_F(RaycastTest, EveryQuerySeesEveryMoveEvenOfLongStillColliders) {
   }
 }
 
+// More moves than the change list holds: the query falls back to looking at every collider.
+TEST_F(RaycastTest, QueriesStayExactWhenMoreMovedThanTheChangeListHolds) {
+  world.Step(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
+  for (int i = 0; i < 9000; ++i) GameObject::Create("crowd");
+  player->transform().SetPosition({0, 0, 1});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider->name(), "player");
+}
+
 TEST_F(RaycastTest, ScaledAndRotatedParentsShapeTheCollider) {
   GameObject* parent = Object("parent", {0, 0, 20}, 0, Quaternion::Euler(0, 90, 0));
   parent->transform().SetLocalScale({2, 2, 2});

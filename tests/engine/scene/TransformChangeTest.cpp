@@ -121,4 +121,36 @@ TEST(TransformChange, ReparentedChildOfOldRootIsChanged) {
   EXPECT_FALSE(c.mid->ChangedSince(stamp));
 }
 
+TEST(TransformChange, TakeListsTopmostTouchedOnceAndForgetsDestroyed) {
+  engine::testing::TestWorld world(1);
+  Chain c = MakeChain();
+  GameObject* doomed = GameObject::Create("doomed");
+  std::vector<Transform*> taken;
+  Transform::TakeChanged(taken);
+  c.leaf->SetLocalPosition({0, 1, 0});
+  c.root->SetLocalPosition({1, 0, 0});  // covers leaf: only root is listed
+  c.root->SetLocalPosition({2, 0, 0});  // listed once
+  c.other->SetLocalScale({2, 2, 2});
+  doomed->transform().SetLocalPosition({3, 0, 0});
+  Object::DestroyImmediate(doomed);
+  ASSERT_TRUE(Transform::TakeChanged(taken));
+  EXPECT_EQ(taken, (std::vector<Transform*>{c.root, c.other}));
+  ASSERT_TRUE(Transform::TakeChanged(taken));
+  EXPECT_TRUE(taken.empty());
+  c.leaf->SetLocalPosition({0, 2, 0});  // listed again after a take
+  ASSERT_TRUE(Transform::TakeChanged(taken));
+  EXPECT_EQ(taken, std::vector<Transform*>{c.leaf});
+}
+
+TEST(TransformChange, TakeReportsAnOverfullList) {
+  engine::testing::TestWorld world(1);
+  std::vector<Transform*> taken;
+  Transform::TakeChanged(taken);
+  for (int i = 0; i < 9000; ++i) GameObject::Create("crowd");
+  EXPECT_FALSE(Transform::TakeChanged(taken));
+  Transform& t = GameObject::Create("later")->transform();
+  ASSERT_TRUE(Transform::TakeChanged(taken));
+  EXPECT_EQ(taken, std::vector<Transform*>{&t});
+}
+
 }  // namespace

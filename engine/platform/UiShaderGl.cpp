@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/UiShader.h"
@@ -49,23 +50,6 @@ std::map<std::string, Program, std::less<>>& Programs() {
   return p;
 }
 
-GLuint Compile(GLenum type, const std::string& src, std::string& log) {
-  GLuint s = glCreateShader(type);
-  const char* text = src.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[2048] = {};
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    log = buf;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 Program* Build(const std::string& name, const std::string& body) {
   Program& p = Programs()[name];
   if (p.source == body && (p.id || p.failed)) return p.failed ? nullptr : &p;
@@ -74,27 +58,10 @@ Program* Build(const std::string& name, const std::string& body) {
   p.source = body;
   std::string fragment = "#version 330 core\nin vec2 Frag_UV;\nin vec4 Frag_Color;\nout vec4 Out_Color;\n" + body +
                          "\nvoid main() { Out_Color = frag(Frag_UV, Frag_Color); }\n";
-  std::string log;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, log);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, log) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    Debug::LogWarning("ui shader " + name + " does not compile; its images draw plain: " + log);
-    p.failed = true;
-    return nullptr;
-  }
-  p.id = glCreateProgram();
-  glAttachShader(p.id, vs);
-  glAttachShader(p.id, fs);
-  glLinkProgram(p.id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Debug::LogWarning("ui shader " + name + " does not link; its images draw plain");
-    glDeleteProgram(p.id);
-    p.id = 0;
+  std::string error;
+  p.id = BuildGlProgram(kVertex, fragment, error);
+  if (!p.id) {
+    Debug::LogWarning("ui shader " + name + " does not build; its images draw plain: " + error);
     p.failed = true;
     return nullptr;
   }

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/GlProgram.h"
+
 #include <unordered_map>
 
 #include "engine/core/Debug.h"
@@ -78,21 +80,6 @@ struct GpuTarget {
   int height = 0;
 };
 
-GLuint Compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader compile failed: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 }  // namespace
 
 struct GlRenderBackend::State {
@@ -222,21 +209,8 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
   }
   std::unique_ptr<GlRenderBackend> b(new GlRenderBackend());
   State& s = *b->s_;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragment, error) : 0;
-  if (!vs || !fs) return nullptr;
-  s.program = glCreateProgram();
-  glAttachShader(s.program, vs);
-  glAttachShader(s.program, fs);
-  glLinkProgram(s.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(s.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    error = "shader link failed";
-    return nullptr;
-  }
+  s.program = BuildGlProgram(kVertex, kFragment, error);
+  if (!s.program) return nullptr;
   s.uModel = glGetUniformLocation(s.program, "uModel");
   s.uViewProj = glGetUniformLocation(s.program, "uViewProj");
   s.uNormalMat = glGetUniformLocation(s.program, "uNormalMat");

@@ -86,33 +86,23 @@ std::vector<RectTransform*> LayoutGroup::Children() const {
   return out;
 }
 
-float LayoutGroup::MinSize(int axis) {
+// Children along the axis add up (with spacing), across it the largest counts.
+float LayoutGroup::TotalSize(int axis, float (*childSize)(RectTransform&, int)) {
   auto kids = Children();
   const bool along = (axis == 1) == vertical();
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
   float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   float total = 0;
   for (RectTransform* c : kids) {
-    float v = control ? LayoutUtility::GetMinSize(*c, axis) : (axis == 0 ? c->rect().width : c->rect().height);
+    float v = control ? childSize(*c, axis) : (axis == 0 ? c->rect().width : c->rect().height);
     total = along ? total + v : std::max(total, v);
   }
   if (along && !kids.empty()) total += spacing * static_cast<float>(kids.size() - 1);
   return total + pad;
 }
 
-float LayoutGroup::PreferredSize(int axis) {
-  auto kids = Children();
-  const bool along = (axis == 1) == vertical();
-  const bool control = axis == 0 ? childControlWidth : childControlHeight;
-  float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
-  float total = 0;
-  for (RectTransform* c : kids) {
-    float v = control ? LayoutUtility::GetPreferredSize(*c, axis) : (axis == 0 ? c->rect().width : c->rect().height);
-    total = along ? total + v : std::max(total, v);
-  }
-  if (along && !kids.empty()) total += spacing * static_cast<float>(kids.size() - 1);
-  return total + pad;
-}
+float LayoutGroup::MinSize(int axis) { return TotalSize(axis, &LayoutUtility::GetMinSize); }
+float LayoutGroup::PreferredSize(int axis) { return TotalSize(axis, &LayoutUtility::GetPreferredSize); }
 
 void LayoutGroup::ApplyAxis(int axis, const std::vector<RectTransform*>& kids) {
   auto* self = dynamic_cast<RectTransform*>(&transform());

@@ -48,6 +48,7 @@ class LayoutGroup : public Behaviour {
 
  private:
   std::vector<RectTransform*> Children() const;
+  float TotalSize(int axis, float (*childSize)(RectTransform&, int));
   void ApplyAxis(int axis, const std::vector<RectTransform*>& children);
 };
 

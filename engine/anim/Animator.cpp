@@ -137,34 +137,30 @@ float Animator::GetFloat(const std::string& n) const {
 }
 bool Animator::HasParameter(const std::string& n) const { return running_ && running_->FindParameter(n) >= 0; }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+namespace {
+AnimatorStateInfo InfoOf(const AnimatorLayer& l, int state, double time) {
   AnimatorStateInfo info;
-  if (!running_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return info;
-  const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
-  const AnimatorLayer& l = running_->layers[static_cast<std::size_t>(layer)];
-  const AnimatorState& s = l.states[static_cast<std::size_t>(run.state)];
+  const AnimatorState& s = l.states[static_cast<std::size_t>(state)];
   info.name = s.name;
   info.layer = l.name;
-  info.normalizedTime = static_cast<float>(run.time);
+  info.normalizedTime = static_cast<float>(time);
   info.length = s.length();
   info.speed = s.speed;
   info.loop = s.loop();
   return info;
 }
+}  // namespace
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  if (!running_ || layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
+  const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
+  return InfoOf(running_->layers[static_cast<std::size_t>(layer)], run.state, run.time);
+}
 
 AnimatorStateInfo Animator::GetPreviousAnimatorStateInfo(int layer) const {
-  AnimatorStateInfo info;
-  if (!IsInTransition(layer)) return info;
+  if (!IsInTransition(layer)) return {};
   const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
-  const AnimatorLayer& l = running_->layers[static_cast<std::size_t>(layer)];
-  const AnimatorState& s = l.states[static_cast<std::size_t>(run.previous)];
-  info.name = s.name;
-  info.layer = l.name;
-  info.normalizedTime = static_cast<float>(run.previousTime);
-  info.length = s.length();
-  info.speed = s.speed;
-  info.loop = s.loop();
-  return info;
+  return InfoOf(running_->layers[static_cast<std::size_t>(layer)], run.previous, run.previousTime);
 }
 
 bool Animator::IsInTransition(int layer) const {

@@ -76,8 +76,26 @@ function(mf_test target)
   target_link_libraries(${target} PRIVATE ${T_LIBS} mf_warnings GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE MF_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   mf_executable(${target} ${T_LIBS})
+  mf_test_label(_label)
   gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 LABELS ${_label})
+endfunction()
+
+# The CTest label of the calling test folder: "engine" for tests/engine/..., the subsystem for
+# tests/game/<subsystem>/... (core, combat, match, bots, ui, progression), else the top folder.
+function(mf_test_label out)
+  file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" ";" _parts "${_rel}")
+  list(LENGTH _parts _n)
+  list(GET _parts 0 _top)
+  set(_label ${_top})
+  if(_top STREQUAL "tests" AND _n GREATER 1)
+    list(GET _parts 1 _label)
+    if(_label STREQUAL "game" AND _n GREATER 2)
+      list(GET _parts 2 _label)
+    endif()
+  endif()
+  set(${out} ${_label} PARENT_SCOPE)
 endfunction()
 
 # mf_bench(<target> SOURCES <files...> LIBS <targets...>)

@@ -2,7 +2,7 @@
 // one-off synthesis of the whole sound table.
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
@@ -37,7 +37,7 @@ BENCHMARK(BM_Mix32Voices);
 void BM_Animators500(benchmark::State& state) {
   testing::TestWorld world(1);
   std::vector<std::string> errors;
-  auto c = AnimatorController::Parse("bench", nlohmann::ordered_json::parse(R"({"parameters": {"Go": "trigger"},
+  auto c = AnimatorController::Parse("bench", *engine::Json::Parse(R"({"parameters": {"Go": "trigger"},
       "clips": {"Bob": {"length": 1, "loop": true, "curves": [
           {"property": "localPosition.y", "keys": [[0, 0], [0.5, 1], [1, 0]]},
           {"property": "localEulerAngles.y", "keys": [[0, 0], [1, 360]]},

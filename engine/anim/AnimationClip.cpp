@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/Debug.h"
@@ -14,9 +13,8 @@ namespace engine {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 
-bool Finite(const Json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool Finite(const Json& v) { return v.IsNumber() && std::isfinite(v.AsFloat()); }
 
 void WarnNoReceiver(const std::string& function, const GameObject& g) {
   static std::set<std::string> warned;
@@ -52,34 +50,34 @@ int AnimationClip::FireEvents(GameObject& target, double from, double to, bool i
 std::optional<AnimationClip> AnimationClip::Parse(std::string name, const Json& j, std::string& error) {
   AnimationClip c;
   c.name = std::move(name);
-  if (!j.is_object()) return error = "a clip must be an object", std::nullopt;
-  if (j.contains("length")) {
-    if (!Finite(j["length"]) || j["length"].get<double>() <= 0) return error = "\"length\" must be a number > 0", std::nullopt;
-    c.length = j["length"].get<float>();
+  if (!j.IsObject()) return error = "a clip must be an object", std::nullopt;
+  if (j.Contains("length")) {
+    if (!Finite(j["length"]) || j["length"].AsDouble() <= 0) return error = "\"length\" must be a number > 0", std::nullopt;
+    c.length = j["length"].AsFloat();
   }
-  if (j.contains("loop")) {
-    if (!j["loop"].is_boolean()) return error = "\"loop\" must be true or false", std::nullopt;
-    c.loop = j["loop"].get<bool>();
+  if (j.Contains("loop")) {
+    if (!j["loop"].IsBool()) return error = "\"loop\" must be true or false", std::nullopt;
+    c.loop = j["loop"].AsBool();
   }
-  if (j.contains("curves")) {
-    if (!j["curves"].is_array()) return error = "\"curves\" must be a list", std::nullopt;
-    for (const Json& cj : j["curves"]) {
-      if (!cj.is_object() || !cj.contains("property") || !cj["property"].is_string() || !cj.contains("keys") ||
-          !cj["keys"].is_array() || cj["keys"].empty())
+  if (j.Contains("curves")) {
+    if (!j["curves"].IsArray()) return error = "\"curves\" must be a list", std::nullopt;
+    for (const Json& cj : j["curves"].Items()) {
+      if (!cj.IsObject() || !cj.Contains("property") || !cj["property"].IsString() || !cj.Contains("keys") ||
+          !cj["keys"].IsArray() || cj["keys"].Empty())
         return error = "a curve needs \"property\" and a list of \"keys\"", std::nullopt;
       ClipCurve curve;
-      curve.property = cj["property"].get<std::string>();
-      if (cj.contains("path")) {
-        if (!cj["path"].is_string()) return error = "a curve's \"path\" must be a text", std::nullopt;
-        curve.path = cj["path"].get<std::string>();
+      curve.property = cj["property"].AsString();
+      if (cj.Contains("path")) {
+        if (!cj["path"].IsString()) return error = "a curve's \"path\" must be a text", std::nullopt;
+        curve.path = cj["path"].AsString();
       }
       std::vector<Keyframe> keys;
       std::vector<bool> linear;
-      for (const Json& k : cj["keys"]) {
-        bool two = k.is_array() && k.size() == 2 && Finite(k[0]) && Finite(k[1]);
-        bool four = k.is_array() && k.size() == 4 && Finite(k[0]) && Finite(k[1]) && Finite(k[2]) && Finite(k[3]);
+      for (const Json& k : cj["keys"].Items()) {
+        bool two = k.IsArray() && k.Size() == 2 && Finite(k[0]) && Finite(k[1]);
+        bool four = k.IsArray() && k.Size() == 4 && Finite(k[0]) && Finite(k[1]) && Finite(k[2]) && Finite(k[3]);
         if (!two && !four) return error = "a key must be [seconds, value] or [seconds, value, in, out]", std::nullopt;
-        keys.emplace_back(k[0].get<float>(), k[1].get<float>(), four ? k[2].get<float>() : 0.0f, four ? k[3].get<float>() : 0.0f);
+        keys.emplace_back(k[0].AsFloat(), k[1].AsFloat(), four ? k[2].AsFloat() : 0.0f, four ? k[3].AsFloat() : 0.0f);
         linear.push_back(two);
       }
       for (std::size_t i = 1; i < keys.size(); ++i)
@@ -93,21 +91,21 @@ std::optional<AnimationClip> AnimationClip::Parse(std::string name, const Json& 
       c.curves.push_back(std::move(curve));
     }
   }
-  if (j.contains("events")) {
-    if (!j["events"].is_array()) return error = "\"events\" must be a list", std::nullopt;
-    for (const Json& ej : j["events"]) {
-      if (!ej.is_object() || !ej.contains("function") || !ej["function"].is_string() || ej["function"].get<std::string>().empty())
+  if (j.Contains("events")) {
+    if (!j["events"].IsArray()) return error = "\"events\" must be a list", std::nullopt;
+    for (const Json& ej : j["events"].Items()) {
+      if (!ej.IsObject() || !ej.Contains("function") || !ej["function"].IsString() || ej["function"].AsString().empty())
         return error = "an event needs a \"function\" name", std::nullopt;
       ClipEvent e;
-      e.function = ej["function"].get<std::string>();
-      if (ej.contains("time") && Finite(ej["time"])) e.time = ej["time"].get<float>();
-      else if (ej.contains("seconds") && Finite(ej["seconds"])) e.time = ej["seconds"].get<float>() / c.length;
+      e.function = ej["function"].AsString();
+      if (ej.Contains("time") && Finite(ej["time"])) e.time = ej["time"].AsFloat();
+      else if (ej.Contains("seconds") && Finite(ej["seconds"])) e.time = ej["seconds"].AsFloat() / c.length;
       else return error = "event " + e.function + " needs \"time\" (normalised) or \"seconds\"", std::nullopt;
       if (e.time < 0 || e.time > 1) return error = "event " + e.function + " lies outside the clip", std::nullopt;
-      if (ej.contains("int") && ej["int"].is_number_integer()) e.argument = ej["int"].get<int>();
-      else if (ej.contains("float") && Finite(ej["float"])) e.argument = ej["float"].get<float>();
-      else if (ej.contains("string") && ej["string"].is_string()) e.argument = ej["string"].get<std::string>();
-      else if (ej.contains("bool") && ej["bool"].is_boolean()) e.argument = ej["bool"].get<bool>();
+      if (ej.Contains("int") && ej["int"].IsInteger()) e.argument = static_cast<int>(ej["int"].AsInt());
+      else if (ej.Contains("float") && Finite(ej["float"])) e.argument = ej["float"].AsFloat();
+      else if (ej.Contains("string") && ej["string"].IsString()) e.argument = ej["string"].AsString();
+      else if (ej.Contains("bool") && ej["bool"].IsBool()) e.argument = ej["bool"].AsBool();
       c.events.push_back(std::move(e));
     }
     std::stable_sort(c.events.begin(), c.events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });

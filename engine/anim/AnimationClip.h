@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json/Value.h"
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/scene/Variant.h"
@@ -46,7 +46,7 @@ class AnimationClip {
   // through SendMessage. Returns how many were sent.
   int FireEvents(GameObject& target, double from, double to, bool inclusiveFrom, bool looping) const;
 
-  static std::optional<AnimationClip> Parse(std::string name, const nlohmann::ordered_json& j, std::string& error);
+  static std::optional<AnimationClip> Parse(std::string name, const Json& j, std::string& error);
 };
 
 using AnimationClipRef = std::shared_ptr<const AnimationClip>;

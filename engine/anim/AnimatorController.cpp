@@ -4,21 +4,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
+#include "engine/json/DataFile.h"
 
 namespace engine {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 
-bool Finite(const Json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool Finite(const Json& v) { return v.IsNumber() && std::isfinite(v.AsFloat()); }
 
 std::map<std::string, AnimatorControllerRef, std::less<>>& Cache() {
   static std::map<std::string, AnimatorControllerRef, std::less<>> c;
@@ -30,12 +27,12 @@ class Reader {
   Reader(AnimatorController& c, std::vector<std::string>& errors) : c_(c), errors_(errors) {}
 
   void Parameters(const Json& j) {
-    if (!j.is_object()) return Error("\"parameters\" must be an object of name: type");
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!j.IsObject()) return Error("\"parameters\" must be an object of name: type");
+    for (const auto& it : j.Fields()) {
       AnimatorParameter p;
-      p.name = it.key();
-      const Json& v = it.value();
-      std::string type = v.is_string() ? v.get<std::string>() : v.is_object() && v.contains("type") && v["type"].is_string() ? v["type"].get<std::string>() : "";
+      p.name = it.first;
+      const Json& v = it.second;
+      std::string type = v.IsString() ? v.AsString() : v.IsObject() && v.Contains("type") && v["type"].IsString() ? v["type"].AsString() : "";
       if (type == "trigger") p.type = AnimatorParameterType::Trigger;
       else if (type == "bool") p.type = AnimatorParameterType::Bool;
       else if (type == "int") p.type = AnimatorParameterType::Int;
@@ -44,11 +41,11 @@ class Reader {
         Error("parameter " + p.name + ": type must be trigger, bool, int or float");
         continue;
       }
-      if (v.is_object() && v.contains("default")) {
+      if (v.IsObject() && v.Contains("default")) {
         const Json& d = v["default"];
-        if (p.type == AnimatorParameterType::Bool && d.is_boolean()) p.defaultBool = d.get<bool>();
-        else if (p.type == AnimatorParameterType::Int && d.is_number_integer()) p.defaultInt = d.get<int>();
-        else if (p.type == AnimatorParameterType::Float && Finite(d)) p.defaultFloat = d.get<float>();
+        if (p.type == AnimatorParameterType::Bool && d.IsBool()) p.defaultBool = d.AsBool();
+        else if (p.type == AnimatorParameterType::Int && d.IsInteger()) p.defaultInt = d.AsInt();
+        else if (p.type == AnimatorParameterType::Float && Finite(d)) p.defaultFloat = d.AsFloat();
         else Error("parameter " + p.name + ": default of the wrong type");
       }
       c_.parameters.push_back(std::move(p));
@@ -56,12 +53,12 @@ class Reader {
   }
 
   void Clips(const Json& j) {
-    if (!j.is_object()) return Error("\"clips\" must be an object of name: clip");
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!j.IsObject()) return Error("\"clips\" must be an object of name: clip");
+    for (const auto& it : j.Fields()) {
       std::string err;
-      auto clip = AnimationClip::Parse(it.key(), it.value(), err);
+      auto clip = AnimationClip::Parse(it.first, it.second, err);
       if (!clip) {
-        Error("clip " + it.key() + ": " + err);
+        Error("clip " + it.first + ": " + err);
         continue;
       }
       c_.clips.push_back(std::make_shared<AnimationClip>(std::move(*clip)));
@@ -71,31 +68,31 @@ class Reader {
   void Layer(const Json& j, int index) {
     AnimatorLayer layer;
     std::string where = "layer " + std::to_string(index);
-    if (!j.is_object() || !j.contains("states") || !j["states"].is_object() || j["states"].empty())
+    if (!j.IsObject() || !j.Contains("states") || !j["states"].IsObject() || j["states"].Empty())
       return Error(where + ": needs \"states\"");
-    if (j.contains("name") && j["name"].is_string()) layer.name = j["name"].get<std::string>();
+    if (j.Contains("name") && j["name"].IsString()) layer.name = j["name"].AsString();
     else layer.name = index == 0 ? "Base Layer" : "Layer " + std::to_string(index);
     where = "layer " + layer.name;
-    if (j.contains("weight")) {
+    if (j.Contains("weight")) {
       if (!Finite(j["weight"])) Error(where + ": \"weight\" must be a number");
-      else layer.weight = std::clamp(j["weight"].get<float>(), 0.0f, 1.0f);
+      else layer.weight = std::clamp(j["weight"].AsFloat(), 0.0f, 1.0f);
     }
     if (index == 0) layer.weight = 1;
     const Json& states = j["states"];
-    for (auto it = states.begin(); it != states.end(); ++it) {
+    for (const auto& it : states.Fields()) {
       AnimatorState s;
-      s.name = it.key();
+      s.name = it.first;
       layer.states.push_back(std::move(s));
     }
-    int i = 0;
-    for (auto it = states.begin(); it != states.end(); ++it, ++i) State(layer, layer.states[static_cast<std::size_t>(i)], it.value(), where);
+    std::size_t i = 0;
+    for (const auto& it : states.Fields()) State(layer, layer.states[i++], it.second, where);
     layer.defaultState = 0;
-    if (j.contains("default")) {
-      int d = j["default"].is_string() ? layer.FindState(j["default"].get<std::string>()) : -1;
-      if (d < 0) Error(where + ": no default state " + j["default"].dump());
+    if (j.Contains("default")) {
+      int d = j["default"].IsString() ? layer.FindState(j["default"].AsString()) : -1;
+      if (d < 0) Error(where + ": no default state " + j["default"].Dump());
       else layer.defaultState = d;
     }
-    if (j.contains("any")) Transitions(layer, j["any"], layer.anyState, where + " any state");
+    if (j.Contains("any")) Transitions(layer, j["any"], layer.anyState, where + " any state");
     c_.layers.push_back(std::move(layer));
   }
 
@@ -104,14 +101,14 @@ class Reader {
 
   void State(AnimatorLayer& layer, AnimatorState& s, const Json& j, const std::string& layerWhere) {
     std::string where = layerWhere + " state " + s.name;
-    if (!j.is_object()) return Error(where + ": must be an object");
-    if (j.contains("clip")) {
-      if (!j["clip"].is_string() || !(s.clip = c_.FindClip(j["clip"].get<std::string>())))
-        Error(where + ": no clip " + j["clip"].dump());
-    } else if (j.contains("length") || j.contains("loop") || j.contains("curves") || j.contains("events")) {
-      Json inline_ = Json::object();
+    if (!j.IsObject()) return Error(where + ": must be an object");
+    if (j.Contains("clip")) {
+      if (!j["clip"].IsString() || !(s.clip = c_.FindClip(j["clip"].AsString())))
+        Error(where + ": no clip " + j["clip"].Dump());
+    } else if (j.Contains("length") || j.Contains("loop") || j.Contains("curves") || j.Contains("events")) {
+      Json inline_ = Json::Object();
       for (const char* k : {"length", "loop", "curves", "events"})
-        if (j.contains(k)) inline_[k] = j[k];
+        if (const Json* member = j.Find(k)) inline_.Set(k, *member);
       std::string err;
       auto clip = AnimationClip::Parse(s.name, inline_, err);
       if (!clip) {
@@ -122,47 +119,47 @@ class Reader {
         s.clip = ref;
       }
     }
-    if (j.contains("speed")) {
+    if (j.Contains("speed")) {
       if (!Finite(j["speed"])) Error(where + ": \"speed\" must be a number");
-      else s.speed = j["speed"].get<float>();
+      else s.speed = j["speed"].AsFloat();
     }
-    if (j.contains("transitions")) Transitions(layer, j["transitions"], s.transitions, where);
+    if (j.Contains("transitions")) Transitions(layer, j["transitions"], s.transitions, where);
   }
 
   void Transitions(const AnimatorLayer& layer, const Json& j, std::vector<AnimatorTransition>& out, const std::string& where) {
-    if (!j.is_array()) return Error(where + ": transitions must be a list");
-    for (const Json& t : j) {
+    if (!j.IsArray()) return Error(where + ": transitions must be a list");
+    for (const Json& t : j.Items()) {
       AnimatorTransition tr;
-      if (!t.is_object() || !t.contains("to") || !t["to"].is_string()) {
+      if (!t.IsObject() || !t.Contains("to") || !t["to"].IsString()) {
         Error(where + ": a transition needs \"to\"");
         continue;
       }
-      tr.destination = layer.FindState(t["to"].get<std::string>());
-      std::string twhere = where + " -> " + t["to"].get<std::string>();
+      tr.destination = layer.FindState(t["to"].AsString());
+      std::string twhere = where + " -> " + t["to"].AsString();
       if (tr.destination < 0) {
         Error(twhere + ": no such state");
         continue;
       }
-      if (t.contains("exitTime")) {
-        if (!Finite(t["exitTime"]) || t["exitTime"].get<double>() < 0) Error(twhere + ": \"exitTime\" must be a number >= 0");
+      if (t.Contains("exitTime")) {
+        if (!Finite(t["exitTime"]) || t["exitTime"].AsDouble() < 0) Error(twhere + ": \"exitTime\" must be a number >= 0");
         else {
           tr.hasExitTime = true;
-          tr.exitTime = t["exitTime"].get<float>();
+          tr.exitTime = t["exitTime"].AsFloat();
         }
       }
-      if (t.contains("duration")) {
-        if (!Finite(t["duration"]) || t["duration"].get<double>() < 0) Error(twhere + ": \"duration\" must be a number >= 0");
-        else tr.duration = t["duration"].get<float>();
+      if (t.Contains("duration")) {
+        if (!Finite(t["duration"]) || t["duration"].AsDouble() < 0) Error(twhere + ": \"duration\" must be a number >= 0");
+        else tr.duration = t["duration"].AsFloat();
       }
-      if (t.contains("offset")) {
+      if (t.Contains("offset")) {
         if (!Finite(t["offset"])) Error(twhere + ": \"offset\" must be a number");
-        else tr.offset = t["offset"].get<float>();
+        else tr.offset = t["offset"].AsFloat();
       }
-      if (t.contains("self") && t["self"].is_boolean()) tr.canTransitionToSelf = t["self"].get<bool>();
-      if (t.contains("when")) {
-        if (!t["when"].is_array()) Error(twhere + ": \"when\" must be a list of conditions");
+      if (t.Contains("self") && t["self"].IsBool()) tr.canTransitionToSelf = t["self"].AsBool();
+      if (t.Contains("when")) {
+        if (!t["when"].IsArray()) Error(twhere + ": \"when\" must be a list of conditions");
         else
-          for (const Json& cj : t["when"]) Condition(cj, tr, twhere);
+          for (const Json& cj : t["when"].Items()) Condition(cj, tr, twhere);
       }
       if (!tr.hasExitTime && tr.conditions.empty()) {
         Error(twhere + ": a transition needs conditions or an exit time");
@@ -173,9 +170,9 @@ class Reader {
   }
 
   void Condition(const Json& j, AnimatorTransition& tr, const std::string& where) {
-    if (!j.is_object() || !j.contains("param") || !j["param"].is_string()) return Error(where + ": a condition needs \"param\"");
+    if (!j.IsObject() || !j.Contains("param") || !j["param"].IsString()) return Error(where + ": a condition needs \"param\"");
     AnimatorCondition c;
-    std::string name = j["param"].get<std::string>();
+    std::string name = j["param"].AsString();
     c.parameter = c_.FindParameter(name);
     if (c.parameter < 0) return Error(where + ": no parameter " + name);
     const AnimatorParameter& p = c_.parameters[static_cast<std::size_t>(c.parameter)];
@@ -185,14 +182,14 @@ class Reader {
         break;
       case AnimatorParameterType::Bool:
         c.mode = ConditionMode::If;
-        if (j.contains("is")) {
-          if (!j["is"].is_boolean()) return Error(where + ": \"is\" must be true or false");
-          c.mode = j["is"].get<bool>() ? ConditionMode::If : ConditionMode::IfNot;
+        if (j.Contains("is")) {
+          if (!j["is"].IsBool()) return Error(where + ": \"is\" must be true or false");
+          c.mode = j["is"].AsBool() ? ConditionMode::If : ConditionMode::IfNot;
         }
         break;
       case AnimatorParameterType::Int:
       case AnimatorParameterType::Float: {
-        std::string op = j.contains("op") && j["op"].is_string() ? j["op"].get<std::string>() : "";
+        std::string op = j.Contains("op") && j["op"].IsString() ? j["op"].AsString() : "";
         if (op == "==") c.mode = ConditionMode::Equals;
         else if (op == "!=") c.mode = ConditionMode::NotEqual;
         else if (op == ">") c.mode = ConditionMode::Greater;
@@ -200,8 +197,8 @@ class Reader {
         else return Error(where + ": " + name + " needs \"op\" ==, !=, > or <");
         if (p.type == AnimatorParameterType::Float && (c.mode == ConditionMode::Equals || c.mode == ConditionMode::NotEqual))
           return Error(where + ": float " + name + " can only be compared with > or <");
-        if (!j.contains("value") || !Finite(j["value"])) return Error(where + ": " + name + " needs a numeric \"value\"");
-        c.threshold = j["value"].get<float>();
+        if (!j.Contains("value") || !Finite(j["value"])) return Error(where + ": " + name + " needs a numeric \"value\"");
+        c.threshold = j["value"].AsFloat();
         break;
       }
     }
@@ -238,17 +235,17 @@ AnimatorControllerRef AnimatorController::Parse(std::string name, const Json& j,
   auto c = std::make_shared<AnimatorController>();
   c->name = std::move(name);
   std::size_t before = errors.size();
-  if (!j.is_object()) {
+  if (!j.IsObject()) {
     errors.push_back(c->name + ": expected an object");
     return nullptr;
   }
   Reader r(*c, errors);
-  if (j.contains("parameters")) r.Parameters(j["parameters"]);
-  if (j.contains("clips")) r.Clips(j["clips"]);
-  if (j.contains("layers")) {
-    if (!j["layers"].is_array()) errors.push_back("\"layers\" must be a list");
+  if (j.Contains("parameters")) r.Parameters(j["parameters"]);
+  if (j.Contains("clips")) r.Clips(j["clips"]);
+  if (j.Contains("layers")) {
+    if (!j["layers"].IsArray()) errors.push_back("\"layers\" must be a list");
     else
-      for (std::size_t i = 0; i < j["layers"].size(); ++i) r.Layer(j["layers"][i], static_cast<int>(i));
+      for (std::size_t i = 0; i < j["layers"].Size(); ++i) r.Layer(j["layers"][i], static_cast<int>(i));
   }
   for (std::size_t i = before; i < errors.size(); ++i) errors[i] = c->name + ": " + errors[i];
   return errors.size() == before ? c : nullptr;
@@ -262,16 +259,13 @@ AnimatorControllerRef AnimatorController::Load(std::string_view name) {
   std::string n(name);
   if (n.empty() || n.find("..") != std::string::npos || n.front() == '/') {
     Debug::LogWarning("animator: refusing the name " + n);
-  } else if (std::ifstream in{file, std::ios::binary}) {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false, true);
-    std::vector<std::string> errors;
-    if (j.is_discarded()) errors.push_back(n + ": not valid JSON");
-    else result = Parse(n, j, errors);
-    for (auto& e : errors) Debug::LogWarning("animator " + e);
   } else {
-    Debug::LogWarning("animator: no file " + file.string());
+    std::string error;
+    const std::optional<Json> j = json::ReadDataFile(file, error);
+    std::vector<std::string> errors;
+    if (!j) errors.push_back(n + ": " + error);
+    else result = Parse(n, *j, errors);
+    for (auto& e : errors) Debug::LogWarning("animator " + e);
   }
   cache.emplace(n, result);
   return result;

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json/Value.h"
 
 #include "engine/anim/AnimationClip.h"
 
@@ -86,7 +86,7 @@ class AnimatorController {
   AnimationClipRef FindClip(std::string_view name) const;
 
   // Builds a controller; nullptr with the reasons in `errors` when any part is malformed.
-  static AnimatorControllerRef Parse(std::string name, const nlohmann::ordered_json& j, std::vector<std::string>& errors);
+  static AnimatorControllerRef Parse(std::string name, const Json& j, std::vector<std::string>& errors);
   // data/animators/<name>.json, loaded once; nullptr (with a log line) when missing or invalid.
   static AnimatorControllerRef Load(std::string_view name);
   // Replaces (or adds) the controller of that name (tests, code-built controllers).

@@ -9,10 +9,10 @@ namespace engine {
 template <>
 struct FieldCodec<AnimatorControllerRef> {
   static bool Read(const Json& j, AnimatorControllerRef& v, LoadContext&, std::string& err) {
-    if (j.is_null()) return v = nullptr, true;
-    if (!j.is_string()) return err = "expected an animator name", false;
-    v = AnimatorController::Load(j.get<std::string>());
-    if (!v) return err = "no valid animator " + j.get<std::string>(), false;
+    if (j.IsNull()) return v = nullptr, true;
+    if (!j.IsString()) return err = "expected an animator name", false;
+    v = AnimatorController::Load(j.AsString());
+    if (!v) return err = "no valid animator " + j.AsString(), false;
     return true;
   }
   static Json Write(const AnimatorControllerRef& v, SaveContext&) { return v ? Json(v->name) : Json(); }

@@ -2,14 +2,14 @@
 #include "engine/audio/AudioClip.h"
 
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/audio/Synth.h"
 #include "engine/core/Debug.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
+#include "engine/json/DataFile.h"
 
 namespace engine {
 
@@ -17,18 +17,18 @@ int AudioClip::sampleCount() const { return SampleCount(length_, frequency_); }
 
 const std::vector<float>& AudioClip::samples() const {
   std::call_once(once_, [this] {
-    if (samples_.empty()) samples_ = Synthesise(spec_, frequency_);
+    if (samples_.empty()) samples_ = Synthesise(recipe_, frequency_);
   });
   return samples_;
 }
 
-AudioClipRef AudioClip::FromSpec(std::string name, const SoundRecipe& spec) {
+AudioClipRef AudioClip::FromRecipe(std::string name, const SoundRecipe& recipe) {
   std::shared_ptr<AudioClip> c(new AudioClip());
   c->name_ = std::move(name);
-  c->spec_ = spec;
-  c->length_ = spec.length;
+  c->recipe_ = recipe;
+  c->length_ = recipe.length;
   c->frequency_ = kSynthSampleRate;
-  c->loopHint_ = spec.loop;
+  c->loopHint_ = recipe.loop;
   return c;
 }
 
@@ -45,12 +45,10 @@ AudioClipRef AudioClip::FromSamples(std::string name, std::vector<float> samples
 AudioClipRef AudioClip::Silent(std::string name, float seconds) {
   SoundRecipe s;
   s.length = seconds > 0.001f ? seconds : 0.001f;
-  return FromSpec(std::move(name), s);
+  return FromRecipe(std::move(name), s);
 }
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 struct Library {
   bool loaded = false;
@@ -66,32 +64,34 @@ Library& L() {
 // Resolves "base" chains; `depth` stops a cycle.
 std::optional<SoundRecipe> Resolve(const Json& sounds, const std::string& name, int depth, std::string& error) {
   if (depth > 8) return error = "\"base\" chain too long or circular", std::nullopt;
-  if (!sounds.contains(name)) return error = "no sound " + name, std::nullopt;
+  if (!sounds.Contains(name)) return error = "no sound " + name, std::nullopt;
   const Json& j = sounds[name];
-  if (!j.is_object()) return error = "a sound must be an object", std::nullopt;
-  if (!j.contains("base")) return ParseSoundRecipe(j, error);
-  if (!j["base"].is_string()) return error = "\"base\" must be a sound name", std::nullopt;
-  auto base = Resolve(sounds, j["base"].get<std::string>(), depth + 1, error);
+  if (!j.IsObject()) return error = "a sound must be an object", std::nullopt;
+  if (!j.Contains("base")) return ParseSoundRecipe(j, error);
+  if (!j["base"].IsString()) return error = "\"base\" must be a sound name", std::nullopt;
+  auto base = Resolve(sounds, j["base"].AsString(), depth + 1, error);
   if (!base) return std::nullopt;
   SoundRecipe s = *base;
   auto number = [&](const char* key, float lo, float hi, float& out) {
-    if (!j.contains(key)) return true;
-    if (!j[key].is_number() || !std::isfinite(j[key].get<double>()) || j[key].get<double>() < lo || j[key].get<double>() > hi) {
+    if (!j.Contains(key)) return true;
+    if (!j[key].IsNumber() || !std::isfinite(j[key].AsDouble()) || j[key].AsDouble() < lo || j[key].AsDouble() > hi) {
       error = std::string("\"") + key + "\" out of range";
       return false;
     }
-    out = j[key].get<float>();
+    out = j[key].AsFloat();
     return true;
   };
   float pitch = 1, gain = 1;
   if (!number("pitch", 0.05f, 20, pitch) || !number("gain", 0, 4, gain)) return std::nullopt;
   s = s.Transposed(pitch);
   s.gain *= gain;
-  if (j.contains("seed")) {
-    if (!j["seed"].is_number_unsigned()) return error = "\"seed\" must be a whole number >= 0", std::nullopt;
-    s.seed = static_cast<std::uint32_t>(j["seed"].get<std::uint64_t>());
+  if (j.Contains("seed")) {
+    std::int64_t seed = 0;
+    if (!j["seed"].ToInt(seed, 0, std::numeric_limits<std::uint32_t>::max()))
+      return error = "\"seed\" must be a whole number from 0 to 4294967295", std::nullopt;
+    s.seed = static_cast<std::uint32_t>(seed);
   }
-  if (j.contains("loop") && j["loop"].is_boolean()) s.loop = j["loop"].get<bool>();
+  if (j.Contains("loop") && j["loop"].IsBool()) s.loop = j["loop"].AsBool();
   return s;
 }
 
@@ -107,34 +107,32 @@ void EnsureLoaded() {
 }  // namespace
 
 bool AudioClips::LoadText(std::string_view text, std::string& error) {
-  Json doc = Json::parse(text, nullptr, false, true);
-  if (doc.is_discarded()) return error = "sounds: not valid JSON", false;
-  if (!doc.is_object() || !doc.contains("sounds") || !doc["sounds"].is_object())
-    return error = "sounds: expected {\"sounds\": {...}}", false;
+  std::string why;
+  const std::optional<Json> doc = Json::Parse(text, &why);
+  if (!doc) return error = "sounds: not valid JSON: " + why, false;
+  if (!(*doc)["sounds"].IsObject()) return error = "sounds: expected {\"sounds\": {...}}", false;
   Library& l = L();
   l.loaded = true;
   l.clips.clear();
   l.problems.clear();
-  const Json& sounds = doc["sounds"];
-  for (auto it = sounds.begin(); it != sounds.end(); ++it) {
+  const Json& sounds = (*doc)["sounds"];
+  for (const auto& it : sounds.Fields()) {
     std::string err;
-    auto spec = Resolve(sounds, it.key(), 0, err);
-    if (!spec) {
-      l.problems.push_back("sound " + it.key() + ": " + err);
+    auto recipe = Resolve(sounds, it.first, 0, err);
+    if (!recipe) {
+      l.problems.push_back("sound " + it.first + ": " + err);
       continue;
     }
-    l.clips[it.key()] = AudioClip::FromSpec(it.key(), *spec);
+    l.clips[it.first] = AudioClip::FromRecipe(it.first, *recipe);
   }
   for (auto& p : l.problems) Debug::LogWarning("audio: " + p);
   return true;
 }
 
 bool AudioClips::LoadFile(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = "cannot open " + file, false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (!LoadText(ss.str(), error)) return error = file + ": " + error, false;
+  const std::optional<std::string> text = ReadWholeFile(file, json::kMaxDataFileBytes, error);
+  if (!text) return false;
+  if (!LoadText(*text, error)) return error = file + ": " + error, false;
   return true;
 }
 

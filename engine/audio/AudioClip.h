@@ -26,7 +26,7 @@ class AudioClip {
   // Mono samples at frequency(); synthesised on first use (safe from any thread).
   const std::vector<float>& samples() const;
 
-  static AudioClipRef FromSpec(std::string name, const SoundRecipe& spec);
+  static AudioClipRef FromRecipe(std::string name, const SoundRecipe& recipe);
   static AudioClipRef FromSamples(std::string name, std::vector<float> samples, int frequency);
   static AudioClipRef Silent(std::string name, float seconds);
 
@@ -36,7 +36,7 @@ class AudioClip {
   float length_ = 0;
   int frequency_ = 44100;
   bool loopHint_ = false;
-  SoundRecipe spec_;
+  SoundRecipe recipe_;
   mutable std::once_flag once_;
   mutable std::vector<float> samples_;
 };

@@ -9,10 +9,10 @@ namespace engine {
 template <>
 struct FieldCodec<AudioClipRef> {
   static bool Read(const Json& j, AudioClipRef& v, LoadContext&, std::string& err) {
-    if (j.is_null()) return v = nullptr, true;
-    if (!j.is_string()) return err = "expected a sound name", false;
-    v = AudioClips::Get(j.get<std::string>());
-    if (!v) return err = "no sound " + j.get<std::string>() + " in sounds.json", false;
+    if (j.IsNull()) return v = nullptr, true;
+    if (!j.IsString()) return err = "expected a sound name", false;
+    v = AudioClips::Get(j.AsString());
+    if (!v) return err = "no sound " + j.AsString() + " in sounds.json", false;
     return true;
   }
   static Json Write(const AudioClipRef& v, SaveContext&) { return v ? Json(v->name()) : Json(); }

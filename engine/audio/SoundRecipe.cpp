@@ -2,22 +2,21 @@
 #include "engine/audio/SoundRecipe.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
+#include <limits>
 
 namespace engine {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 
 constexpr float kMaxSeconds = 60;
 constexpr float kMaxHz = 20000;
 
 bool Num(const Json& j, const char* key, float& out, float lo, float hi, std::string& error) {
-  if (!j.contains(key)) return true;
+  if (!j.Contains(key)) return true;
   const Json& v = j[key];
-  if (!v.is_number()) return error = std::string("\"") + key + "\" must be a number", false;
-  double d = v.get<double>();
+  if (!v.IsNumber()) return error = std::string("\"") + key + "\" must be a number", false;
+  double d = v.AsDouble();
   if (!std::isfinite(d) || d < lo || d > hi)
     return error = std::string("\"") + key + "\" out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]", false;
   out = static_cast<float>(d);
@@ -25,37 +24,37 @@ bool Num(const Json& j, const char* key, float& out, float lo, float hi, std::st
 }
 
 bool Pair(const Json& j, const char* key, float& a, float& b, float lo, float hi, std::string& error) {
-  if (!j.contains(key)) return true;
+  if (!j.Contains(key)) return true;
   const Json& v = j[key];
-  auto ok = [&](const Json& x) { return x.is_number() && std::isfinite(x.get<double>()) && x.get<double>() >= lo && x.get<double>() <= hi; };
+  auto ok = [&](const Json& x) { return x.IsNumber() && std::isfinite(x.AsDouble()) && x.AsDouble() >= lo && x.AsDouble() <= hi; };
   if (ok(v)) {
-    a = b = v.get<float>();
+    a = b = v.AsFloat();
     return true;
   }
-  if (v.is_array() && v.size() == 2 && ok(v[0]) && ok(v[1])) {
-    a = v[0].get<float>();
-    b = v[1].get<float>();
+  if (v.IsArray() && v.Size() == 2 && ok(v[0]) && ok(v[1])) {
+    a = v[0].AsFloat();
+    b = v[1].AsFloat();
     return true;
   }
   return error = std::string("\"") + key + "\" must be a number or [from, to] within range", false;
 }
 
 std::optional<SoundLayer> ParseLayer(const Json& j, std::string& error) {
-  if (!j.is_object()) return error = "a layer must be an object", std::nullopt;
+  if (!j.IsObject()) return error = "a layer must be an object", std::nullopt;
   SoundLayer l;
-  if (j.contains("wave")) {
-    std::string w = j["wave"].is_string() ? j["wave"].get<std::string>() : "";
+  if (j.Contains("wave")) {
+    std::string w = j["wave"].IsString() ? j["wave"].AsString() : "";
     if (w == "sine") l.wave = Wave::Sine;
     else if (w == "square") l.wave = Wave::Square;
     else if (w == "triangle") l.wave = Wave::Triangle;
     else if (w == "saw") l.wave = Wave::Saw;
     else if (w == "noise") l.wave = Wave::Noise;
-    else return error = "unknown wave " + j["wave"].dump(), std::nullopt;
+    else return error = "unknown wave " + j["wave"].Dump(), std::nullopt;
   }
   if (l.wave == Wave::Noise) l.freqFrom = l.freqTo = 0;
   if (!Pair(j, "freq", l.freqFrom, l.freqTo, 0, kMaxHz, error)) return std::nullopt;
-  if (j.contains("sweep")) {
-    std::string s = j["sweep"].is_string() ? j["sweep"].get<std::string>() : "";
+  if (j.Contains("sweep")) {
+    std::string s = j["sweep"].IsString() ? j["sweep"].AsString() : "";
     if (s != "exp" && s != "linear") return error = "\"sweep\" must be exp or linear", std::nullopt;
     l.exponentialSweep = s == "exp";
   }
@@ -69,16 +68,16 @@ std::optional<SoundLayer> ParseLayer(const Json& j, std::string& error) {
       !Pair(j, "tremolo", l.tremoloRate, l.tremoloDepth, 0, 100, error))
     return std::nullopt;
   if (l.tremoloDepth > tremoloDepthHi) return error = "tremolo depth must be 0..1", std::nullopt;
-  if (j.contains("notes")) {
+  if (j.Contains("notes")) {
     const Json& n = j["notes"];
-    if (!n.is_array()) return error = "\"notes\" must be a list of [at, length, hz]", std::nullopt;
-    for (const Json& x : n) {
+    if (!n.IsArray()) return error = "\"notes\" must be a list of [at, length, hz]", std::nullopt;
+    for (const Json& x : n.Items()) {
       auto fin = [](const Json& v, double lo, double hi) {
-        return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= lo && v.get<double>() <= hi;
+        return v.IsNumber() && std::isfinite(v.AsDouble()) && v.AsDouble() >= lo && v.AsDouble() <= hi;
       };
-      if (!x.is_array() || x.size() != 3 || !fin(x[0], 0, kMaxSeconds) || !fin(x[1], 0, kMaxSeconds) || !fin(x[2], 0, kMaxHz))
+      if (!x.IsArray() || x.Size() != 3 || !fin(x[0], 0, kMaxSeconds) || !fin(x[1], 0, kMaxSeconds) || !fin(x[2], 0, kMaxHz))
         return error = "a note must be [at, length, hz] within range", std::nullopt;
-      l.notes.push_back({x[0].get<float>(), x[1].get<float>(), x[2].get<float>()});
+      l.notes.push_back({x[0].AsFloat(), x[1].AsFloat(), x[2].AsFloat()});
     }
   }
   return l;
@@ -87,20 +86,22 @@ std::optional<SoundLayer> ParseLayer(const Json& j, std::string& error) {
 }  // namespace
 
 std::optional<SoundRecipe> ParseSoundRecipe(const Json& j, std::string& error) {
-  if (!j.is_object()) return error = "a sound must be an object", std::nullopt;
+  if (!j.IsObject()) return error = "a sound must be an object", std::nullopt;
   SoundRecipe s;
   if (!Num(j, "length", s.length, 0.001f, kMaxSeconds, error) || !Num(j, "gain", s.gain, 0, 4, error)) return std::nullopt;
-  if (j.contains("loop")) {
-    if (!j["loop"].is_boolean()) return error = "\"loop\" must be true or false", std::nullopt;
-    s.loop = j["loop"].get<bool>();
+  if (j.Contains("loop")) {
+    if (!j["loop"].IsBool()) return error = "\"loop\" must be true or false", std::nullopt;
+    s.loop = j["loop"].AsBool();
   }
-  if (j.contains("seed")) {
-    if (!j["seed"].is_number_unsigned()) return error = "\"seed\" must be a whole number >= 0", std::nullopt;
-    s.seed = static_cast<std::uint32_t>(j["seed"].get<std::uint64_t>());
+  if (j.Contains("seed")) {
+    std::int64_t seed = 0;
+    if (!j["seed"].ToInt(seed, 0, std::numeric_limits<std::uint32_t>::max()))
+      return error = "\"seed\" must be a whole number from 0 to 4294967295", std::nullopt;
+    s.seed = static_cast<std::uint32_t>(seed);
   }
-  if (j.contains("layers")) {
-    if (!j["layers"].is_array()) return error = "\"layers\" must be a list", std::nullopt;
-    for (const Json& l : j["layers"]) {
+  if (j.Contains("layers")) {
+    if (!j["layers"].IsArray()) return error = "\"layers\" must be a list", std::nullopt;
+    for (const Json& l : j["layers"].Items()) {
       auto layer = ParseLayer(l, error);
       if (!layer) return std::nullopt;
       s.layers.push_back(*layer);

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json/Value.h"
 
 namespace engine {
 
@@ -58,6 +58,6 @@ struct SoundRecipe {
 };
 
 // Reads one sound (without "base"); nullopt with the reason when malformed.
-std::optional<SoundRecipe> ParseSoundRecipe(const nlohmann::ordered_json& j, std::string& error);
+std::optional<SoundRecipe> ParseSoundRecipe(const Json& j, std::string& error);
 
 }  // namespace engine

@@ -3,12 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
+#include "engine/core/FileRead.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/json/DataFile.h"
 
 namespace engine {
 
@@ -60,9 +58,9 @@ void PostStep(const InputScript::Step& step, double now) {
   if (step.drag) P().drags.push_back({e.fingerId, e.position, Resolve(step.to, step.normalised), now, step.seconds, false});
 }
 
-bool ReadVec(const nlohmann::json& j, Vector2& out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = Vector2(j[0].get<float>(), j[1].get<float>());
+bool ReadVec(const Json& j, Vector2& out) {
+  if (!j.IsArray() || j.Size() != 2 || !j[0].IsNumber() || !j[1].IsNumber()) return false;
+  out = Vector2(j[0].AsFloat(), j[1].AsFloat());
   return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
@@ -136,28 +134,28 @@ InputScript& InputScript::MouseButton(ScriptTime at, int button, bool down, Vect
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return error = "not valid JSON", std::nullopt;
-  if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
-    return error = "expected {\"events\": [...]}", std::nullopt;
+  std::string why;
+  const std::optional<Json> doc = Json::Parse(text, &why);
+  if (!doc) return error = "not valid JSON: " + why, std::nullopt;
+  if (!(*doc)["events"].IsArray()) return error = "expected {\"events\": [...]}", std::nullopt;
   InputScript script;
   int index = 0;
-  for (const auto& ev : doc["events"]) {
+  for (const Json& ev : (*doc)["events"].Items()) {
     std::string where = "event " + std::to_string(index++) + ": ";
-    if (!ev.is_object()) return error = where + "expected an object", std::nullopt;
+    if (!ev.IsObject()) return error = where + "expected an object", std::nullopt;
     std::optional<ScriptTime> at;
-    if (ev.contains("at") && ev["at"].is_number() && std::isfinite(ev["at"].get<double>()) && ev["at"].get<double>() >= 0)
-      at = ScriptTime(ev["at"].get<double>());
-    else if (ev.contains("frame") && ev["frame"].is_number_integer() && ev["frame"].get<long long>() >= 0 &&
-             ev["frame"].get<long long>() < (1LL << 30))
-      at = Frame(static_cast<int>(ev["frame"].get<long long>()));
+    if (ev.Contains("at") && ev["at"].IsNumber() && std::isfinite(ev["at"].AsDouble()) && ev["at"].AsDouble() >= 0)
+      at = ScriptTime(ev["at"].AsDouble());
+    else if (ev.Contains("frame") && ev["frame"].IsInteger() && ev["frame"].AsInt() >= 0 &&
+             ev["frame"].AsInt() < (1LL << 30))
+      at = Frame(static_cast<int>(ev["frame"].AsInt()));
     if (!at) return error = where + "needs \"at\" (seconds >= 0) or \"frame\" (a whole number >= 0)", std::nullopt;
-    std::string action = ev.contains("action") && ev["action"].is_string() ? ev["action"].get<std::string>() : "";
-    double hold = ev.contains("hold") && ev["hold"].is_number() ? ev["hold"].get<double>() : (at->frame >= 0 ? 1 : 0.1);
+    std::string action = ev.Contains("action") && ev["action"].IsString() ? ev["action"].AsString() : "";
+    double hold = ev.Contains("hold") && ev["hold"].IsNumber() ? ev["hold"].AsDouble() : (at->frame >= 0 ? 1 : 0.1);
     if (!std::isfinite(hold) || hold < 0) return error = where + "bad \"hold\"", std::nullopt;
 
-    if (ev.contains("key")) {
-      KeyCode key = ev["key"].is_string() ? KeyCodeFromName(ev["key"].get<std::string>()) : KeyCode::None;
+    if (ev.Contains("key")) {
+      KeyCode key = ev["key"].IsString() ? KeyCodeFromName(ev["key"].AsString()) : KeyCode::None;
       if (key == KeyCode::None) return error = where + "unknown key", std::nullopt;
       if (action == "down") script.KeyDown(*at, key);
       else if (action == "up") script.KeyUp(*at, key);
@@ -168,11 +166,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     Vector2 pos;
     bool normalised = false;
     bool hasPos = false;
-    if (ev.contains("pos")) hasPos = ReadVec(ev["pos"], pos);
-    else if (ev.contains("npos")) hasPos = normalised = ReadVec(ev["npos"], pos);
-    if (ev.contains("mouse")) {
-      std::string m = ev["mouse"].is_string() ? ev["mouse"].get<std::string>() : "";
-      int button = ev.contains("button") && ev["button"].is_number_integer() ? ev["button"].get<int>() : 0;
+    if (ev.Contains("pos")) hasPos = ReadVec(ev["pos"], pos);
+    else if (ev.Contains("npos")) hasPos = normalised = ReadVec(ev["npos"], pos);
+    if (ev.Contains("mouse")) {
+      std::string m = ev["mouse"].IsString() ? ev["mouse"].AsString() : "";
+      int button = ev.Contains("button") && ev["button"].IsInteger() ? ev["button"].AsInt() : 0;
       if (!hasPos) return error = where + "mouse needs \"pos\"", std::nullopt;
       if (button < 0 || button > 2) return error = where + "button must be 0, 1 or 2", std::nullopt;
       if (m == "move") script.MouseMove(*at, pos);
@@ -180,10 +178,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       else return error = where + "mouse must be move, down or up", std::nullopt;
       continue;
     }
-    if (ev.contains("touch")) {
-      if (!ev["touch"].is_number_integer() || ev["touch"].get<long long>() < 0 || ev["touch"].get<long long>() > 1000)
+    if (ev.Contains("touch")) {
+      if (!ev["touch"].IsInteger() || ev["touch"].AsInt() < 0 || ev["touch"].AsInt() > 1000)
         return error = where + "touch must be a finger number 0..1000", std::nullopt;
-      int finger = ev["touch"].get<int>();
+      int finger = ev["touch"].AsInt();
       if (action == "cancel") {
         script.TouchCancel(*at, finger);
         continue;
@@ -195,8 +193,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       else if (action == "tap") script.Tap(*at, finger, pos, hold, normalised);
       else if (action == "drag") {
         Vector2 to;
-        bool ok = normalised ? ev.contains("nto") && ReadVec(ev["nto"], to) : ev.contains("to") && ReadVec(ev["to"], to);
-        double secs = ev.contains("seconds") && ev["seconds"].is_number() ? ev["seconds"].get<double>() : -1;
+        bool ok = normalised ? ev.Contains("nto") && ReadVec(ev["nto"], to) : ev.Contains("to") && ReadVec(ev["to"], to);
+        double secs = ev.Contains("seconds") && ev["seconds"].IsNumber() ? ev["seconds"].AsDouble() : -1;
         if (!ok || !std::isfinite(secs) || secs < 0)
           return error = where + "drag needs \"to\" (or \"nto\") and \"seconds\" >= 0", std::nullopt;
         script.Drag(*at, finger, pos, to, secs, normalised);
@@ -211,11 +209,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = "cannot open " + file.string(), std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto s = Parse(ss.str(), error);
+  const std::optional<std::string> text = ReadWholeFile(file, json::kMaxDataFileBytes, error);
+  if (!text) return std::nullopt;
+  auto s = Parse(*text, error);
   if (!s) error = file.string() + ": " + error;
   return s;
 }

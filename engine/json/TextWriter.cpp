@@ -207,6 +207,11 @@ void TextWriter::String(std::string_view value) {
     AppendQuoted(text, value);
 }
 
+void TextWriter::Number(std::string_view value) {
+    BeforeValue();
+    text += value;
+}
+
 std::string TextWriter::Take() { return std::move(text); }
 
 }  // namespace engine::json::detail

@@ -6,6 +6,7 @@
 #include "engine/core/Paths.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/json/DataFile.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace engine {
@@ -19,15 +20,15 @@ std::uint64_t NextMaterialId() {
 using Library = std::map<std::string, std::shared_ptr<Material>, std::less<>>;
 
 bool ReadVector(const Json& j, Vector4& out) {
-  if (j.is_number()) {
-    out = Vector4(j.get<float>(), 0, 0, 0);
+  if (j.IsNumber()) {
+    out = Vector4(j.AsFloat(), 0, 0, 0);
     return true;
   }
-  if (!j.is_array() || j.size() < 2 || j.size() > 4) return false;
+  if (!j.IsArray() || j.Size() < 2 || j.Size() > 4) return false;
   float f[4] = {0, 0, 0, 0};
-  for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
-    f[i] = j[i].get<float>();
+  for (std::size_t i = 0; i < j.Size(); ++i) {
+    if (!j[i].IsNumber()) return false;
+    f[i] = j[i].AsFloat();
   }
   out = Vector4(f[0], f[1], f[2], f[3]);
   return true;
@@ -35,32 +36,32 @@ bool ReadVector(const Json& j, Vector4& out) {
 
 // One entry of data/materials.json; bad members are reported and skipped.
 std::shared_ptr<Material> ReadMaterial(const std::string& name, const Json& j) {
-  auto m = std::make_shared<Material>(j.value("shader", std::string("Standard")));
+  auto m = std::make_shared<Material>(j["shader"].IsString() ? j["shader"].AsString() : std::string("Standard"));
   m->name = name;
   LoadContext ctx;
   std::string err;
-  if (j.contains("color")) {
+  if (j.Contains("color")) {
     Color c;
     if (FieldCodec<Color>::Read(j["color"], c, ctx, err)) m->SetColor(c);
     else Debug::LogWarning("material " + name + ".color: " + err);
   }
-  if (j.contains("mainTexture") && j["mainTexture"].is_string()) {
-    if (auto t = Texture2D::Load(j["mainTexture"].get<std::string>())) m->SetMainTexture(t);
-    else Debug::LogWarning("material " + name + ": no texture " + j["mainTexture"].get<std::string>());
+  if (j.Contains("mainTexture") && j["mainTexture"].IsString()) {
+    if (auto t = Texture2D::Load(j["mainTexture"].AsString())) m->SetMainTexture(t);
+    else Debug::LogWarning("material " + name + ": no texture " + j["mainTexture"].AsString());
   }
   for (const char* key : {"floats", "vectors"}) {
-    if (!j.contains(key) || !j[key].is_object()) continue;
-    for (auto it = j[key].begin(); it != j[key].end(); ++it) {
+    if (!j.Contains(key) || !j[key].IsObject()) continue;
+    for (const auto& it : j[key].Fields()) {
       Vector4 v;
-      if (!ReadVector(it.value(), v)) {
-        Debug::LogWarning("material " + name + "." + it.key() + ": expected a number or 2 to 4 numbers");
+      if (!ReadVector(it.second, v)) {
+        Debug::LogWarning("material " + name + "." + it.first + ": expected a number or 2 to 4 numbers");
         continue;
       }
-      if (it.value().is_number()) m->SetFloat(it.key(), v.x);
-      else m->SetVector(it.key(), v);
+      if (it.second.IsNumber()) m->SetFloat(it.first, v.x);
+      else m->SetVector(it.first, v);
     }
   }
-  if (j.contains("renderQueue") && j["renderQueue"].is_number_integer()) m->renderQueue = j["renderQueue"].get<int>();
+  if (j.Contains("renderQueue") && j["renderQueue"].IsInteger()) m->renderQueue = j["renderQueue"].AsInt();
   return m;
 }
 
@@ -72,16 +73,16 @@ Library& Lib() {
       m->name = builtin;
       l[builtin] = m;
     }
-    Json doc;
     std::string err;
     auto file = Paths::AssetDir() / "materials.json";
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-      if (!SceneLoader::ReadJsonFile(file, doc, err) || !doc.is_object()) {
+      const std::optional<Json> doc = json::ReadDataFile(file, err);
+      if (!doc || !doc->IsObject()) {
         Debug::LogWarning("materials.json: " + (err.empty() ? std::string("expected an object") : err));
       } else {
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-          if (it.value().is_object()) l[it.key()] = ReadMaterial(it.key(), it.value());
+        for (const auto& it : doc->Fields())
+          if (it.second.IsObject()) l[it.first] = ReadMaterial(it.first, it.second);
       }
     }
     return l;

@@ -120,7 +120,7 @@ void Renderer::Describe(TypeBuilder& t) {
   FieldInfo color;
   color.name = "color";
   color.read = [](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
-    if (j.is_null()) return true;
+    if (j.IsNull()) return true;
     auto& r = static_cast<Renderer&>(c);
     if (!FieldCodec<Color>::Read(j, r.authoredColor_, ctx, err)) return false;
     r.hasAuthoredColor_ = true;

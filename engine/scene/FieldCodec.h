@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/Vector4.h"
+#include "engine/json/Value.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/LoadContext.h"
@@ -30,16 +30,20 @@ struct FieldCodec;  // no codec for this type: add a specialisation
 
 namespace detail {
 inline bool ReadFloats(const Json& j, float* out, std::size_t n, std::string& err) {
-  if (!j.is_array() || j.size() != n) {
+  if (!j.IsArray() || j.Size() != n) {
     err = "expected an array of " + std::to_string(n) + " numbers";
     return false;
   }
   for (std::size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) {
+    if (!j[i].IsNumber()) {
       err = "expected numbers";
       return false;
     }
-    out[i] = j[i].get<float>();
+    out[i] = j[i].AsFloat();
+    if (!std::isfinite(out[i])) {
+      err = "number not finite";
+      return false;
+    }
   }
   return true;
 }
@@ -48,8 +52,8 @@ inline bool ReadFloats(const Json& j, float* out, std::size_t n, std::string& er
 template <>
 struct FieldCodec<bool> {
   static bool Read(const Json& j, bool& v, LoadContext&, std::string& err) {
-    if (!j.is_boolean()) return err = "expected true or false", false;
-    v = j.get<bool>();
+    if (!j.IsBool()) return err = "expected true or false", false;
+    v = j.AsBool();
     return true;
   }
   static Json Write(const bool& v, SaveContext&) { return v; }
@@ -58,11 +62,13 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool Read(const Json& j, T& v, LoadContext&, std::string& err) {
-    if (!j.is_number_integer()) return err = "expected a whole number", false;
-    auto x = j.get<long long>();
-    if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||
-        (x > 0 && static_cast<unsigned long long>(x) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
-      return err = "number out of range", false;
+    if (!j.IsInteger()) return err = "expected a whole number", false;
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<T>::max()) >
+                                  static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                              ? std::numeric_limits<std::int64_t>::max()
+                              : static_cast<std::int64_t>(std::numeric_limits<T>::max());
+    std::int64_t x = 0;
+    if (!j.ToInt(x, static_cast<std::int64_t>(std::numeric_limits<T>::min()), kMax)) return err = "number out of range", false;
     v = static_cast<T>(x);
     return true;
   }
@@ -72,8 +78,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool Read(const Json& j, T& v, LoadContext&, std::string& err) {
-    if (!j.is_number()) return err = "expected a number", false;
-    v = j.get<T>();
+    if (!j.IsNumber()) return err = "expected a number", false;
+    v = std::is_same_v<T, float> ? static_cast<T>(j.AsFloat()) : static_cast<T>(j.AsDouble());
     if (!std::isfinite(v)) return err = "number not finite", false;
     return true;
   }
@@ -83,8 +89,12 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static bool Read(const Json& j, T& v, LoadContext&, std::string& err) {
-    if (!j.is_number_integer()) return err = "expected the enumeration's number", false;
-    v = static_cast<T>(j.get<long long>());
+    using Underlying = std::underlying_type_t<T>;
+    std::int64_t x = 0;
+    if (!j.IsInteger() || !j.ToInt(x, static_cast<std::int64_t>(std::numeric_limits<Underlying>::min()),
+                                   static_cast<std::int64_t>(std::numeric_limits<Underlying>::max())))
+      return err = "expected the enumeration's number", false;
+    v = static_cast<T>(x);
     return true;
   }
   static Json Write(const T& v, SaveContext&) { return static_cast<long long>(v); }
@@ -93,8 +103,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <>
 struct FieldCodec<std::string> {
   static bool Read(const Json& j, std::string& v, LoadContext&, std::string& err) {
-    if (!j.is_string()) return err = "expected a text", false;
-    v = j.get<std::string>();
+    if (!j.IsString()) return err = "expected a text", false;
+    v = j.AsString();
     return true;
   }
   static Json Write(const std::string& v, SaveContext&) { return v; }
@@ -108,7 +118,7 @@ struct FieldCodec<Vector2> {
     v = Vector2(f[0], f[1]);
     return true;
   }
-  static Json Write(const Vector2& v, SaveContext&) { return Json::array({v.x, v.y}); }
+  static Json Write(const Vector2& v, SaveContext&) { return Json::Array({v.x, v.y}); }
 };
 
 template <>
@@ -119,7 +129,7 @@ struct FieldCodec<Vector3> {
     v = Vector3(f[0], f[1], f[2]);
     return true;
   }
-  static Json Write(const Vector3& v, SaveContext&) { return Json::array({v.x, v.y, v.z}); }
+  static Json Write(const Vector3& v, SaveContext&) { return Json::Array({v.x, v.y, v.z}); }
 };
 
 template <>
@@ -130,7 +140,7 @@ struct FieldCodec<Vector4> {
     v = Vector4(f[0], f[1], f[2], f[3]);
     return true;
   }
-  static Json Write(const Vector4& v, SaveContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static Json Write(const Vector4& v, SaveContext&) { return Json::Array({v.x, v.y, v.z, v.w}); }
 };
 
 // Authored as Euler degrees [x, y, z] or as a quaternion [x, y, z, w].
@@ -138,7 +148,7 @@ template <>
 struct FieldCodec<Quaternion> {
   static bool Read(const Json& j, Quaternion& v, LoadContext&, std::string& err) {
     float f[4];
-    if (j.is_array() && j.size() == 4) {
+    if (j.IsArray() && j.Size() == 4) {
       if (!detail::ReadFloats(j, f, 4, err)) return false;
       v = Quaternion(f[0], f[1], f[2], f[3]);
       v = Quaternion::Normalize(v);
@@ -148,21 +158,21 @@ struct FieldCodec<Quaternion> {
     v = Quaternion::Euler(f[0], f[1], f[2]);
     return true;
   }
-  static Json Write(const Quaternion& v, SaveContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static Json Write(const Quaternion& v, SaveContext&) { return Json::Array({v.x, v.y, v.z, v.w}); }
 };
 
 // [r, g, b], [r, g, b, a] or "#RRGGBB[AA]".
 template <>
 struct FieldCodec<Color> {
   static bool Read(const Json& j, Color& v, LoadContext&, std::string& err) {
-    if (j.is_string()) {
-      auto c = Color::FromHex(j.get<std::string>());
+    if (j.IsString()) {
+      auto c = Color::FromHex(j.AsString());
       if (!c) return err = "expected a colour like #RRGGBB", false;
       v = *c;
       return true;
     }
     float f[4] = {0, 0, 0, 1};
-    if (j.is_array() && j.size() == 3) {
+    if (j.IsArray() && j.Size() == 3) {
       if (!detail::ReadFloats(j, f, 3, err)) return false;
     } else if (!detail::ReadFloats(j, f, 4, err)) {
       return false;
@@ -170,7 +180,7 @@ struct FieldCodec<Color> {
     v = Color(f[0], f[1], f[2], f[3]);
     return true;
   }
-  static Json Write(const Color& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static Json Write(const Color& v, SaveContext&) { return Json::Array({v.r, v.g, v.b, v.a}); }
 };
 
 template <>
@@ -181,18 +191,18 @@ struct FieldCodec<Rect> {
     v = Rect(f[0], f[1], f[2], f[3]);
     return true;
   }
-  static Json Write(const Rect& v, SaveContext&) { return Json::array({v.x, v.y, v.width, v.height}); }
+  static Json Write(const Rect& v, SaveContext&) { return Json::Array({v.x, v.y, v.width, v.height}); }
 };
 
 // A list of keys [time, value, inTangent, outTangent].
 template <>
 struct FieldCodec<AnimationCurve> {
   static bool Read(const Json& j, AnimationCurve& v, LoadContext&, std::string& err) {
-    if (!j.is_array()) return err = "expected a list of keys", false;
+    if (!j.IsArray()) return err = "expected a list of keys", false;
     AnimationCurve c;
-    for (auto& k : j) {
+    for (const Json& k : j.Items()) {
       float f[4] = {0, 0, 0, 0};
-      if (k.is_array() && k.size() == 2) {
+      if (k.IsArray() && k.Size() == 2) {
         if (!detail::ReadFloats(k, f, 2, err)) return false;
       } else if (!detail::ReadFloats(k, f, 4, err)) {
         return false;
@@ -203,8 +213,8 @@ struct FieldCodec<AnimationCurve> {
     return true;
   }
   static Json Write(const AnimationCurve& v, SaveContext&) {
-    Json a = Json::array();
-    for (auto& k : v.keys()) a.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+    Json a = Json::Array();
+    for (auto& k : v.keys()) a.Push(Json::Array({k.time, k.value, k.inTangent, k.outTangent}));
     return a;
   }
 };
@@ -213,16 +223,19 @@ struct FieldCodec<AnimationCurve> {
 template <>
 struct FieldCodec<LayerMask> {
   static bool Read(const Json& j, LayerMask& v, LoadContext&, std::string& err) {
-    if (j.is_number_integer()) {
-      v.value = j.get<int>();
+    std::int64_t mask = 0;
+    if (j.IsInteger()) {
+      if (!j.ToInt(mask, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::uint32_t>::max()))
+        return err = "mask out of range", false;
+      v.value = static_cast<int>(static_cast<std::uint32_t>(mask));
       return true;
     }
-    if (!j.is_array()) return err = "expected a mask number or a list of layer names", false;
+    if (!j.IsArray()) return err = "expected a mask number or a list of layer names", false;
     v.value = 0;
-    for (auto& n : j) {
-      int l = n.is_string() ? LayerMask::NameToLayer(n.get<std::string>()) : -1;
-      if (l < 0) return err = "unknown layer " + n.dump(), false;
-      v.value |= 1 << l;
+    for (const Json& n : j.Items()) {
+      int l = n.IsString() ? LayerMask::NameToLayer(n.AsString()) : -1;
+      if (l < 0 || l > 31) return err = "unknown layer " + n.Dump(), false;
+      v.value = static_cast<int>(static_cast<std::uint32_t>(v.value) | (1u << l));
     }
     return true;
   }
@@ -232,28 +245,30 @@ struct FieldCodec<LayerMask> {
 template <>
 struct FieldCodec<TemplateRef> {
   static bool Read(const Json& j, TemplateRef& v, LoadContext&, std::string& err) {
-    if (j.is_null()) return v = nullptr, true;
-    if (!j.is_string()) return err = "expected a template path", false;
-    v = Templates::Load(j.get<std::string>());
-    if (!v) return err = "no template " + j.get<std::string>(), false;
+    if (j.IsNull()) return v = nullptr, true;
+    if (!j.IsString()) return err = "expected a template path", false;
+    v = Templates::Load(j.AsString());
+    if (!v) return err = "no template " + j.AsString(), false;
     return true;
   }
   static Json Write(const TemplateRef& v, SaveContext&) { return v ? Json(v->path) : Json(); }
 };
 
-// A path inside the same scene or template ("Root/Child"), resolved once the tree exists.
+// A path inside the same scene or template ("Root/Child"), resolved once the tree exists. A copy
+// of a live tree also names objects outside it by their place in the copy's table of them.
 template <class T>
 struct FieldCodec<Ref<T>> {
   static bool Read(const Json& j, Ref<T>& v, LoadContext& ctx, std::string& err) {
-    if (j.is_null()) return v = nullptr, true;
-    if (j.is_object() && j.contains("object") && j["object"].is_array() && j["object"].size() == 2) {
-      // an object outside a cloned tree, kept as it is
-      Object* o = ObjectTable::Get(j["object"][0].get<std::uint32_t>(), j["object"][1].get<std::uint32_t>());
-      v = Ref<T>(dynamic_cast<T*>(o));
+    if (j.IsNull()) return v = nullptr, true;
+    if (const Json* outside = j.IsObject() && j.Size() == 1 ? j.Find("outside") : nullptr) {
+      std::int64_t index = 0;
+      if (!outside->ToInt(index, 0, static_cast<std::int64_t>(ctx.outside.size()) - 1))
+        return err = "expected an object path", false;
+      v = Ref<T>(dynamic_cast<T*>(ctx.outside[static_cast<std::size_t>(index)].get()));
       return true;
     }
-    if (!j.is_string()) return err = "expected an object path", false;
-    std::string path = j.get<std::string>();
+    if (!j.IsString()) return err = "expected an object path", false;
+    std::string path = j.AsString();
     ctx.Defer([&v, &ctx, path] {
       GameObject* g = ctx.FindByPath(path);
       if (!g) return ctx.Error("no object at " + path);
@@ -277,23 +292,24 @@ struct FieldCodec<Ref<T>> {
       g = &o->gameObject();
     std::string path = ctx.PathOf(*g);
     if (!path.empty()) return path;
-    return Json{{"object", Json::array({o->slot(), o->generation()})}};
+    ctx.outside.emplace_back(static_cast<Object*>(o));
+    return Json::Object({{"outside", ctx.outside.size() - 1}});
   }
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static bool Read(const Json& j, std::vector<T>& v, LoadContext& ctx, std::string& err) {
-    if (!j.is_array()) return err = "expected a list", false;
+    if (!j.IsArray()) return err = "expected a list", false;
     v.clear();
-    v.resize(j.size());  // sized first: deferred reference fix-ups point into the elements
-    for (std::size_t i = 0; i < j.size(); ++i)
+    v.resize(j.Size());  // sized first: deferred reference fix-ups point into the elements
+    for (std::size_t i = 0; i < j.Size(); ++i)
       if (!FieldCodec<T>::Read(j[i], v[i], ctx, err)) return err = "[" + std::to_string(i) + "] " + err, false;
     return true;
   }
   static Json Write(const std::vector<T>& v, SaveContext& ctx) {
-    Json a = Json::array();
-    for (auto& x : v) a.push_back(FieldCodec<T>::Write(x, ctx));
+    Json a = Json::Array();
+    for (auto& x : v) a.Push(FieldCodec<T>::Write(x, ctx));
     return a;
   }
 };

@@ -5,16 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Ref.h"
+
 namespace engine {
 
 class GameObject;
-class Object;
 
 class LoadContext {
  public:
   std::vector<GameObject*> roots;
   std::vector<std::string> errors;
   std::string where;  // the file or template being loaded, for messages
+  // Objects outside a copied tree that its references name (see SaveContext::outside).
+  std::vector<Ref<Object>> outside;
+  // Templates being built around the current node, outermost first: one naming itself again
+  // would build forever.
+  std::vector<std::string> templates;
+  int depth = 0;  // objects open around the current node
 
   // Runs after the whole tree exists, so a reference may name an object further down the file.
   void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
@@ -30,6 +37,8 @@ class LoadContext {
 class SaveContext {
  public:
   GameObject* root = nullptr;
+  // Objects outside the tree that its references name; the saved data names them by index.
+  std::vector<Ref<Object>> outside;
   // The path of an object inside the saved tree, or "" when it lies outside.
   std::string PathOf(const GameObject& g) const;
 };

@@ -1,9 +1,9 @@
 #include "engine/scene/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "engine/core/Paths.h"
+#include "engine/json/DataFile.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
@@ -17,9 +17,8 @@ const char* const kNodeKeys[] = {"name", "tag", "layer", "active", "position", "
 
 // A text member, or `fallback` when it is missing or not a text (never throws).
 std::string TextOf(const Json& j, const char* key, const char* fallback) {
-  if (!j.is_object()) return fallback;
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+  const Json& member = j[key];
+  return member.IsString() ? member.AsString() : std::string(fallback);
 }
 
 bool IsNodeKey(const std::string& k) {
@@ -28,9 +27,14 @@ bool IsNodeKey(const std::string& k) {
   return false;
 }
 
+std::string Chain(const std::vector<std::string>& templates, const std::string& again) {
+  std::string chain;
+  for (const std::string& t : templates) chain += t + " -> ";
+  return chain + again;
+}
+
 void ReadFields(Component& c, const Json& j, LoadContext& ctx) {
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
+  for (const auto& [key, value] : j.Fields()) {
     if (key == "type" || key == "enabled" || key == "comment") continue;
     const FieldInfo* f = c.type().FindField(key);
     if (!f) {
@@ -38,121 +42,87 @@ void ReadFields(Component& c, const Json& j, LoadContext& ctx) {
       continue;
     }
     std::string err;
-    if (!f->read(c, it.value(), ctx, err)) ctx.Error(c.type().name + "." + key + " on " + c.gameObject().name + ": " + err);
+    if (!f->read(c, value, ctx, err)) ctx.Error(c.type().name + "." + key + " on " + c.gameObject().name + ": " + err);
   }
+}
+
+// Finite and within ±limit: past that, physics and rendering lose all precision or overflow.
+bool Bounded(const float* f, std::size_t n, float limit, std::string& err) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!(f[i] >= -limit && f[i] <= limit)) return err = "number out of range (at most " + Json(limit).Dump() + ")", false;
+  return true;
+}
+
+bool ReadBounded(const Json& j, Vector3& v, float limit, LoadContext& ctx, std::string& err) {
+  if (!FieldCodec<Vector3>::Read(j, v, ctx, err)) return false;
+  const float f[3] = {v.x, v.y, v.z};
+  return Bounded(f, 3, limit, err);
 }
 
 void ApplyPose(GameObject& g, const Json& node, LoadContext& ctx) {
   Transform& t = g.transform();
   std::string err;
-  if (node.contains("position")) {
+  if (const Json* position = node.Find("position")) {
     Vector3 p;
-    if (FieldCodec<Vector3>::Read(node["position"], p, ctx, err)) t.SetLocalPosition(p);
+    if (ReadBounded(*position, p, SceneLoader::kMaxCoordinate, ctx, err)) t.SetLocalPosition(p);
     else ctx.Error(g.name + ".position: " + err);
   }
-  if (node.contains("rotation")) {
+  if (const Json* rotation = node.Find("rotation")) {
     Quaternion q;
-    if (FieldCodec<Quaternion>::Read(node["rotation"], q, ctx, err)) t.SetLocalRotation(q);
-    else ctx.Error(g.name + ".rotation: " + err);
-  }
-  if (node.contains("scale")) {
-    const Json& s = node["scale"];
-    Vector3 v;
-    if (s.is_number()) t.SetLocalScale(Vector3::one * s.get<float>());
-    else if (FieldCodec<Vector3>::Read(s, v, ctx, err)) t.SetLocalScale(v);
-    else ctx.Error(g.name + ".scale: " + err);
-  }
-}
-}  // namespace
-
-bool SceneLoader::ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + file.string();
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = Json::parse(ss.str(), nullptr, false, true);
-  if (out.is_discarded()) {
-    error = "not valid JSON: " + file.string();
-    return false;
-  }
-  return true;
-}
-
-Json SceneLoader::MergeTemplate(const Json& node, LoadContext& ctx) {
-  const Json& path = node["template"];
-  TemplateRef t = path.is_string() ? Templates::Load(path.get<std::string>()) : nullptr;
-  if (!t || t->build) {
-    ctx.Error("no data template " + path.dump());
-    Json copy = node;
-    copy.erase("template");
-    return copy;
-  }
-  Json merged = t->node.contains("template") ? MergeTemplate(t->node, ctx) : t->node;
-  for (auto it = node.begin(); it != node.end(); ++it) {
-    const std::string& k = it.key();
-    if (k == "template") continue;
-    if (k == "components" && it.value().is_array()) {
-      // A component of a type the template has overrides its fields; others are added.
-      Json& comps = merged["components"];
-      if (!comps.is_array()) comps = Json::array();
-      for (auto& c : it.value()) {
-        bool applied = false;
-        for (auto& mc : comps)
-          if (TextOf(mc, "type", "") == TextOf(c, "type", "-")) {
-            for (auto f = c.begin(); f != c.end(); ++f) mc[f.key()] = f.value();
-            applied = true;
-            break;
-          }
-        if (!applied) comps.push_back(c);
-      }
-    } else if (k == "children" && it.value().is_array()) {
-      Json& kids = merged["children"];
-      if (!kids.is_array()) kids = Json::array();
-      for (auto& c : it.value()) kids.push_back(c);
+    float f[4] = {0, 0, 0, 0};
+    const std::size_t n = rotation->Size();
+    if (!FieldCodec<Quaternion>::Read(*rotation, q, ctx, err)) {
+      ctx.Error(g.name + ".rotation: " + err);
     } else {
-      merged[k] = it.value();
+      for (std::size_t i = 0; i < n && i < 4; ++i) f[i] = (*rotation)[i].AsFloat();
+      if (!Bounded(f, n, SceneLoader::kMaxCoordinate, err)) ctx.Error(g.name + ".rotation: " + err);
+      else if (n == 4 && f[0] == 0 && f[1] == 0 && f[2] == 0 && f[3] == 0) ctx.Error(g.name + ".rotation: a zero quaternion");
+      else t.SetLocalRotation(q);
     }
   }
-  return merged;
+  if (const Json* scale = node.Find("scale")) {
+    Vector3 v;
+    if (scale->IsNumber()) {
+      const float f = scale->AsFloat();
+      if (Bounded(&f, 1, SceneLoader::kMaxScale, err)) t.SetLocalScale(Vector3::one * f);
+      else ctx.Error(g.name + ".scale: " + err);
+    } else if (ReadBounded(*scale, v, SceneLoader::kMaxScale, ctx, err)) {
+      t.SetLocalScale(v);
+    } else {
+      ctx.Error(g.name + ".scale: " + err);
+    }
+  }
 }
 
-GameObject* SceneLoader::BuildNode(const Json& source, Transform* parent, LoadContext& ctx) {
-  if (!source.is_object()) {
-    ctx.Error("an object node must be a JSON object");
-    return World::CreateObject("(invalid)", parent);
-  }
-  if (source.contains("template")) return BuildNode(MergeTemplate(source, ctx), parent, ctx);
-  const Json& node = source;
-  for (auto it = node.begin(); it != node.end(); ++it)
-    if (!IsNodeKey(it.key())) ctx.Error("unknown key \"" + it.key() + "\" on object " + TextOf(node, "name", "?"));
+// Builds the node's own object, then its children (nothing here looks at templates).
+GameObject* BuildPlainNode(const Json& node, Transform* parent, LoadContext& ctx) {
+  for (const auto& [key, value] : node.Fields())
+    if (!IsNodeKey(key)) ctx.Error("unknown key \"" + key + "\" on object " + TextOf(node, "name", "?"));
 
   World::BeginLoad();
   GameObject* g = World::CreateObject(TextOf(node, "name", "GameObject"), parent);
-  if (node.contains("tag") && node["tag"].is_string()) g->tag = node["tag"].get<std::string>();
-  if (node.contains("layer")) {
-    const Json& l = node["layer"];
-    int layer = l.is_number_integer() ? l.get<int>() : l.is_string() ? LayerMask::NameToLayer(l.get<std::string>()) : -1;
-    if (layer < 0 || layer > 31) ctx.Error("unknown layer " + l.dump() + " on " + g->name);
-    else g->SetLayer(layer);
+  if (const Json& tag = node["tag"]; tag.IsString()) g->tag = tag.AsString();
+  if (const Json* l = node.Find("layer")) {
+    std::int64_t layer = -1;
+    if (l->IsString()) layer = LayerMask::NameToLayer(l->AsString());
+    else if (!l->ToInt(layer, 0, 31)) layer = -1;
+    if (layer < 0 || layer > 31) ctx.Error("unknown layer " + l->Dump() + " on " + g->name);
+    else g->SetLayer(static_cast<int>(layer));
   }
-  if (node.contains("active") && node["active"].is_boolean() && !node["active"].get<bool>()) g->SetActive(false);
-  if (node.contains("transform")) {
-    const Json& tj = node["transform"];
-    std::string type = TextOf(tj, "type", "Transform");
+  if (const Json& active = node["active"]; active.IsBool() && !active.AsBool()) g->SetActive(false);
+  if (const Json* tj = node.Find("transform")) {
+    std::string type = TextOf(*tj, "type", "Transform");
     if (type != "Transform") {
       const TypeInfo* ti = TypeRegistry::Find(type);
       if (!ti || !ti->add) ctx.Error("unknown transform type " + type);
       else ti->add(*g);
     }
-    if (tj.is_object()) ReadFields(g->transform(), tj, ctx);
+    if (tj->IsObject()) ReadFields(g->transform(), *tj, ctx);
   }
   ApplyPose(*g, node, ctx);
-  if (node.contains("components") && !node["components"].is_array()) ctx.Error("\"components\" of " + g->name + " must be a list");
-  if (node.contains("components") && node["components"].is_array()) {
-    for (auto& cj : node["components"]) {
+  if (const Json* components = node.Find("components")) {
+    if (!components->IsArray()) ctx.Error("\"components\" of " + g->name + " must be a list");
+    for (const Json& cj : components->Items()) {
       std::string type = TextOf(cj, "type", "");
       const TypeInfo* ti = TypeRegistry::Find(type);
       if (!ti || !ti->add) {
@@ -160,24 +130,96 @@ GameObject* SceneLoader::BuildNode(const Json& source, Transform* parent, LoadCo
         continue;
       }
       Component* c = ti->add(*g);
-      if (cj.contains("enabled") && cj["enabled"].is_boolean())
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(cj["enabled"].get<bool>());
+      if (const Json& enabled = cj["enabled"]; enabled.IsBool())
+        if (auto* b = dynamic_cast<Behaviour*>(c)) b->SetEnabled(enabled.AsBool());
       ReadFields(*c, cj, ctx);
     }
   }
-  if (node.contains("children") && node["children"].is_array())
-    for (auto& child : node["children"]) BuildNode(child, &g->transform(), ctx);
-  else if (node.contains("children"))
-    ctx.Error("\"children\" of " + g->name + " must be a list");
+  if (const Json* children = node.Find("children")) {
+    if (!children->IsArray()) ctx.Error("\"children\" of " + g->name + " must be a list");
+    for (const Json& child : children->Items()) SceneLoader::BuildNode(child, &g->transform(), ctx);
+  }
   World::EndLoad({});  // the outermost load wakes the whole tree
+  return g;
+}
+}  // namespace
+
+Json SceneLoader::MergeTemplate(const Json& node, LoadContext& ctx, std::vector<std::string>& used) {
+  const Json& path = node["template"];
+  Json copy = node;  // shares everything below the top level with `node`
+  copy.Erase("template");
+  const std::string name = path.AsString();
+  for (const std::vector<std::string>* around : {&ctx.templates, &used}) {
+    if (path.IsString() && std::find(around->begin(), around->end(), name) != around->end()) {
+      std::vector<std::string> chain = ctx.templates;
+      chain.insert(chain.end(), used.begin(), used.end());
+      ctx.Error("template cycle: " + Chain(chain, name));
+      return copy;
+    }
+  }
+  TemplateRef t = path.IsString() ? Templates::Load(name) : nullptr;
+  if (!t || t->build) {
+    ctx.Error("no data template " + path.Dump());
+    return copy;
+  }
+  used.push_back(name);
+  Json merged = t->node.Contains("template") ? MergeTemplate(t->node, ctx, used) : t->node;
+  for (const auto& [k, value] : copy.Fields()) {
+    if (k == "components" && value.IsArray()) {
+      // A component of a type the template has overrides its fields; others are added.
+      Json comps = merged["components"].IsArray() ? merged["components"] : Json::Array();
+      for (const Json& c : value.Items()) {
+        bool applied = false;
+        for (std::size_t i = 0; i < comps.Size() && !applied; ++i) {
+          if (TextOf(comps[i], "type", "") != TextOf(c, "type", "-")) continue;
+          Json* mc = comps.Modify(i);
+          for (const auto& [field, fieldValue] : c.Fields()) mc->Set(field, fieldValue);
+          applied = true;
+        }
+        if (!applied) comps.Push(c);
+      }
+      merged.Set("components", std::move(comps));
+    } else if (k == "children" && value.IsArray()) {
+      Json kids = merged["children"].IsArray() ? merged["children"] : Json::Array();
+      for (const Json& c : value.Items()) kids.Push(c);
+      merged.Set("children", std::move(kids));
+    } else {
+      merged.Set(k, value);
+    }
+  }
+  return merged;
+}
+
+GameObject* SceneLoader::BuildNode(const Json& source, Transform* parent, LoadContext& ctx) {
+  if (!source.IsObject()) {
+    ctx.Error("an object node must be a JSON object");
+    return World::CreateObject("(invalid)", parent);
+  }
+  if (ctx.depth >= kMaxDepth) {
+    ctx.Error("objects nested deeper than " + std::to_string(kMaxDepth) + " levels at " + TextOf(source, "name", "?"));
+    return World::CreateObject("(too deep)", parent);
+  }
+  ++ctx.depth;
+  GameObject* g;
+  if (source.Contains("template")) {
+    std::vector<std::string> used;
+    Json merged = MergeTemplate(source, ctx, used);
+    // The node's children are built inside its templates: one naming them again is a cycle.
+    ctx.templates.insert(ctx.templates.end(), used.begin(), used.end());
+    g = BuildPlainNode(merged, parent, ctx);
+    ctx.templates.resize(ctx.templates.size() - used.size());
+  } else {
+    g = BuildPlainNode(source, parent, ctx);
+  }
+  --ctx.depth;
   return g;
 }
 
 std::vector<GameObject*> SceneLoader::Load(const Json& nodes, LoadContext& ctx) {
   World::BeginLoad();
   std::vector<GameObject*> roots;
-  if (nodes.is_array())
-    for (auto& n : nodes) roots.push_back(BuildNode(n, nullptr, ctx));
+  if (nodes.IsArray())
+    for (const Json& n : nodes.Items()) roots.push_back(BuildNode(n, nullptr, ctx));
   else
     ctx.Error("\"objects\" must be a list");
   ctx.roots = roots;
@@ -187,35 +229,33 @@ std::vector<GameObject*> SceneLoader::Load(const Json& nodes, LoadContext& ctx) 
 }
 
 Json SceneLoader::SaveNode(const GameObject& g, SaveContext& ctx) {
-  Json node;
-  node["name"] = g.name;
-  if (g.tag != "Untagged") node["tag"] = g.tag;
-  if (g.layer() != 0) node["layer"] = g.layer();
-  if (!g.activeSelf()) node["active"] = false;
+  Json node = Json::Object();
+  node.Set("name", g.name);
+  if (g.tag != "Untagged") node.Set("tag", g.tag);
+  if (g.layer() != 0) node.Set("layer", g.layer());
+  if (!g.activeSelf()) node.Set("active", false);
   const Transform& t = g.transform();
-  node["position"] = FieldCodec<Vector3>::Write(t.localPosition(), ctx);
-  node["rotation"] = FieldCodec<Quaternion>::Write(t.localRotation(), ctx);
-  node["scale"] = FieldCodec<Vector3>::Write(t.localScale(), ctx);
+  node.Set("position", FieldCodec<Vector3>::Write(t.localPosition(), ctx));
+  node.Set("rotation", FieldCodec<Quaternion>::Write(t.localRotation(), ctx));
+  node.Set("scale", FieldCodec<Vector3>::Write(t.localScale(), ctx));
   if (t.type().name != "Transform" && !t.type().fields.empty()) {
-    Json tj;
-    tj["type"] = t.type().name;
-    for (auto& f : t.type().fields) tj[f.name] = f.write(t, ctx);
-    node["transform"] = tj;
+    Json tj = Json::Object({{"type", t.type().name}});
+    for (auto& f : t.type().fields) tj.Set(f.name, f.write(t, ctx));
+    node.Set("transform", std::move(tj));
   }
-  Json comps = Json::array();
+  Json comps = Json::Array();
   for (auto& c : g.components()) {
     if (c.get() == &g.transform() || c->destroyPending()) continue;
-    Json cj;
-    cj["type"] = c->type().name;
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) cj["enabled"] = false;
-    for (auto& f : c->type().fields) cj[f.name] = f.write(*c, ctx);
-    comps.push_back(cj);
+    Json cj = Json::Object({{"type", c->type().name}});
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) cj.Set("enabled", false);
+    for (auto& f : c->type().fields) cj.Set(f.name, f.write(*c, ctx));
+    comps.Push(std::move(cj));
   }
-  if (!comps.empty()) node["components"] = comps;
-  Json kids = Json::array();
+  if (!comps.Empty()) node.Set("components", std::move(comps));
+  Json kids = Json::Array();
   for (Transform* child : t.children())
-    if (!child->destroyPending()) kids.push_back(SaveNode(child->gameObject(), ctx));
-  if (!kids.empty()) node["children"] = kids;
+    if (!child->destroyPending()) kids.Push(SaveNode(child->gameObject(), ctx));
+  if (!kids.Empty()) node.Set("children", std::move(kids));
   return node;
 }
 
@@ -233,12 +273,13 @@ bool SceneLoader::AddDataCheck(std::function<void(std::vector<std::string>&)> ch
 
 std::vector<std::string> SceneLoader::CheckAllData() {
   std::vector<std::string> problems;
-  auto check = [&](const std::string& what, const Json& nodes) {
+  auto check = [&](const std::string& what, const Json& nodes, const std::string& templatePath) {
     LoadContext ctx;
     ctx.where = what;
+    if (!templatePath.empty()) ctx.templates.push_back(templatePath);
     World::BeginLoad();
     std::vector<GameObject*> roots;
-    for (auto& n : nodes) roots.push_back(BuildNode(n, nullptr, ctx));
+    for (const Json& n : nodes.Items()) roots.push_back(BuildNode(n, nullptr, ctx));
     ctx.roots = roots;
     ctx.RunFixups();
     // Nothing was woken, so nothing runs on the way out.
@@ -250,13 +291,13 @@ std::vector<std::string> SceneLoader::CheckAllData() {
   std::error_code ec;
   for (auto& e : std::filesystem::directory_iterator(scenes, ec)) {
     if (e.path().extension() != ".json" || e.path().filename() == "build.json") continue;
-    Json scene;
     std::string err;
-    if (!ReadJsonFile(e.path(), scene, err)) {
+    const std::optional<Json> scene = json::ReadDataFile(e.path(), err);
+    if (!scene) {
       problems.push_back(err);
       continue;
     }
-    check(e.path().filename().string(), scene.is_object() && scene.contains("objects") ? scene["objects"] : Json::array());
+    check(e.path().filename().string(), (*scene)["objects"], "");
   }
   for (auto& path : Templates::ListFiles()) {
     TemplateRef t = Templates::Load(path);
@@ -264,7 +305,7 @@ std::vector<std::string> SceneLoader::CheckAllData() {
       problems.push_back("template " + path + " does not load");
       continue;
     }
-    check("template " + path, Json::array({t->node}));
+    check("template " + path, Json::Array({t->node}), path);
   }
   for (auto& c : dataChecks()) c(problems);
   return problems;

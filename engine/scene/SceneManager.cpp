@@ -1,6 +1,6 @@
 #include "engine/scene/SceneManager.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/DataFile.h"
 
 #include <map>
 
@@ -28,12 +28,11 @@ const std::vector<std::string>& buildList() {
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
-    Json j;
     std::string err;
-    if (SceneLoader::ReadJsonFile(Paths::AssetDir() / "scenes" / "build.json", j, err) && j.contains("scenes") &&
-        j["scenes"].is_array()) {
-      for (auto& s : j["scenes"])
-        if (s.is_string()) list.push_back(s.get<std::string>());
+    const std::optional<Json> j = json::ReadDataFile(Paths::AssetDir() / "scenes" / "build.json", err);
+    if (j && (*j)["scenes"].IsArray()) {
+      for (const Json& s : (*j)["scenes"].Items())
+        if (s.IsString()) list.push_back(s.AsString());
     } else {
       Debug::LogWarning("no scene build list: " + err);
     }
@@ -84,15 +83,15 @@ bool SceneManager::Build(const std::string& name) {
   if (auto it = codeScenes().find(name); it != codeScenes().end()) {
     it->second();
   } else {
-    Json scene;
     std::string err;
-    if (!SceneLoader::ReadJsonFile(Paths::AssetDir() / "scenes" / (name + ".json"), scene, err)) {
+    const std::optional<Json> scene = json::ReadDataFile(Paths::AssetDir() / "scenes" / (name + ".json"), err);
+    if (!scene) {
       Debug::LogError("scene " + name + ": " + err);
       ok = false;
     } else {
       LoadContext ctx;
       ctx.where = "scene " + name;
-      SceneLoader::Load(scene.is_object() && scene.contains("objects") ? scene["objects"] : Json::array(), ctx);
+      SceneLoader::Load((*scene)["objects"].IsArray() ? (*scene)["objects"] : Json::Array(), ctx);
       ok = ctx.errors.empty();
     }
   }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
+#include "engine/json/DataFile.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/World.h"
@@ -37,21 +38,20 @@ TemplateRef Templates::Load(std::string_view path) {
     Debug::LogError("template path not allowed: " + std::string(path));
     return nullptr;
   }
-  Json node;
   std::string error;
   auto file = Paths::AssetDir() / "templates" / (std::string(path) + ".json");
-  if (!SceneLoader::ReadJsonFile(file, node, error)) {
+  std::optional<Json> node = json::ReadDataFile(file, error);
+  if (!node) {
     Debug::LogError("template " + std::string(path) + ": " + error);
     return nullptr;
   }
-  return Register(std::string(path), std::move(node));
+  return Register(std::string(path), std::move(*node));
 }
 
 TemplateRef Templates::Register(std::string path, Json node) {
   auto t = std::make_shared<Template>();
   t->path = path;
-  t->name = node.is_object() && node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
-                                                                                  : path.substr(path.rfind('/') + 1);
+  t->name = node["name"].IsString() ? node["name"].AsString() : path.substr(path.rfind('/') + 1);
   t->node = std::move(node);
   cache()[path] = t;
   return t;
@@ -83,9 +83,12 @@ std::vector<std::string> Templates::ListFiles() {
 void Templates::ClearCache() { cache().clear(); }
 
 namespace {
-GameObject* Build(const Template& t, Transform* parent, const Vector3* pos, const Quaternion* rot) {
+GameObject* Build(const Template& t, Transform* parent, const Vector3* pos, const Quaternion* rot,
+                  std::vector<Ref<Object>> outside = {}, bool registered = true) {
   LoadContext ctx;
   ctx.where = t.path;
+  ctx.outside = std::move(outside);
+  if (registered) ctx.templates.push_back(t.path);
   World::BeginLoad();
   GameObject* root;
   if (t.build) {
@@ -121,7 +124,7 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position, con
   t.path = original.name;
   t.name = original.name;
   t.node = SceneLoader::SaveNode(original, save);
-  return Build(t, parent, &position, &rotation);
+  return Build(t, parent, &position, &rotation, std::move(save.outside), false);
 }
 
 }  // namespace engine

@@ -2,13 +2,13 @@
 // data/templates (cached), or built in code; and instantiating them.
 #pragma once
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/json/Value.h"
 #include "engine/scene/TemplateRef.h"
-#include "engine/scene/TypeInfo.h"
 
 namespace engine {
 

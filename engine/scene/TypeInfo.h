@@ -4,11 +4,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "engine/json/Value.h"
 #include "engine/scene/Variant.h"
 
 namespace engine {
@@ -17,8 +17,6 @@ class Component;
 class GameObject;
 class LoadContext;
 class SaveContext;
-
-using Json = nlohmann::ordered_json;
 
 struct FieldInfo {
   std::string name;

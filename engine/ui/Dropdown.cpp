@@ -14,8 +14,8 @@ namespace engine {
 MF_COMPONENT(Dropdown);
 
 bool FieldCodec<OptionData>::Read(const Json& j, OptionData& v, LoadContext&, std::string& err) {
-  if (j.is_string()) return v.text = j.get<std::string>(), true;
-  if (j.is_object() && j.contains("text") && j["text"].is_string()) return v.text = j["text"].get<std::string>(), true;
+  if (j.IsString()) return v.text = j.AsString(), true;
+  if (j.IsObject() && j.Contains("text") && j["text"].IsString()) return v.text = j["text"].AsString(), true;
   return err = "expected an option text or {\"text\"}", false;
 }
 

@@ -15,21 +15,24 @@ MF_COMPONENT(LayoutElement);
 MF_COMPONENT(ContentSizeFitter);
 
 bool FieldCodec<RectOffset>::Read(const Json& j, RectOffset& v, LoadContext&, std::string& err) {
-  if (j.is_array() && j.size() == 4 && std::all_of(j.begin(), j.end(), [](const Json& x) { return x.is_number_integer(); })) {
-    v = RectOffset{j[0].get<int>(), j[1].get<int>(), j[2].get<int>(), j[3].get<int>()};
-    return true;
+  constexpr std::int64_t kLimit = 1 << 20;
+  std::int64_t side[4] = {0, 0, 0, 0};
+  if (j.IsArray() && j.Size() == 4) {
+    for (std::size_t i = 0; i < 4; ++i)
+      if (!j[i].IsInteger() || !j[i].ToInt(side[i], -kLimit, kLimit)) return err = "expected four whole numbers", false;
+  } else if (j.IsObject()) {
+    const char* const names[4] = {"left", "right", "top", "bottom"};
+    for (std::size_t i = 0; i < 4; ++i)
+      if (const Json* member = j.Find(names[i]); member && !member->ToInt(side[i], -kLimit, kLimit))
+        return err = std::string(names[i]) + ": expected a whole number", false;
+  } else {
+    return err = "expected [left, right, top, bottom] or {\"left\", ...}", false;
   }
-  if (j.is_object()) {
-    v.left = j.value("left", 0);
-    v.right = j.value("right", 0);
-    v.top = j.value("top", 0);
-    v.bottom = j.value("bottom", 0);
-    return true;
-  }
-  return err = "expected [left, right, top, bottom] or {\"left\", ...}", false;
+  v = RectOffset{static_cast<int>(side[0]), static_cast<int>(side[1]), static_cast<int>(side[2]), static_cast<int>(side[3])};
+  return true;
 }
 
-Json FieldCodec<RectOffset>::Write(const RectOffset& v, SaveContext&) { return Json::array({v.left, v.right, v.top, v.bottom}); }
+Json FieldCodec<RectOffset>::Write(const RectOffset& v, SaveContext&) { return Json::Array({v.left, v.right, v.top, v.bottom}); }
 
 namespace {
 LayoutElement* ElementOf(RectTransform& rt) {

@@ -7,7 +7,7 @@
 namespace engine {
 
 bool FieldCodec<ColorBlock>::Read(const Json& j, ColorBlock& v, LoadContext& ctx, std::string& err) {
-  if (!j.is_object()) return err = "expected {\"normalColor\", \"pressedColor\", ...}", false;
+  if (!j.IsObject()) return err = "expected {\"normalColor\", \"pressedColor\", ...}", false;
   struct Entry {
     const char* key;
     Color* color;
@@ -17,20 +17,20 @@ bool FieldCodec<ColorBlock>::Read(const Json& j, ColorBlock& v, LoadContext& ctx
                 {"selectedColor", &v.selectedColor},
                 {"disabledColor", &v.disabledColor}};
   for (auto& e : colors)
-    if (j.contains(e.key) && !FieldCodec<Color>::Read(j[e.key], *e.color, ctx, err)) return err = std::string(e.key) + ": " + err, false;
-  if (j.contains("colorMultiplier") && !FieldCodec<float>::Read(j["colorMultiplier"], v.colorMultiplier, ctx, err)) return false;
-  if (j.contains("fadeDuration") && !FieldCodec<float>::Read(j["fadeDuration"], v.fadeDuration, ctx, err)) return false;
+    if (j.Contains(e.key) && !FieldCodec<Color>::Read(j[e.key], *e.color, ctx, err)) return err = std::string(e.key) + ": " + err, false;
+  if (j.Contains("colorMultiplier") && !FieldCodec<float>::Read(j["colorMultiplier"], v.colorMultiplier, ctx, err)) return false;
+  if (j.Contains("fadeDuration") && !FieldCodec<float>::Read(j["fadeDuration"], v.fadeDuration, ctx, err)) return false;
   return true;
 }
 
 Json FieldCodec<ColorBlock>::Write(const ColorBlock& v, SaveContext& ctx) {
-  return Json{{"normalColor", FieldCodec<Color>::Write(v.normalColor, ctx)},
-              {"highlightedColor", FieldCodec<Color>::Write(v.highlightedColor, ctx)},
-              {"pressedColor", FieldCodec<Color>::Write(v.pressedColor, ctx)},
-              {"selectedColor", FieldCodec<Color>::Write(v.selectedColor, ctx)},
-              {"disabledColor", FieldCodec<Color>::Write(v.disabledColor, ctx)},
-              {"colorMultiplier", v.colorMultiplier},
-              {"fadeDuration", v.fadeDuration}};
+  return Json::Object({{"normalColor", FieldCodec<Color>::Write(v.normalColor, ctx)},
+                       {"highlightedColor", FieldCodec<Color>::Write(v.highlightedColor, ctx)},
+                       {"pressedColor", FieldCodec<Color>::Write(v.pressedColor, ctx)},
+                       {"selectedColor", FieldCodec<Color>::Write(v.selectedColor, ctx)},
+                       {"disabledColor", FieldCodec<Color>::Write(v.disabledColor, ctx)},
+                       {"colorMultiplier", v.colorMultiplier},
+                       {"fadeDuration", v.fadeDuration}});
 }
 
 bool Selectable::IsInteractable() const { return interactable && CanvasGroup::GroupInteractable(gameObject()); }

@@ -55,10 +55,10 @@ SpritePtr Sprite::Find(std::string_view name) {
 }
 
 bool FieldCodec<SpritePtr>::Read(const Json& j, SpritePtr& v, LoadContext&, std::string& err) {
-  if (j.is_null()) return v = nullptr, true;
-  if (!j.is_string()) return err = "expected a sprite name", false;
-  v = Sprite::Find(j.get<std::string>());
-  if (!v) return err = "no sprite " + j.get<std::string>() + " (data/textures/<name>.png or a built-in)", false;
+  if (j.IsNull()) return v = nullptr, true;
+  if (!j.IsString()) return err = "expected a sprite name", false;
+  v = Sprite::Find(j.AsString());
+  if (!v) return err = "no sprite " + j.AsString() + " (data/textures/<name>.png or a built-in)", false;
   return true;
 }
 

@@ -24,10 +24,10 @@ namespace detail {
 
 namespace {
 bool ReadArgument(const Json& j, Variant& out) {
-  if (j.is_boolean()) out = j.get<bool>();
-  else if (j.is_number_integer()) out = j.get<int>();
-  else if (j.is_number()) out = j.get<float>();
-  else if (j.is_string()) out = j.get<std::string>();
+  if (j.IsBool()) out = j.AsBool();
+  else if (j.IsInteger()) out = static_cast<int>(j.AsInt());
+  else if (j.IsNumber()) out = j.AsFloat();
+  else if (j.IsString()) out = j.AsString();
   else return false;
   return true;
 }
@@ -42,18 +42,18 @@ Json WriteArgument(const Variant& v) {
 }  // namespace
 
 bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, LoadContext& ctx, std::string& err) {
-  if (!j.is_array()) return err = "expected a list of {\"target\", \"method\"}", false;
+  if (!j.IsArray()) return err = "expected a list of {\"target\", \"method\"}", false;
   calls.clear();
-  calls.resize(j.size());  // sized first: the deferred fix-ups below point into it
-  for (std::size_t i = 0; i < j.size(); ++i) {
+  calls.resize(j.Size());  // sized first: the deferred fix-ups below point into it
+  for (std::size_t i = 0; i < j.Size(); ++i) {
     const Json& c = j[i];
     PersistentCall& call = calls[i];
-    if (!c.is_object() || !c.contains("target") || !c.contains("method") || !c["method"].is_string())
+    if (!c.IsObject() || !c.Contains("target") || !c.Contains("method") || !c["method"].IsString())
       return err = "[" + std::to_string(i) + "] expected {\"target\": path, \"method\": name}", false;
     if (!FieldCodec<Ref<GameObject>>::Read(c["target"], call.target, ctx, err)) return err = "[" + std::to_string(i) + "] " + err, false;
-    call.method = c["method"].get<std::string>();
-    call.component = c.value("component", std::string());
-    if (c.contains("arg")) {
+    call.method = c["method"].AsString();
+    call.component = c["component"].AsString();
+    if (c.Contains("arg")) {
       if (!ReadArgument(c["arg"], call.argument)) return err = "[" + std::to_string(i) + "] arg must be a bool, number or text", false;
       call.hasArgument = true;
     }
@@ -73,14 +73,14 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, Load
 }
 
 Json WritePersistentCalls(const std::vector<PersistentCall>& calls, SaveContext& ctx) {
-  Json a = Json::array();
+  Json a = Json::Array();
   for (const PersistentCall& c : calls) {
-    Json o = Json::object();
-    o["target"] = FieldCodec<Ref<GameObject>>::Write(c.target, ctx);
-    o["method"] = c.method;
-    if (!c.component.empty()) o["component"] = c.component;
-    if (c.hasArgument) o["arg"] = WriteArgument(c.argument);
-    a.push_back(o);
+    Json o = Json::Object();
+    o.Set("target", FieldCodec<Ref<GameObject>>::Write(c.target, ctx));
+    o.Set("method", c.method);
+    if (!c.component.empty()) o.Set("component", c.component);
+    if (c.hasArgument) o.Set("arg", WriteArgument(c.argument));
+    a.Push(std::move(o));
   }
   return a;
 }

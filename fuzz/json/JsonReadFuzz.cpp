@@ -60,12 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (const auto value = engine::json::Value::Parse(text)) {
         const std::string dumped = value->Dump();
-        if (!engine::json::Value::Parse(dumped)) std::abort();
+        const auto again = engine::json::Value::Parse(dumped);
+        if (!again || !(*again == *value) || again->Dump() != dumped) std::abort();
         for (const std::string& key : value->Keys()) {
-            (void)value->GetInt(key);
-            (void)value->GetString(key);
+            (void)(*value)[key].AsInt();
+            (void)(*value)[key].AsString();
         }
-        if (value->Size() > 0) (void)value->At(0);
+        if (value->Size() > 0) (void)(*value)[0].AsFloat();
     }
 
     // Arbitrary bytes as a string value: always valid JSON, readable back.

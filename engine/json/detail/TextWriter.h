@@ -30,6 +30,8 @@ public:
     void Double(double value);
     // Escaped; invalid UTF-8 is replaced by U+FFFD.
     void String(std::string_view value);
+    // A number already in JSON form.
+    void Number(std::string_view text);
 
     std::string Take();
 

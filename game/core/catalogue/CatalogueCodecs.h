@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/FieldCodec.h"
+#include "engine/json/Json.h"
+#include "engine/scene/RecordCodec.h"
 #include "game/core/catalogue/PrefabFactory.h"
 
 namespace game {
@@ -16,13 +17,20 @@ bool ParseClothingType(std::string_view name, Clothing::Type& out);
 bool ParseRarity(std::string_view name, Rarity& out);
 }  // namespace game
 
-namespace engine {
+namespace game {
+MF_JSON_RECORD(PrefabFactory::PrefabEntry, id, gameObject)
+MF_JSON_RECORD(PrefabFactory::OrganizedEntries, starterClothingIds, starterClothingList, armorList, baseArmorList,
+               attachmentIds_PISTOL, attachmentIds_SMG, attachmentIds_SHOTGUN, attachmentIds_RIFLE, attachmentIds_OPTIC,
+               attachmentIds_MUZZLE, attachmentIds_MAGAZINE, attachmentIds_STOCK, attachmentIds_GRIP, pistolIds, smgIds,
+               shotgunIds, rifleIds, lootBoxBlacklist)
+// "type" is read apart: by name (or number) here, where other clothing fields take the number.
+MF_JSON_RECORD(PrefabFactory::ClothingRarityTable::Entry, minArmorStat, maxArmorStat, minSpeedStat, maxSpeedStat,
+               minVisibilityStat, maxVisibilityStat, minCapacityStat, maxCapacityStat, minHealthStat, maxHealthStat,
+               minGrenadeStat, maxGrenadeStat)
+MF_JSON_RECORD(PrefabFactory::ClothingRarityTable, entries)
+}  // namespace game
 
-template <>
-struct FieldCodec<game::PrefabFactory::PrefabEntry> {
-  static bool Read(const Json& j, game::PrefabFactory::PrefabEntry& v, LoadContext& ctx, std::string& err);
-  static Json Write(const game::PrefabFactory::PrefabEntry& v, SaveContext& ctx);
-};
+namespace engine {
 
 template <>
 struct FieldCodec<std::vector<game::PrefabFactory::OrganizedEntries::ClothingList>> {
@@ -32,22 +40,10 @@ struct FieldCodec<std::vector<game::PrefabFactory::OrganizedEntries::ClothingLis
 };
 
 template <>
-struct FieldCodec<game::PrefabFactory::OrganizedEntries> {
-  static bool Read(const Json& j, game::PrefabFactory::OrganizedEntries& v, LoadContext& ctx, std::string& err);
-  static Json Write(const game::PrefabFactory::OrganizedEntries& v, SaveContext& ctx);
-};
-
-template <>
 struct FieldCodec<game::PrefabFactory::ClothingRarityTable::Entry> {
   static bool Read(const Json& j, game::PrefabFactory::ClothingRarityTable::Entry& v, LoadContext& ctx,
                    std::string& err);
   static Json Write(const game::PrefabFactory::ClothingRarityTable::Entry& v, SaveContext& ctx);
-};
-
-template <>
-struct FieldCodec<game::PrefabFactory::ClothingRarityTable> {
-  static bool Read(const Json& j, game::PrefabFactory::ClothingRarityTable& v, LoadContext& ctx, std::string& err);
-  static Json Write(const game::PrefabFactory::ClothingRarityTable& v, SaveContext& ctx);
 };
 
 }  // namespace engine

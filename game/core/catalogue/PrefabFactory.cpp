@@ -7,6 +7,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Str.h"
+#include "engine/json/DataFile.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LoadContext.h"
@@ -118,23 +119,23 @@ void PrefabFactory::OnDestroy() {
 
 bool PrefabFactory::LoadCatalogue(std::string_view file, std::vector<std::string>* errors) {
   std::vector<std::string> problems;
-  Json doc;
   std::string error;
-  if (!SceneLoader::ReadJsonFile(Paths::AssetDir() / std::string(file), doc, error)) {
+  const std::optional<Json> doc = json::ReadDataFile(Paths::AssetDir() / std::string(file), error);
+  if (!doc) {
     problems.push_back(error);
-  } else if (!doc.is_object()) {
+  } else if (!doc->IsObject()) {
     problems.push_back(std::string(file) + ": expected an object of catalogue fields");
   } else {
     LoadContext ctx;
     ctx.where = std::string(file);
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-      if (it.key() == "comment" || it.key() == "catalogue") continue;
-      const FieldInfo* field = type().FindField(it.key());
+    for (const auto& [name, value] : doc->Fields()) {
+      if (name == "comment" || name == "catalogue") continue;
+      const FieldInfo* field = type().FindField(name);
       std::string err;
       if (!field)
-        ctx.Error("unknown catalogue member \"" + it.key() + "\"");
-      else if (!field->read(*this, it.value(), ctx, err))
-        ctx.Error(it.key() + ": " + err);
+        ctx.Error("unknown catalogue member \"" + name + "\"");
+      else if (!field->read(*this, value, ctx, err))
+        ctx.Error(name + ": " + err);
     }
     ctx.RunFixups();
     problems = ctx.errors;

@@ -1,8 +1,7 @@
 // The app's exit summary names the room the game client is in, with its properties.
 #include "engine/app/Engine.h"
-#include "engine/json/Json.h"
+#include "engine/json/Value.h"
 #include "engine/net/NetClient.h"
-#include "engine/scene/FieldCodec.h"
 #include "game/core/net/NetworkManagerQor.h"
 
 namespace game {
@@ -13,8 +12,8 @@ engine::Json PropertyJson(const engine::NetValue& v) {
       [](const auto& x) -> engine::Json {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
-        else if constexpr (std::is_same_v<T, engine::Vector3>) return engine::Json::array({x.x, x.y, x.z});
-        else if constexpr (std::is_same_v<T, engine::Quaternion>) return engine::Json::array({x.x, x.y, x.z, x.w});
+        else if constexpr (std::is_same_v<T, engine::Vector3>) return engine::Json::Array({x.x, x.y, x.z});
+        else if constexpr (std::is_same_v<T, engine::Quaternion>) return engine::Json::Array({x.x, x.y, x.z, x.w});
         else return x;
       },
       v);
@@ -23,12 +22,15 @@ engine::Json PropertyJson(const engine::NetValue& v) {
 std::string RoomJson() {
   const engine::RoomInfo* room = NetworkManagerQor::Client().room();
   if (!room) return "null";
-  engine::Json properties = engine::Json::object();
-  for (const auto& [key, value] : room->customProperties) properties[key] = PropertyJson(value);
-  engine::Json j = {{"name", room->name},          {"open", room->isOpen},
-                    {"visible", room->isVisible},  {"maxPlayers", room->maxPlayers},
-                    {"offline", NetworkManagerQor::Client().offlineMode()}, {"properties", properties}};
-  return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+  engine::Json properties = engine::Json::Object();
+  for (const auto& [key, value] : room->customProperties) properties.Set(key, PropertyJson(value));
+  const engine::Json j = engine::Json::Object({{"name", room->name},
+                                               {"open", room->isOpen},
+                                               {"visible", room->isVisible},
+                                               {"maxPlayers", room->maxPlayers},
+                                               {"offline", NetworkManagerQor::Client().offlineMode()},
+                                               {"properties", properties}});
+  return j.Dump();
 }
 
 [[maybe_unused]] const bool registered = engine::Engine::AddSummaryField("room", RoomJson);

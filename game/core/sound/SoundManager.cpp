@@ -16,29 +16,29 @@ namespace engine {
 template <>
 struct FieldCodec<game::SoundManager::GameSoundEntry> {
   static bool Read(const Json& j, game::SoundManager::GameSoundEntry& v, LoadContext& ctx, std::string& err) {
-    if (j.is_string()) {
-      const std::string name = j.get<std::string>();
+    if (j.IsString()) {
+      const std::string name = j.AsString();
       const auto id = game::GameSoundFromName(name);
       if (!id) return err = "no GameSound " + name, false;
       v.gameSound = *id;
       return FieldCodec<AudioClipRef>::Read(j, v.soundClip, ctx, err);
     }
-    if (!j.is_object()) return err = "expected a sound entry", false;
-    if (auto it = j.find("gameSound"); it != j.end()) {
-      if (it->is_string()) {
-        const auto id = game::GameSoundFromName(it->get<std::string>());
-        if (!id) return err = "no GameSound " + it->get<std::string>(), false;
+    if (!j.IsObject()) return err = "expected a sound entry", false;
+    if (const Json* it = j.Find("gameSound")) {
+      if (it->IsString()) {
+        const auto id = game::GameSoundFromName(it->AsString());
+        if (!id) return err = "no GameSound " + it->AsString(), false;
         v.gameSound = *id;
       } else if (!FieldCodec<game::GameSound>::Read(*it, v.gameSound, ctx, err)) {
         return false;
       }
     }
-    if (auto it = j.find("soundClip"); it != j.end()) return FieldCodec<AudioClipRef>::Read(*it, v.soundClip, ctx, err);
+    if (const Json* it = j.Find("soundClip")) return FieldCodec<AudioClipRef>::Read(*it, v.soundClip, ctx, err);
     return true;
   }
   static Json Write(const game::SoundManager::GameSoundEntry& v, SaveContext& ctx) {
-    return Json{{"gameSound", static_cast<std::int32_t>(v.gameSound)},
-                {"soundClip", FieldCodec<AudioClipRef>::Write(v.soundClip, ctx)}};
+    return Json::Object({{"gameSound", static_cast<std::int32_t>(v.gameSound)},
+                         {"soundClip", FieldCodec<AudioClipRef>::Write(v.soundClip, ctx)}});
   }
 };
 

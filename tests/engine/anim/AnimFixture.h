@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 #include <string>
 #include <vector>
 
@@ -38,7 +38,7 @@ class AnimTest : public ::testing::Test {
 
   static AnimatorControllerRef Controller(const char* json) {
     std::vector<std::string> errors;
-    auto c = AnimatorController::Parse("test", nlohmann::ordered_json::parse(json), errors);
+    auto c = AnimatorController::Parse("test", *engine::Json::Parse(json), errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
     return c;
   }

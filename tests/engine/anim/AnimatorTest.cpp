@@ -220,7 +220,7 @@ TEST_F(AnimTest, MalformedControllersAreRefusedWithReasons) {
   };
   for (const char* c : cases) {
     std::vector<std::string> errors;
-    EXPECT_FALSE(AnimatorController::Parse("bad", nlohmann::ordered_json::parse(c), errors)) << c;
+    EXPECT_FALSE(AnimatorController::Parse("bad", *engine::Json::Parse(c), errors)) << c;
     EXPECT_FALSE(errors.empty()) << c;
   }
   EXPECT_FALSE(AnimatorController::Load("../etc/passwd"));

@@ -2,7 +2,7 @@
 // network destroy, leaving the room, and scene views with authored ids.
 #include "NetTestKit.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 
 #include "engine/scene/SceneLoader.h"
 
@@ -88,7 +88,7 @@ TEST_F(OfflineObjects, LeavingTheRoomDestroysNetworkObjectsButNotSceneViews) {
 TEST_F(OfflineObjects, SceneViewsTakeTheirAuthoredIdsEvenOnInactiveObjects) {
   SceneManager::RegisterScene("NetScene", [] {
     LoadContext ctx;
-    SceneLoader::Load(Json::parse(R"([
+    SceneLoader::Load(*Json::Parse(R"([
       {"name": "Hud", "active": false, "components": [{"type": "NetworkView", "viewId": 7}, {"type": "Echo"}]},
       {"name": "Match", "components": [{"type": "NetworkView", "viewId": 8}]},
       {"name": "Twin", "components": [{"type": "NetworkView", "viewId": 8}]}

@@ -1,4 +1,4 @@
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 
 #include "PhysicsFixture.h"
 #include "engine/scene/SceneLoader.h"
@@ -94,7 +94,7 @@ TEST_F(GeometryTest, CollidersLoadFromSceneDataWithTheirFieldNames) {
     {"name": "floor", "components": [{"type": "MeshCollider", "vertices": [[-9, 0, -9], [9, 0, -9], [9, 0, 9], [-9, 0, 9]],
                                       "triangles": [0, 2, 1, 0, 3, 2]}]},
     {"name": "step", "position": [0, 0, 5], "components": [{"type": "MeshCollider", "primitive": "box"}]}]})";
-  GameObject* props = Instantiate(Templates::Register("Tests/Props", Json::parse(node)));
+  GameObject* props = Instantiate(Templates::Register("Tests/Props", *Json::Parse(node)));
   ASSERT_NE(props, nullptr);
   EXPECT_EQ(Names(Physics::RaycastAll({0, 0.25f, -5}, Vector3::forward, 20)), (std::vector<std::string>{"wall", "step"}));
   auto* post = props->transform().Find("post")->gameObject().GetComponent<CapsuleCollider>();

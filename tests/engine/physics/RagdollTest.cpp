@@ -1,4 +1,4 @@
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 
 #include "PhysicsFixture.h"
 #include "engine/physics/CharacterJoint.h"
@@ -52,7 +52,7 @@ class RagdollTest : public PhysicsTest {
  protected:
   RagdollTest() {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
-    ragdoll = Instantiate(Templates::Register("Tests/Ragdoll", Json::parse(kRagdoll)), {0, 1.5f, 0},
+    ragdoll = Instantiate(Templates::Register("Tests/Ragdoll", *Json::Parse(kRagdoll)), {0, 1.5f, 0},
                           Quaternion::Euler(0, 0, 20));
   }
   Transform* Bone(const char* path) { return ragdoll->transform().Find(path); }

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
@@ -25,7 +25,7 @@ using namespace engine;
 
 class RenderState : public ::testing::Test {
  protected:
-  std::vector<GameObject*> Load(const char* json, LoadContext& ctx) { return SceneLoader::Load(Json::parse(json), ctx); }
+  std::vector<GameObject*> Load(const char* json, LoadContext& ctx) { return SceneLoader::Load(*Json::Parse(json), ctx); }
   engine::testing::TestWorld world;
 };
 

@@ -217,7 +217,7 @@ TEST_F(Lifecycle, SceneLoadKeepsPersistentObjectsAndStopsTheRest) {
 }
 
 TEST_F(Lifecycle, TemplatesBuildFromDataWithFieldsAndReferences) {
-  auto t = Templates::Register("Test/Thing", Json::parse(R"({
+  auto t = Templates::Register("Test/Thing", *Json::Parse(R"({
     "name": "Thing", "layer": "Pickups", "position": [1, 2, 3],
     "components": [{"type": "Probe", "label": "root"}],
     "children": [{"name": "Child", "active": false, "components": [{"type": "Probe", "label": "kid"}]}]
@@ -239,7 +239,7 @@ TEST_F(Lifecycle, TemplatesBuildFromDataWithFieldsAndReferences) {
 TEST_F(Lifecycle, BadDataIsReportedNotFatal) {
   LoadContext ctx;
   World::BeginLoad();
-  SceneLoader::BuildNode(Json::parse(R"({"name": "x", "bogus": 1,
+  SceneLoader::BuildNode(*Json::Parse(R"({"name": "x", "bogus": 1,
     "components": [{"type": "NoSuchThing"}, {"type": "Probe", "label": 5, "nope": true}]})"),
                          nullptr, ctx);
   World::EndLoad({});
@@ -255,7 +255,7 @@ TEST(SceneData, MalformedNodesAreReportedNeverThrown) {
                            R"({"children": 3, "transform": {"type": []}})", R"([1, 2])"}) {
     LoadContext ctx;
     World::BeginLoad();
-    SceneLoader::BuildNode(Json::parse(text), nullptr, ctx);
+    SceneLoader::BuildNode(*Json::Parse(text), nullptr, ctx);
     World::EndLoad({});
     EXPECT_FALSE(ctx.errors.empty()) << text;
   }

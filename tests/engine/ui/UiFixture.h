@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 #include <string>
 #include <vector>
 
@@ -71,7 +71,7 @@ class UiTest : public ::testing::Test {
   }
   std::vector<engine::GameObject*> Load(const char* json) {
     engine::LoadContext ctx;
-    auto roots = engine::SceneLoader::Load(engine::Json::parse(json), ctx);
+    auto roots = engine::SceneLoader::Load(*engine::Json::Parse(json), ctx);
     errors = ctx.errors;
     return roots;
   }

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 #include <string>
 
 #include "engine/platform/SdlWindowHost.h"
@@ -170,7 +170,7 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
       return distance(uv, vec2(0.5)) < _Radius ? _Tint : vec4(0.0);
     })");
   LoadContext ctx;
-  SceneLoader::Load(Json::parse(kScene), ctx);
+  SceneLoader::Load(*Json::Parse(kScene), ctx);
   MaterialPtr disc = GameObject::Find("Canvas/Ring")->GetComponent<Image>()->material();
   disc->SetFloat("_Radius", 0.3f);
   disc->SetVector("_Tint", Vector4(1, 0, 1, 1));

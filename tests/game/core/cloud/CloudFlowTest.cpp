@@ -81,16 +81,16 @@ TEST_F(CloudFlow, BackupBodyIsValidJsonWithEveryAttributeInOrder) {
   const std::string& body = transport->requests()[0].request.body;
   auto doc = engine::json::Value::Parse(body);
   ASSERT_TRUE(doc) << body;
-  auto item = doc->Get("Item");
+  const engine::json::Value* item = doc->Find("Item");
   ASSERT_TRUE(item);
   EXPECT_EQ(item->Keys(), (std::vector<std::string>{"userId", "clothingList", "ammoLevel", "armorLevel", "coinMultLevel",
                                                     "speedLevel", "userName", "coins", "gems", "xp", "trophyUnlocked"}));
   EXPECT_EQ(doc->Keys(), (std::vector<std::string>{"Item", "TableName"}));
-  EXPECT_EQ(item->Get("userId")->GetString("S"), "AND:g-77");
-  EXPECT_EQ(item->Get("userName")->GetString("S"), "Ann \"the\" \\Bold");
-  EXPECT_EQ(item->Get("coins")->GetString("N"), "40");
-  EXPECT_EQ(item->Get("trophyUnlocked")->GetString("N"), "-1");  // no tier yet
-  EXPECT_GT(item->Get("clothingList")->Get("SS")->Size(), 0u);
+  EXPECT_EQ((*item)["userId"]["S"].AsString(), "AND:g-77");
+  EXPECT_EQ((*item)["userName"]["S"].AsString(), "Ann \"the\" \\Bold");
+  EXPECT_EQ((*item)["coins"]["N"].AsString(), "40");
+  EXPECT_EQ((*item)["trophyUnlocked"]["N"].AsString(), "-1");  // no tier yet
+  EXPECT_GT((*item)["clothingList"]["SS"].Size(), 0u);
   Answer(200, "{}");
   EXPECT_EQ(message(), Localizer::String("mf_211"));
 }

@@ -25,7 +25,7 @@ using Entries = std::vector<PrefabFactory::PrefabEntry>;
 using Ids = std::vector<std::string>;
 
 TemplateRef Model(const std::string& id) {
-  return Templates::Register("Test/" + id, Json{{"name", id}, {"children", Json::array({Json{{"name", "Part"}}})}});
+  return Templates::Register("Test/" + id, Json::Object({{"name", id}, {"children", Json::Array({Json::Object({{"name", "Part"}})})}}));
 }
 
 Entries Rows(const Ids& ids) {

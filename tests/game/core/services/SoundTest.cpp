@@ -22,9 +22,9 @@ namespace {
 
 // The sound service as scene data authors it: a table, two sources, the falloff.
 Json ServiceNode(Json soundDict) {
-  return Json{{"name", "Sounds"},
+  return Json::Object({{"name", "Sounds"},
               {"components",
-               Json::array({Json{{"type", "SoundManager"},
+               Json::Array({Json::Object({{"type", "SoundManager"},
                                  {"soundDict", std::move(soundDict)},
                                  {"audioSource2D", "Sounds/2D"},
                                  {"menuMusic", "Sounds/Music"},
@@ -32,18 +32,18 @@ Json ServiceNode(Json soundDict) {
                                  {"wind", "Menu_WindLoop"},
                                  {"attenuationFalloffStart", 10},
                                  {"attenuationFalloffEnd", 30},
-                                 {"attenuationFalloffCurve", Json::array({Json::array({0, 1}), Json::array({1, 0})})}}})},
-              {"children", Json::array({Json{{"name", "2D"}, {"components", Json::array({Json{{"type", "AudioSource"}, {"playOnAwake", false}}})}},
-                                        Json{{"name", "Music"},
-                                             {"components", Json::array({Json{{"type", "AudioSource"},
+                                 {"attenuationFalloffCurve", Json::Array({Json::Array({0, 1}), Json::Array({1, 0})})}})})},
+              {"children", Json::Array({Json::Object({{"name", "2D"}, {"components", Json::Array({Json::Object({{"type", "AudioSource"}, {"playOnAwake", false}})})}}),
+                                        Json::Object({{"name", "Music"},
+                                             {"components", Json::Array({Json::Object({{"type", "AudioSource"},
                                                                               {"playOnAwake", false},
                                                                               {"loop", true},
-                                                                              {"volume", 0.3}}})}}})}};
+                                                                              {"volume", 0.3}})})}})})}});
 }
 
 Json FullTable() {
-  Json table = Json::array();
-  for (int i = 0; i < game::kGameSoundCount; ++i) table.push_back(std::string(game::ToString(static_cast<GameSound>(i))));
+  Json table = Json::Array();
+  for (int i = 0; i < game::kGameSoundCount; ++i) table.Push(std::string(game::ToString(static_cast<GameSound>(i))));
   return table;
 }
 
@@ -96,8 +96,8 @@ TEST_F(SoundTest, TableLookupAndRequestsThatPlayNothing) {
   SoundManager::PlaySoundAt(GameSound::Menu_Error, {}, 1);
   EXPECT_TRUE(rec().plays().empty());
 
-  Service(Json::array({Json{{"gameSound", 16}, {"soundClip", "Menu_Tada"}},
-                       Json{{"gameSound", "Menu_Error"}, {"soundClip", "Menu_Back"}}, "Menu_Forward", "Menu_Back"}));
+  Service(Json::Array({Json::Object({{"gameSound", 16}, {"soundClip", "Menu_Tada"}}),
+                       Json::Object({{"gameSound", "Menu_Error"}, {"soundClip", "Menu_Back"}}), "Menu_Forward", "Menu_Back"}));
   SoundManager::PlaySound2D(GameSound::Menu_Error, 1);
   SoundManager::PlaySound2D(GameSound::Menu_Error, 1);
   ASSERT_EQ(rec().plays().size(), 2u);

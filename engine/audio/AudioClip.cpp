@@ -130,7 +130,7 @@ bool AudioClips::LoadText(std::string_view text, std::string& error) {
 }
 
 bool AudioClips::LoadFile(const std::string& file, std::string& error) {
-  const std::optional<std::string> text = ReadWholeFile(file, json::kMaxDataFileBytes, error);
+  const std::optional<std::string> text = ReadWholeFile(file, kMaxDataFileBytes, error);
   if (!text) return false;
   if (!LoadText(*text, error)) return error = file + ": " + error, false;
   return true;

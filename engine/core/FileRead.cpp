@@ -28,7 +28,7 @@ public:
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& error,
-                                         unsigned* mode) {
+                                         OpenedFile* opened) {
     const std::string name = file.string();
     // Non-blocking, so opening a named pipe with no writer returns at once; it is refused below.
     const Descriptor in(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -49,7 +49,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
         error = name + " is larger than " + std::to_string(maxBytes) + " bytes";
         return std::nullopt;
     }
-    if (mode) *mode = static_cast<unsigned>(info.st_mode & 07777);
+    if (opened) {
+    opened->mode = static_cast<std::uint32_t>(info.st_mode & 07777);
+    opened->owner = static_cast<std::uint32_t>(info.st_uid);
+  }
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t have = 0;

@@ -209,7 +209,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-  const std::optional<std::string> text = ReadWholeFile(file, json::kMaxDataFileBytes, error);
+  const std::optional<std::string> text = ReadWholeFile(file, kMaxDataFileBytes, error);
   if (!text) return std::nullopt;
   auto s = Parse(*text, error);
   if (!s) error = file.string() + ": " + error;

@@ -11,9 +11,7 @@
 
 namespace engine::json {
 
-inline constexpr std::size_t kMaxDataFileBytes = 64u << 20;
-
-// The file's value, or empty with a message naming the file and what is wrong with it.
+// The file's value (at most kMaxDataFileBytes), or empty with a message naming the file and what is wrong with it.
 std::optional<Value> ReadDataFile(const std::filesystem::path& file, std::string& error);
 
 }  // namespace engine::json

@@ -22,6 +22,10 @@ class LoadContext {
   // would build forever.
   std::vector<std::string> templates;
   int depth = 0;  // objects open around the current node
+  // Objects this load may still build: templates nesting templates could otherwise multiply
+  // a small file into more objects than memory holds.
+  std::size_t objectBudget = 1'000'000;
+  bool budgetSpent = false;
 
   // Runs after the whole tree exists, so a reference may name an object further down the file.
   void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }

@@ -195,6 +195,12 @@ GameObject* SceneLoader::BuildNode(const Json& source, Transform* parent, LoadCo
     ctx.Error("an object node must be a JSON object");
     return World::CreateObject("(invalid)", parent);
   }
+  if (ctx.objectBudget == 0) {
+    if (!ctx.budgetSpent) ctx.Error("more objects than one load may build, at " + TextOf(source, "name", "?"));
+    ctx.budgetSpent = true;
+    return parent ? nullptr : World::CreateObject("(too many)", nullptr);
+  }
+  --ctx.objectBudget;
   if (ctx.depth >= kMaxDepth) {
     ctx.Error("objects nested deeper than " + std::to_string(kMaxDepth) + " levels at " + TextOf(source, "name", "?"));
     return World::CreateObject("(too deep)", parent);

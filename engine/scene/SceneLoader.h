@@ -29,6 +29,7 @@ class SceneLoader {
   static constexpr float kMaxScale = 1e4f;
 
   // Builds one node and its children under `parent`; wakes nothing (see World::BeginLoad).
+  // nullptr only for a child past the load's object budget.
   static GameObject* BuildNode(const Json& node, Transform* parent, LoadContext& ctx);
   // Builds, resolves references and wakes a list of root nodes; returns the roots.
   static std::vector<GameObject*> Load(const Json& nodes, LoadContext& ctx);

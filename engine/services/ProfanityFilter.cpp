@@ -2,12 +2,11 @@
 #include "engine/services/ProfanityFilter.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "engine/core/Debug.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Utf8.h"
 
@@ -127,13 +126,11 @@ const std::vector<std::u32string>& ListOf(Lists& lists, std::string_view source)
     Debug::LogWarning("Profanity filter: invalid word source name");
   } else {
     const auto path = Paths::AssetDir() / "profanity" / (std::string(source) + ".txt");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      Debug::LogWarning(Str("Profanity filter: no word list for source '", source, "'"));
+    std::string error;
+    if (const std::optional<std::string> text = ReadWholeFile(path, kMaxDataFileBytes, error)) {
+      words = ParseList(*text);
     } else {
-      std::ostringstream text;
-      text << in.rdbuf();
-      words = ParseList(text.str());
+      Debug::LogWarning(Str("Profanity filter: no word list for source '", source, "'"));
     }
   }
   return lists.bySource.emplace(std::string(source), std::move(words)).first->second;

@@ -3,11 +3,11 @@
 #include <imgui.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 
 #include "engine/core/Debug.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Utf8.h"
 #include "engine/ui/detail/ImGuiBridge.h"
@@ -36,9 +36,8 @@ FontState& F() {
 
 // The "Chinese" column of data/strings.csv (every column when there is no such header).
 std::string ReadStringTable() {
-  std::ifstream in(Paths::AssetDir() / "strings.csv", std::ios::binary);
-  if (!in) return {};
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  const std::string all = ReadWholeFile(Paths::AssetDir() / "strings.csv", kMaxDataFileBytes, error).value_or("");
   std::vector<std::vector<std::string>> rows(1);
   std::string field;
   bool quoted = false;

@@ -1,10 +1,9 @@
 #include "game/ui/text/Localizer.h"
 
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/core/Debug.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
 #include "engine/core/StringUtil.h"
 #include "engine/scene/TypeBuilder.h"
@@ -123,15 +122,14 @@ std::vector<Localizer::Entry> Localizer::ParseCsv(std::string_view text) {
 }
 
 bool Localizer::LoadTable(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Debug::LogError("string table not found: " + file.string());
+  std::string error;
+  const std::optional<std::string> text = ReadWholeFile(file, kMaxDataFileBytes, error);
+  if (!text) {
+    Debug::LogError("string table not read: " + error);
     SetEntries({});
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  SetEntries(ParseCsv(text.str()));
+  SetEntries(ParseCsv(*text));
   return true;
 }
 

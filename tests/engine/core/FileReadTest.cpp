@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,11 +38,12 @@ TEST_F(FileRead, ReadsARegularFileWholeWithItsMode) {
   const auto path = File("a.txt", bytes);
   ::chmod(path.c_str(), 0640);
   std::string error;
-  unsigned mode = 0;
-  const auto read = ReadWholeFile(path, 13, error, &mode);
+  engine::OpenedFile opened;
+  const auto read = ReadWholeFile(path, 13, error, &opened);
   ASSERT_TRUE(read) << error;
   EXPECT_EQ(*read, bytes);
-  EXPECT_EQ(mode, 0640u);
+  EXPECT_EQ(opened.mode, 0640u);
+  EXPECT_EQ(opened.owner, ::getuid());
   EXPECT_EQ(ReadWholeFile(File("empty", ""), 0, error), std::string());
 }
 

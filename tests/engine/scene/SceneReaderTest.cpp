@@ -138,6 +138,22 @@ TEST_F(SceneReader, ObjectsNestedThroughTemplatesAreBoundedInDepth) {
   EXPECT_EQ(depth, SceneLoader::kMaxDepth);
 }
 
+TEST_F(SceneReader, TemplatesThatMultiplyStopAtTheLoadsObjectBudget) {
+  // Each level doubles: forty levels would be a trillion objects.
+  for (int i = 0; i < 40; ++i) {
+    const Json child = Json::Object({{"template", "Twice/" + std::to_string(i + 1)}});
+    Templates::Register("Twice/" + std::to_string(i), Json::Object({{"name", "L"}, {"children", Json::Array({child, child})}}));
+  }
+  Templates::Register("Twice/40", Json::Object({{"name", "Leaf"}}));
+  LoadContext ctx;
+  ctx.objectBudget = 5000;
+  auto roots = Load(R"([{"template": "Twice/0"}])", ctx);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(ctx.errors.size(), 1u) << Joined(ctx.errors);
+  EXPECT_TRUE(Mentions(ctx.errors, "more objects than one load may build")) << Joined(ctx.errors);
+  EXPECT_LE(World::objectCount(), 5001u);
+}
+
 TEST_F(SceneReader, TemplateCyclesAreReportedWithTheirChain) {
   struct Case {
     const char* start;

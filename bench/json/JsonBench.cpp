@@ -1,12 +1,14 @@
 // JSON of a settings-sized record (59 fields: floats, ints, bools, arrays): write compact and
-// indented, and read back.
+// indented, and read back; the free-form value reading and writing the largest authored scene.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/FileRead.h"
 #include "engine/json/Json.h"
+#include "engine/json/Value.h"
 
 namespace {
 
@@ -59,5 +61,28 @@ void Read(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(Read);
+
+std::string ArenaScene() {
+    std::string error;
+    return engine::ReadWholeFile(MF_SOURCE_DIR "/data/scenes/battleMap2.json", engine::kMaxDataFileBytes, error).value_or("");
+}
+
+void ParseScene(benchmark::State& state) {
+    const std::string text = ArenaScene();
+    for (auto _ : state) {
+        auto value = engine::json::Value::Parse(text);
+        if (!value) state.SkipWithError("the scene does not parse");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ParseScene);
+
+void DumpScene(benchmark::State& state) {
+    const auto value = engine::json::Value::Parse(ArenaScene());
+    if (!value) return state.SkipWithError("the scene does not parse");
+    for (auto _ : state) benchmark::DoNotOptimize(value->Dump());
+}
+BENCHMARK(DumpScene);
 
 }  // namespace

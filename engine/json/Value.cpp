@@ -107,12 +107,15 @@ private:
     // Last value wins, in the first one's place.
     static void Dedupe(Value::Members& members) {
         if (members.size() < 2) return;
-        std::unordered_map<std::string_view, std::size_t> first;
-        first.reserve(members.size());
         bool repeated = false;
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            const auto [at, fresh] = first.emplace(members[i].first, i);
-            if (!fresh) repeated = true;
+        if (members.size() <= 16) {
+            for (std::size_t i = 1; i < members.size() && !repeated; ++i) {
+                for (std::size_t j = 0; j < i && !repeated; ++j) repeated = members[i].first == members[j].first;
+            }
+        } else {
+            std::unordered_map<std::string_view, std::size_t> first;
+            first.reserve(members.size());
+            for (std::size_t i = 0; i < members.size() && !repeated; ++i) repeated = !first.emplace(members[i].first, i).second;
         }
         if (!repeated) return;
         Value::Members kept;

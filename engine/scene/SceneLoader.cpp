@@ -49,7 +49,7 @@ void ReadFields(Component& c, const Json& j, LoadContext& ctx) {
 // Finite and within ±limit: past that, physics and rendering lose all precision or overflow.
 bool Bounded(const float* f, std::size_t n, float limit, std::string& err) {
   for (std::size_t i = 0; i < n; ++i)
-    if (!(f[i] >= -limit && f[i] <= limit)) return err = "number out of range (at most " + Json(limit).Dump() + ")", false;
+    if (!(f[i] >= -limit && f[i] <= limit)) return err = "number out of range (at most " + std::to_string(static_cast<long>(limit)) + ")", false;
   return true;
 }
 

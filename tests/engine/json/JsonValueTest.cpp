@@ -49,6 +49,13 @@ TEST(JsonValue, ARepeatedMemberKeepsItsFirstPlaceAndLastValue) {
     const auto value = Value::Parse(R"({"a": 1, "b": 2, "a": 3})");
     ASSERT_TRUE(value);
     EXPECT_EQ(value->Dump(), R"({"a":3,"b":2})");
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i % 20) + "\": " + std::to_string(i) + (i < 39 ? "," : "}");
+    const auto large = Value::Parse(many);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->Size(), 20u);
+    EXPECT_EQ((*large)["k0"].AsInt(), 20);
+    EXPECT_EQ(large->Keys().front(), "k0");
 }
 
 TEST(JsonValue, NumbersKeepTheirKindThroughText) {

@@ -1,3 +1,4 @@
+// Building objects from scene data and writing them back, within the bounds data may ask for.
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>

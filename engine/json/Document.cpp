@@ -1,4 +1,4 @@
-// Parsing with nlohmann-json (no exceptions escape) and typed, range-checked access to its values.
+// Records read through the engine's one JSON parser (Value): typed, range-checked access to its values.
 #include "engine/json/detail/Document.h"
 #include "engine/json/detail/TextWriter.h"
 
@@ -6,15 +6,13 @@
 #include <cmath>
 #include <limits>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 
 namespace engine::json::detail {
 
 namespace {
 
-using Json = nlohmann::json;
-
-const Json* AsJson(const void* value) { return static_cast<const Json*>(value); }
+const Value* AsValue(const void* value) { return static_cast<const Value*>(value); }
 
 bool ShortestReadsBackAs(float candidate, double value) {
     std::string text;
@@ -27,43 +25,15 @@ bool ShortestReadsBackAs(float candidate, double value) {
 }  // namespace
 
 struct Document::Impl {
-    Json root;
+    Value root;
 };
 
-bool WithinLimits(std::string_view text) {
-    // The parser would take a NUL byte for the end of the text; JSON has no place for one.
-    if (text.find('\0') != std::string_view::npos) return false;
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 std::optional<Document> Document::Parse(std::string_view text) {
-    if (!WithinLimits(text)) return std::nullopt;
-    try {
-        auto impl = std::make_unique<Impl>();
-        impl->root = Json::parse(text.begin(), text.end(), nullptr, false);
-        if (impl->root.is_discarded()) return std::nullopt;
-        return Document(std::move(impl));
-    } catch (const std::exception&) {
-        return std::nullopt;  // allocation failure: no record rather than a crash
-    }
+    std::optional<Value> root = Value::Parse(text);
+    if (!root) return std::nullopt;
+    auto impl = std::make_unique<Impl>();
+    impl->root = std::move(*root);
+    return Document(std::move(impl));
 }
 
 Document::Document(std::unique_ptr<Impl> parsed) : impl(std::move(parsed)) {}
@@ -74,19 +44,19 @@ Document::~Document() = default;
 Node Document::Root() const { return Node(&impl->root); }
 
 NodeKind Node::Kind() const {
-    const Json* json = AsJson(value);
+    const Value* json = AsValue(value);
     if (json == nullptr) return NodeKind::Absent;
-    switch (json->type()) {
-        case Json::value_t::null: return NodeKind::Null;
-        case Json::value_t::boolean: return NodeKind::Bool;
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return NodeKind::Number;
-        case Json::value_t::string: return NodeKind::String;
-        case Json::value_t::array: return NodeKind::Array;
-        case Json::value_t::object: return NodeKind::Object;
-        default: return NodeKind::Absent;
+    switch (json->GetKind()) {
+        case Value::Kind::Null: return NodeKind::Null;
+        case Value::Kind::Bool: return NodeKind::Bool;
+        case Value::Kind::Int:
+        case Value::Kind::UInt:
+        case Value::Kind::Float: return NodeKind::Number;
+        case Value::Kind::String: return NodeKind::String;
+        case Value::Kind::Array: return NodeKind::Array;
+        case Value::Kind::Object: return NodeKind::Object;
     }
+    return NodeKind::Absent;
 }
 
 bool Node::IsAbsentOrNull() const {
@@ -95,63 +65,27 @@ bool Node::IsAbsentOrNull() const {
 }
 
 bool Node::ToBool(bool& out) const {
-    const Json* json = AsJson(value);
-    if (json == nullptr || !json->is_boolean()) return false;
-    out = json->get_ref<const Json::boolean_t&>();
+    const Value* json = AsValue(value);
+    if (json == nullptr || !json->IsBool()) return false;
+    out = json->AsBool();
     return true;
 }
 
 bool Node::ToInt64(std::int64_t& out) const {
-    const Json* json = AsJson(value);
-    if (json == nullptr) return false;
-    switch (json->type()) {
-        case Json::value_t::number_integer:
-            out = json->get_ref<const Json::number_integer_t&>();
-            return true;
-        case Json::value_t::number_unsigned: {
-            const auto u = json->get_ref<const Json::number_unsigned_t&>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
-            out = static_cast<std::int64_t>(u);
-            return true;
-        }
-        case Json::value_t::number_float: {
-            const double f = json->get_ref<const Json::number_float_t&>();
-            // -2^63 is exact as a double; 2^63 is already out of range.
-            if (!(f >= -9223372036854775808.0 && f < 9223372036854775808.0) || std::trunc(f) != f) return false;
-            out = static_cast<std::int64_t>(f);
-            return true;
-        }
-        default: return false;
-    }
+    const Value* json = AsValue(value);
+    return json != nullptr &&
+           json->ToInt(out, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
 }
 
 bool Node::ToUInt64(std::uint64_t& out) const {
-    const Json* json = AsJson(value);
-    if (json == nullptr) return false;
-    switch (json->type()) {
-        case Json::value_t::number_unsigned:
-            out = json->get_ref<const Json::number_unsigned_t&>();
-            return true;
-        case Json::value_t::number_integer: {
-            const auto i = json->get_ref<const Json::number_integer_t&>();
-            if (i < 0) return false;
-            out = static_cast<std::uint64_t>(i);
-            return true;
-        }
-        case Json::value_t::number_float: {
-            const double f = json->get_ref<const Json::number_float_t&>();
-            if (!(f >= 0.0 && f < 18446744073709551616.0) || std::trunc(f) != f) return false;
-            out = static_cast<std::uint64_t>(f);
-            return true;
-        }
-        default: return false;
-    }
+    const Value* json = AsValue(value);
+    return json != nullptr && json->ToUnsigned(out);
 }
 
 bool Node::ToDouble(double& out) const {
-    const Json* json = AsJson(value);
-    if (json == nullptr || !json->is_number()) return false;
-    out = json->get<double>();
+    const Value* json = AsValue(value);
+    if (json == nullptr || !json->IsNumber()) return false;
+    out = json->AsDouble();
     return std::isfinite(out);
 }
 
@@ -179,36 +113,33 @@ bool Node::ToFloat(float& out) const {
 }
 
 bool Node::ToString(std::string& out) const {
-    const Json* json = AsJson(value);
-    if (json == nullptr || !json->is_string()) return false;
-    out = json->get_ref<const Json::string_t&>();
+    const Value* json = AsValue(value);
+    if (json == nullptr || !json->IsString()) return false;
+    out = json->AsString();
     return true;
 }
 
 std::size_t Node::Size() const {
-    const Json* json = AsJson(value);
-    if (json == nullptr || !(json->is_array() || json->is_object())) return 0;
-    return json->size();
+    const Value* json = AsValue(value);
+    return json == nullptr ? 0 : json->Size();
 }
 
 Node Node::At(std::size_t index) const {
-    const Json* json = AsJson(value);
-    if (json == nullptr || !json->is_array() || index >= json->size()) return Node();
-    return Node(&(*json)[index]);
+    const Value* json = AsValue(value);
+    if (json == nullptr || !json->IsArray() || index >= json->Size()) return Node();
+    return Node(&json->Items()[index]);
 }
 
 Node Node::Member(std::string_view name) const {
-    const Json* json = AsJson(value);
-    if (json == nullptr || !json->is_object()) return Node();
-    const auto& members = json->get_ref<const Json::object_t&>();
-    const auto found = members.find(name);
-    return found == members.end() ? Node() : Node(&found->second);
+    const Value* json = AsValue(value);
+    const Value* found = json == nullptr ? nullptr : json->Find(name);
+    return found == nullptr ? Node() : Node(found);
 }
 
 bool Node::ForEachMember(bool (*visit)(void* context, std::string_view name, Node node), void* context) const {
-    const Json* json = AsJson(value);
-    if (json == nullptr || !json->is_object()) return false;
-    for (const auto& [name, member] : json->get_ref<const Json::object_t&>()) {
+    const Value* json = AsValue(value);
+    if (json == nullptr || !json->IsObject()) return false;
+    for (const auto& [name, member] : json->Fields()) {
         if (!visit(context, name, Node(&member))) return false;
     }
     return true;

@@ -230,6 +230,23 @@ bool Value::ToInt(std::int64_t& out, std::int64_t min, std::int64_t max) const {
     return true;
 }
 
+bool Value::ToUnsigned(std::uint64_t& out) const {
+    switch (kind) {
+        case Kind::Int:
+            if (scalar.integer < 0) return false;
+            out = static_cast<std::uint64_t>(scalar.integer);
+            return true;
+        case Kind::UInt: out = scalar.unsignedInteger; return true;
+        case Kind::Float: {
+            const double f = scalar.number;
+            if (!(f >= 0.0 && f < 18446744073709551616.0) || std::trunc(f) != f) return false;
+            out = static_cast<std::uint64_t>(f);
+            return true;
+        }
+        default: return false;
+    }
+}
+
 double Value::AsDouble(double fallback) const {
     switch (kind) {
         case Kind::Int: return static_cast<double>(scalar.integer);

@@ -73,6 +73,8 @@ public:
     const std::string& AsString() const;  // "" when not a text
     // Integral and within [min, max] (false otherwise, leaving `out` alone).
     bool ToInt(std::int64_t& out, std::int64_t min, std::int64_t max) const;
+    // Integral, not negative and below 2^64.
+    bool ToUnsigned(std::uint64_t& out) const;
 
     // Elements of an array or members of an object; 0 for other values.
     std::size_t Size() const;

@@ -1,5 +1,5 @@
 // A parsed JSON text and read-only views (Node) into it, for the record mapping templates.
-// The parser's own types stay in Document.cpp.
+// The value types stay in Document.cpp.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +10,6 @@
 #include <string_view>
 
 namespace engine::json::detail {
-
-// Nesting deeper than this is rejected before parsing.
-inline constexpr int kMaxDepth = 256;
 
 enum class NodeKind { Absent, Null, Bool, Number, String, Array, Object };
 
@@ -46,7 +43,7 @@ private:
 
 class Document {
 public:
-    // Empty on malformed text, invalid UTF-8 or nesting deeper than kMaxDepth. Never throws.
+    // Empty on malformed text, invalid UTF-8 or nesting deeper than 256 (Value::Parse). Never throws.
     static std::optional<Document> Parse(std::string_view text);
 
     Document(Document&&) noexcept;
@@ -60,9 +57,5 @@ private:
     explicit Document(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl;
 };
-
-// False for text the parser must not see: a NUL byte, or arrays and objects nested deeper than
-// kMaxDepth (brackets inside strings are skipped).
-bool WithinLimits(std::string_view text);
 
 }  // namespace engine::json::detail

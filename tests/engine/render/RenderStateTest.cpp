@@ -96,6 +96,20 @@ TEST_F(RenderState, MeshRendererFieldsFromSceneData) {
   EXPECT_NEAR(inline_->sharedMaterial()->color().a, 128 / 255.0f, 1e-3f);
 }
 
+TEST_F(RenderState, WrongTypedMaterialMembersReadAsMissingNeverThrown) {
+  LoadContext ctx;
+  std::vector<GameObject*> roots;
+  ASSERT_NO_THROW(roots = Load(R"([{"name": "Odd", "components": [{"type": "MeshRenderer",
+    "material": {"shader": 5, "name": ["x"], "color": [0, 0, 1]}}]}])",
+                               ctx));
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_TRUE(ctx.errors.empty());
+  const auto material = roots[0]->GetComponent<MeshRenderer>()->sharedMaterial();
+  EXPECT_EQ(material->shader, "Standard");
+  EXPECT_EQ(material->name, "Material");
+  EXPECT_EQ(material->color(), Color::blue);
+}
+
 TEST_F(RenderState, PrimitiveBoundsAreUnitSized) {
   struct Case {
     const char* name;

@@ -218,6 +218,16 @@ void Clothing::Generate(Rarity askedRarity) {
   comboDescriptor = std::move(combo);
 }
 
+std::optional<Clothing::ClothingComboDescriptor> Clothing::ReadCombo(std::string_view json) {
+  auto combo = json::Read<ClothingComboDescriptor>(json);
+  if (!combo) return std::nullopt;
+  auto known = [](Type t) { return int(t) >= 0 && int(t) < int(Type::COUNT); };
+  if (int(combo->rarity) < 0 || int(combo->rarity) >= int(Rarity::COUNT) || !known(combo->type)) return std::nullopt;
+  for (const ClothingDescriptor& part : combo->clothingParts)
+    if (!known(part.type)) return std::nullopt;
+  return combo;
+}
+
 GameObject* Clothing::CreateWorldModelFromDescriptor(const std::optional<ClothingComboDescriptor>& descriptor) {
   PrefabFactory* factory = PrefabFactory::Instance();
   if (!descriptor || descriptor->clothingParts.empty() || !factory) return nullptr;

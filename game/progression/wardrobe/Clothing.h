@@ -128,6 +128,10 @@ class Clothing : public engine::Behaviour {
   // A drop's armour type, weighted by the drop rates of the settings in force.
   static Type RandomArmorType(bool baseItemsOnly);
 
+  // A combo from its JSON text; none when the text does not read or names a rarity or a type
+  // outside its enumeration (what a peer sends is not trusted to index anything).
+  static std::optional<ClothingComboDescriptor> ReadCombo(std::string_view json);
+
   // A new object "WorldModel_<TYPE>" holding a copy of every part's world model; null for an
   // absent combo or one without parts. The caller owns it.
   static engine::GameObject* CreateWorldModelFromDescriptor(const std::optional<ClothingComboDescriptor>& descriptor);

@@ -161,11 +161,16 @@ TEST_F(ClothingComboTest, ComboTravelsAsJsonInItsFieldOrder) {
   EXPECT_EQ(json::Write(*back), text);
   EXPECT_EQ(PartIds(*back), PartIds(combo));
 
-  EXPECT_FALSE(json::Read<Clothing::ClothingComboDescriptor>(R"({"rarity":"RARE"})"));
-  const auto sparse = json::Read<Clothing::ClothingComboDescriptor>(R"({"type":9})");
+  ASSERT_TRUE(Clothing::ReadCombo(text));
+  EXPECT_EQ(json::Write(*Clothing::ReadCombo(text)), text);
+  const auto sparse = Clothing::ReadCombo(R"({"type":9})");
   ASSERT_TRUE(sparse);
   EXPECT_EQ(sparse->type, T::BACKPACK);
+  EXPECT_EQ(sparse->rarity, R::COMMON);
   EXPECT_TRUE(sparse->clothingParts.empty());
+  for (const char* bad : {R"({"rarity":"RARE"})", R"({"rarity":3})", R"({"rarity":-1})", R"({"type":12})",
+                          R"({"type":5,"clothingParts":[{"id":"x","type":40}]})", "", "[1]", "{"})
+    EXPECT_FALSE(Clothing::ReadCombo(bad)) << bad;
 }
 
 TEST_F(ClothingComboTest, WorldModelHoldsACopyOfEachPartsModel) {

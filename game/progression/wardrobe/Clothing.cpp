@@ -60,6 +60,7 @@ std::array<Clothing::PartGroup, 7> Clothing::Groups() {
 
 void Clothing::Awake() {
   defaultLayer = gameObject().layer();
+  defaultType = type;
   for (const PartGroup& g : Groups()) {
     g.scale->clear();
     g.position->clear();
@@ -327,6 +328,7 @@ void Clothing::Recycle() {
     }
   }
   Util::SetLayerRecursively(&gameObject(), defaultLayer);
+  type = defaultType;
   ObjectPoolManager::DestroyPooled(&gameObject());
 }
 

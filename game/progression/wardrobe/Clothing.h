@@ -149,7 +149,8 @@ class Clothing : public engine::Behaviour {
            engine::Transform* bodyParent, engine::Transform* rightArmParent, engine::Transform* leftArmParent,
            engine::Transform* rightLegParent, engine::Transform* leftLegParent, bool male, bool purgeExistingItems,
            bool verticalOffset);
-  // Every part back on the item with its creation pose and layer, then back to the pool.
+  // Every part back on the item with its creation pose and layer, and the item with its
+  // template's type, then back to the pool.
   void Recycle();
 
   static void Describe(engine::TypeBuilder& t);
@@ -166,6 +167,10 @@ class Clothing : public engine::Behaviour {
   // head A, head B.
   std::array<PartGroup, 7> Groups();
   ClothingDescriptor OwnDescriptor() const;
+
+  // The template's type: wearers overwrite `type` on the instances they mount, and a pooled
+  // instance must not hand the next user that changed type.
+  Type defaultType = Type::SHIRT;
 };
 
 MF_JSON_RECORD(Clothing::ClothingDescriptor, id, type, armorStat, speedStat, visibilityStat, capacityStat, healthStat,

@@ -201,5 +201,20 @@ TEST_F(ClothingRigTest, EveryReturnRestoresTheCreationPosesAndLayer) {
   }
 }
 
+TEST_F(ClothingRigTest, AReturnedItemGetsItsTemplateTypeBack) {
+  // A wearer mounts a starter hat as head armour; the next user of the pooled hat gets a hat.
+  Clothing* hat = Make("clothing_hat_00");
+  ASSERT_NE(hat, nullptr);
+  hat->type = T::HEAD_ARMOR;
+  body.Wear(*hat, true, true);
+  hat->Recycle();
+  hat = Make("clothing_hat_00");
+  ASSERT_NE(hat, nullptr);
+  EXPECT_EQ(hat->type, T::HAT);
+  hat->Generate(R::RARE);
+  EXPECT_EQ(hat->comboDescriptor.type, T::HAT);
+  EXPECT_EQ(hat->comboDescriptor.clothingParts.front().type, T::HAT);
+}
+
 }  // namespace
 }  // namespace game

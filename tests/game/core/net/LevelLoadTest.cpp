@@ -112,9 +112,9 @@ struct LevelCase {
   bool loadsArena;
 };
 
-class LevelTable : public NetworkFixture, public ::testing::WithParamInterface<LevelCase> {};
+class LevelByMap : public NetworkFixture, public ::testing::WithParamInterface<LevelCase> {};
 
-TEST_P(LevelTable, LoadLevel) {
+TEST_P(LevelByMap, ArenaMapsLoadTheArenaOthersReturnToTheStartMenu) {
   UseArenaStandIn();
   LoadFirstScene();
   manager().EnterOfflineMode(false);
@@ -140,7 +140,7 @@ TEST_P(LevelTable, LoadLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelTable,
+INSTANTIATE_TEST_SUITE_P(Levels, LevelByMap,
                          ::testing::Values(LevelCase{0, true}, LevelCase{1, true}, LevelCase{2, true},
                                            LevelCase{4, true}, LevelCase{3, false}, LevelCase{-1, false},
                                            LevelCase{5, false}, LevelCase{9, false}),

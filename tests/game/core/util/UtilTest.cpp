@@ -106,7 +106,7 @@ TEST_F(UtilTest, WeightedChoiceWithTheGeneratorNeverPicksAZeroWeight) {
   EXPECT_GT(counts[2], counts[0] * 2);
 }
 
-TEST_F(UtilTest, TimeToStringTable) {
+TEST_F(UtilTest, TimeToStringClampsToZeroAndShowsHoursOnRequest) {
   struct Case {
     float time;
     bool hour;
@@ -121,7 +121,7 @@ TEST_F(UtilTest, TimeToStringTable) {
   EXPECT_FALSE(Util::TimeToString(std::numeric_limits<float>::infinity(), false).empty());
 }
 
-TEST_F(UtilTest, OrdinalSuffixTable) {
+TEST_F(UtilTest, OrdinalSuffixGivesThToTheTeens) {
   const std::vector<std::pair<int, std::string>> cases = {
       {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},   {11, "11th"}, {12, "12th"},
       {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"}, {111, "111th"}, {112, "112th"},
@@ -130,7 +130,7 @@ TEST_F(UtilTest, OrdinalSuffixTable) {
   for (const auto& [n, text] : cases) EXPECT_EQ(Util::OrdinalSuffix(n), text);
 }
 
-TEST_F(UtilTest, ParseResponseCodeTable) {
+TEST_F(UtilTest, ParseResponseCodeReadsTheSecondPartOrLogsWhy) {
   struct Case {
     const char* line;
     int code;
@@ -220,7 +220,7 @@ TEST_F(HierarchyTest, SetLayerRecursivelyReachesEveryDescendant) {
   Util::SetLayerRecursively(nullptr, 3);
 }
 
-TEST_F(UtilTest, AngleSignedTable) {
+TEST_F(UtilTest, AngleSignedIsPositiveTurningRightAboutTheAxis) {
   EXPECT_NEAR(Util::AngleSigned(Vector3::forward, Vector3::right, Vector3::up), 90, 1e-4);
   EXPECT_NEAR(Util::AngleSigned(Vector3::right, Vector3::forward, Vector3::up), -90, 1e-4);
   EXPECT_NEAR(Util::AngleSigned(Vector3::forward, Vector3::back, Vector3::up), 180, 1e-4);

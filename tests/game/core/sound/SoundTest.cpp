@@ -114,7 +114,7 @@ TEST_F(SoundTest, TableLookupAndRequestsThatPlayNothing) {
   EXPECT_EQ(rec().plays()[3].clip, "Menu_Back");
 }
 
-TEST_F(SoundTest, AttenuateTable) {
+TEST_F(SoundTest, AttenuationFollowsTheCurveOverFlatDistance) {
   SoundManager* m = Service();
   struct Case {
     Vector3 sound;

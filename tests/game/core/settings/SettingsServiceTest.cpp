@@ -143,7 +143,7 @@ TEST_F(SettingsServiceTest, TheRoomCopyIsInForceOnlyInARoom) {
   EXPECT_FALSE(game::RoomSettingsText());
 }
 
-TEST_F(SettingsServiceTest, RoomCopyTable) {
+TEST_F(SettingsServiceTest, RoomTextThatReadsWholeGivesACopyElseTheGlobalRecord) {
   Service();
   EnterRoom({});
   Settings partial;
@@ -205,7 +205,7 @@ TEST_F(SettingsServiceTest, RefreshThrottle) {
   EXPECT_EQ(ServerSideSettings::CurrentSettings(), ServerSideSettings::settings) << "nothing else changes";
 }
 
-TEST_F(SettingsServiceTest, UpdatePromptTable) {
+TEST_F(SettingsServiceTest, UpdatePromptShowsOnlyANewerVersionWithTitleAndBody) {
   struct Case {
     const char* game;
     const char* offered;

@@ -56,7 +56,7 @@ TEST(SettingsRecordTest, EveryFieldSurvivesARoundTrip) {
   EXPECT_EQ(SettingsRecord::FromJson(s.ToJson()), s);
 }
 
-TEST(SettingsRecordTest, ReadTable) {
+TEST(SettingsRecordTest, ReadTakesAnObjectWhoseMembersHaveTheirTypes) {
   SettingsRecord partial;
   partial.maxPlayers = 5;
   partial.healAmount = 0.25f;

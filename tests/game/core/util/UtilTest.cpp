@@ -86,13 +86,22 @@ TEST_F(UtilTest, WeightedChoiceFallsBackToTheFirstWhenNoRunningTotalReachesR) {
   EXPECT_EQ(Util::WeightedChoice<int>(weights, {4, 5}), 5);
 }
 
-TEST_F(UtilTest, WeightedChoiceRefusesListsOfDifferentLengths) {
+TEST_F(UtilTest, WeightedChoiceRefusesFewerChoicesThanWeights) {
   ErrorLog log;
   Random::Script({0.9f});
   EXPECT_EQ(Util::WeightedChoice<int>({1, 1, 1}, {7, 8}), 7);
   EXPECT_EQ(Util::WeightedChoice<int>({1}, {}), 0);
   EXPECT_EQ(Random::ScriptedRemaining(), 1u) << "nothing drawn";
   EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST_F(UtilTest, WeightedChoiceWalksTheWeightsOfALongerChoiceList) {
+  ErrorLog log;
+  Random::Script({0.9f, 1.0f});
+  EXPECT_EQ(Util::WeightedChoice<int>({1, 1}, {7, 8, 9}), 8);
+  EXPECT_EQ(Util::WeightedChoice<int>({1, 3}, {7, 8, 9, 10}), 8) << "the choices past the weights are never drawn";
+  EXPECT_EQ(Random::ScriptedRemaining(), 0u);
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(UtilTest, WeightedChoiceWithTheGeneratorNeverPicksAZeroWeight) {

@@ -175,6 +175,38 @@ TEST_F(LevelLoad, AJoinedRoomWithoutAnIntegerMapIsLeftWithTheJoinFailPrompt) {
   }
 }
 
+// Each join reads the room's "settings" property: a text becomes the room copy (an empty one
+// makes it the global copy itself); no text there (absent, or another type) leaves it as it was.
+TEST_F(LevelLoad, EachJoinAdoptsTheRoomsSettingsTextOrKeepsTheRoomCopy) {
+  UseArenaStandIn();
+  LoadFirstScene();
+  manager().EnterOfflineMode(false);
+  auto join = [&](NetProperties props) {
+    client().LeaveRoom();
+    world.Step();
+    props.Set("map", NetValue(std::int32_t{0}));
+    manager().offlineCustomProperties = props;
+    RoomOptions o;
+    o.customRoomProperties = props;
+    ASSERT_TRUE(client().CreateRoom("", o));
+    ASSERT_TRUE(client().inRoom());
+    world.Step(3);
+  };
+  ServerSideSettings::Settings record;
+  record.maxPlayers = 6;
+  join({{"settings", json::Write(record)}});
+  const auto copy = ServerSideSettings::roomSettings;
+  ASSERT_NE(copy, ServerSideSettings::settings);
+  EXPECT_EQ(*copy, record);
+  EXPECT_EQ(ServerSideSettings::CurrentSettings(), copy);
+  join({{"settings", std::int32_t{5}}});
+  EXPECT_EQ(ServerSideSettings::roomSettings, copy) << "a number under settings";
+  join({});
+  EXPECT_EQ(ServerSideSettings::roomSettings, copy) << "no settings";
+  join({{"settings", std::string()}});
+  EXPECT_EQ(ServerSideSettings::roomSettings, ServerSideSettings::settings) << "an empty text";
+}
+
 TEST_F(LevelLoad, TheTutorialRoomIsClosedInvisibleForOneAndLoadsTheArena) {
   UseArenaStandIn();
   LoadFirstScene();

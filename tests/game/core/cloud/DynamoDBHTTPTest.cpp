@@ -161,7 +161,9 @@ TEST_F(Cloud, ConfigFilesThatAreRefused) {
     EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
     EXPECT_EQ(problem.find('\n'), std::string::npos);
     EXPECT_EQ(problem.find("pw123"), std::string::npos);
-    if (!::getenv("MF_CLOUD_ENDPOINT")) EXPECT_FALSE(s.complete());
+    if (!::getenv("MF_CLOUD_ENDPOINT")) {
+      EXPECT_FALSE(s.complete());
+    }
   }
 }
 

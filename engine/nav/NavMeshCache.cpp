@@ -63,6 +63,10 @@ bool NavMeshCache::Store(const std::string& hash, const NavMeshData& data, std::
   const fs::path tmp = dir / (hash + ".tmp");
   const std::vector<std::uint8_t> bytes = data.Serialize();
   {
+    // Owner-only, like everything else in the state folder.
+    std::error_code gone;
+    fs::remove(tmp, gone);
+    Paths::CreatePrivateFile(tmp);
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {

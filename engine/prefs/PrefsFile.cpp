@@ -287,6 +287,7 @@ std::unique_ptr<PrefsFile::Connection> StartFresh(const std::filesystem::path& p
     Warn(PathText(path) + " is damaged (" + reason + "); moved it aside to " + PathText(*aside) +
                     " and started with defaults");
     PrefMap none;
+    Paths::CreatePrivateFile(path);
     Attempt fresh = TryOpen(path, none);
     if (fresh.outcome != Outcome::Usable) {
         Warn("cannot start a fresh " + PathText(path) + " (" + fresh.reason + "); preferences stay in memory");

@@ -148,6 +148,9 @@ TEST_F(CraftedCacheTest, ACraftedFileInTheCacheReadsAsNoEntry) {
   EXPECT_FALSE(NavMeshCache::Load(hash, out));
   ASSERT_TRUE(NavMeshCache::Store("def456", good_));
   EXPECT_TRUE(NavMeshCache::Load("def456", out));
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(NavMeshCache::Directory() / "def456.bin").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LoadContext.h"

@@ -1,7 +1,7 @@
 #include "game/core/net/NetworkManagerQor.h"
 
 #include "engine/core/Debug.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/json/Json.h"
 #include "engine/net/NetClient.h"
 #include "engine/scene/FrameHooks.h"

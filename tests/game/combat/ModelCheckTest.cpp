@@ -65,6 +65,7 @@ TEST_F(ModelCheckTest, EachBrokenModelIsReportedByName) {
     Json* hand = Child(*Child(*Child(*Child(*Child(n, "Bip001"), "body_pivot"), "tolvane"), "arm_right_pivot"),
                        "Bip001 R Finger0");
     hand->erase("children");
+    n["components"][0]["id"] = "clothing_hat_00";
   });
   factory->ragdollPrefab = Edited(factory->ragdollPrefab, [](Json& n) { Child(n, "Bip001 L Foot")->erase("components"); });
 
@@ -79,10 +80,11 @@ TEST_F(ModelCheckTest, EachBrokenModelIsReportedByName) {
            "head female_head_03: the model's id is \"female_head_3\"",
            "head female_head_03: no shooting head model",
            "body Tests/Broken/Models/Bodies/Tolvane: \"Bip001 R Finger0\" has no child for the aim pivot",
+           "body Tests/Broken/Models/Bodies/Tolvane: its id \"clothing_hat_00\" is also a clothing id",
            "ragdoll: node \"Bip001 L Foot\" has no rigid body",
        })
     EXPECT_TRUE(Has(problems, expected)) << expected;
-  EXPECT_EQ(problems.size(), 10u);
+  EXPECT_EQ(problems.size(), 11u);
 }
 
 }  // namespace

@@ -15,8 +15,9 @@
 #include "game/progression/wardrobe/ClothingType.h"
 
 namespace engine {
+class Transform;
 class TypeBuilder;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -83,6 +84,12 @@ class Clothing : public engine::Behaviour {
   static void DeselectClothing(Type type) { SelectClothing(type, ""); }
   // The stored key of a type's menu slot, or nullptr.
   static const char* MenuSlotKey(Type type);
+
+  // Mounts this item on a body's parents (each may be null).
+  void Rig(engine::Transform* headParent, engine::Transform* headParent_A, engine::Transform* headParent_B,
+           engine::Transform* bodyParent, engine::Transform* rightArmParent, engine::Transform* leftArmParent,
+           engine::Transform* rightLegParent, engine::Transform* leftLegParent, bool male, bool purgeExistingItems,
+           bool verticalOffset);
 
   static void Describe(engine::TypeBuilder& t);
 };

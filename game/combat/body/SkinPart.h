@@ -20,10 +20,11 @@ class SkinPart : public engine::Behaviour {
   void ShareMaterial(const std::shared_ptr<engine::Material>& sharedMaterial);
 };
 
+// Material copies are reference counted: a renderer's own copy goes with the renderer.
 class BraTech : public engine::Behaviour {
  public:
+  // The first renderer's own material takes the colour and is shared with the rest.
   std::shared_ptr<engine::Material> Colorize(const engine::Color& color);
-  void OnDestroy() override;
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "game/combat/body/Body.h"
 #include "game/combat/input/InputManager.h"
 #include "game/combat/input/Joystick.h"
+#include "game/match/world/FootstepZone.h"
 
 namespace game {
 
@@ -135,7 +136,10 @@ void NetworkedPlayer::InputMovement() {
     if (NavMesh::Raycast(position, navMeshHit0.position, navMeshHit1, NavMesh::AllAreas))
       destination = navMeshHit1.position;
   }
-  if (navMeshHit0.mask != lastArea) lastArea = navMeshHit0.mask;
+  if (navMeshHit0.mask != lastArea) {
+    if (body) body->surfaceType = FootstepZone::NavMaskToSurfaceType(navMeshHit0.mask);
+    lastArea = navMeshHit0.mask;
+  }
   transform().SetPosition(destination);
   moveVelocity = dt > 0 ? delta / dt : Vector3();
 }

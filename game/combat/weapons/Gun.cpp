@@ -74,7 +74,7 @@ GunAttachment* CreateAttachment(std::string_view attachmentId) {
 
 void Gun::Describe(TypeBuilder& t) {
   t.Field("id", &Gun::id)
-      .Field("type", &Gun::type)
+      .Field("gunType", &Gun::type)
       .Field("attachmentBlackList", &Gun::attachmentBlackList)
       .Field("attachmentWhiteList", &Gun::attachmentWhiteList)
       .Field("menuMuzzle", &Gun::menuMuzzle)

@@ -9,7 +9,7 @@ MF_COMPONENT(GunAttachment);
 // No start step shrinks the model: a mounted attachment keeps scale one, new or pooled.
 void GunAttachment::Describe(engine::TypeBuilder& t) {
   t.Field("id", &GunAttachment::id)
-      .Field("type", &GunAttachment::type)
+      .Field("attachmentType", &GunAttachment::type)
       .Field("supportedGunTypes", &GunAttachment::supportedGunTypes)
       .Field("damageModifier", &GunAttachment::damageModifier)
       .Field("rateOfFireModifier", &GunAttachment::rateOfFireModifier)

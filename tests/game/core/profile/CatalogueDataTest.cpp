@@ -181,7 +181,7 @@ TEST_F(CatalogueDataTest, TheSpecialBodyAndTheRagdollCarryTheRigNodes) {
   for (const char* node : {"tolvane", "Bip001", "Bip001 R Finger0", "Bip001 L Finger0", "Bip001 L Foot",
                            "Bip001 R Foot", "arm_right_female", "arm_right_pivot"})
     EXPECT_TRUE(HasDeep(*body, node)) << node;
-  Transform* finger = body->transform().Find("Bip001/body_pivot/arm_right_pivot/Bip001 R Finger0");
+  Transform* finger = body->transform().Find("Bip001/body_pivot/tolvane/arm_right_pivot/Bip001 R Finger0");
   ASSERT_NE(finger, nullptr);
   EXPECT_GE(finger->children().size(), 1u);
   GameObject* ragdoll = factory->CreateRagdoll();

@@ -177,6 +177,9 @@ void NetworkedPlayer::SetUpPlayer(std::string jsonSetup, bool show) {
   }
   Head* h = Head::Create(headId);
   Body* b = Body::Create(h ? h->male : true);
+  // A later appearance (a bot's newcomer call after the buffered one) replaces the body
+  // instead of stacking a second one.
+  if (b && body) Object::Destroy(&body->gameObject());
   if (b) {
     body = b;
     if (h) b->RigHead(h);

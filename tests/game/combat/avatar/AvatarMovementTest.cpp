@@ -5,6 +5,7 @@
 #include "AvatarFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
+#include "engine/input/Touch.h"
 #include "engine/nav/NavMesh.h"
 #include "game/combat/body/Body.h"
 
@@ -173,6 +174,34 @@ TEST_F(Walk, PickingUpHoldsTheAvatarUntilTheBodyReleasesIt) {
   p->GetBody()->ResetPickup();
   world.StepSeconds(0.5);
   EXPECT_GT(p->transform().position().x, before.x + 1);
+}
+
+TEST_F(Walk, TouchesOnTheArenaHudDrawTheMoveStick) {
+  NetworkedPlayer* p = SpawnAt(Vector3(100, 0, -130));
+  ASSERT_NE(p, nullptr);
+  game::InputManager* im = game::InputManager::Instance();
+  ASSERT_NE(im, nullptr);
+  GameObject* origin = im->leftOrigin.get();
+  GameObject* thumb = im->leftThumb.get();
+  ASSERT_TRUE(origin && thumb);
+  EXPECT_FALSE(origin->activeSelf());
+  const Vector3 start = p->transform().position();
+  Input::SimulateTouch(1, TouchPhase::Began, Vector2(200, 300));
+  world.Step();
+  EXPECT_EQ(im->moveIndex, 1);
+  EXPECT_TRUE(origin->activeSelf());
+  EXPECT_NEAR(Vector3::Distance(origin->transform().position(), Vector3(200, 300, 0)), 0, 0.5f);
+  for (int i = 1; i <= 10; ++i) {
+    Input::SimulateTouch(1, TouchPhase::Moved, Vector2(200 + 30.0f * i, 300));
+    world.Step();
+  }
+  EXPECT_NEAR(Vector3::Distance(thumb->transform().position(), Vector3(250, 300, 0)), 0, 0.5f);
+  world.StepSeconds(0.5);
+  EXPECT_GT(p->transform().position().x, start.x + 1) << "the held stick walks the avatar";
+  Input::SimulateTouch(1, TouchPhase::Ended, Vector2(500, 300));
+  world.Step();
+  EXPECT_FALSE(origin->activeSelf());
+  EXPECT_FALSE(thumb->activeSelf());
 }
 
 struct GaitCase {

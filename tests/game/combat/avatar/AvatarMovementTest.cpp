@@ -7,6 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/Touch.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Layers.h"
 #include "game/combat/body/Body.h"
 
 namespace avatartest {
@@ -202,6 +204,29 @@ TEST_F(Walk, TouchesOnTheArenaHudDrawTheMoveStick) {
   world.Step();
   EXPECT_FALSE(origin->activeSelf());
   EXPECT_FALSE(thumb->activeSelf());
+}
+
+TEST_F(Walk, GunRisesBeforeAnObstacleWithinReach) {
+  NetworkedPlayer* p = SpawnAt(Vector3(100, 0, -130));
+  ASSERT_NE(p, nullptr);
+  world.Step();
+  ASSERT_TRUE(p->rightArmTransform);
+  ASSERT_NE(p->BodyPivot(), nullptr);
+  EXPECT_FALSE(p->aimingUp);
+  // A thin wall across the facing, its near face 1.5 and then 1.6 units from the arm.
+  GameObject* wall = GameObject::Create("Wall");
+  wall->SetLayer(LayerMask::NameToLayer("Obstacles"));
+  auto* box = wall->AddComponent<BoxCollider>();
+  box->size = Vector3(4, 4, 0.2f);
+  for (auto [gap, up] : {std::pair{1.5f, true}, std::pair{1.6f, false}, std::pair{1.45f, true}}) {
+    SCOPED_TRACE(gap);
+    Vector3 arm = p->rightArmTransform->position();
+    Vector3 ahead = p->BodyPivot()->forward();
+    wall->transform().SetPosition(arm + ahead * (gap + 0.1f));
+    wall->transform().SetRotation(Quaternion::LookRotation(ahead));
+    world.Step();
+    EXPECT_EQ(p->aimingUp, up);
+  }
 }
 
 struct GaitCase {

@@ -3,7 +3,9 @@
 #include "AvatarFixture.h"
 #include "engine/net/LoopbackHub.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
 #include "game/combat/body/Body.h"
+#include "game/core/net/ConnectionOverlay.h"
 
 namespace avatartest {
 namespace {
@@ -174,6 +176,29 @@ TEST_F(TwoClients, CopyOfADepartedOwnerLeavesNothingShown) {
       EXPECT_NE(p.get(), held.get());
     }
   }
+}
+
+TEST_F(TwoClients, NeverSpawnedPlayerClosesTheRoomWithCode26) {
+  ASSERT_NE(owner, nullptr);
+  GameObject* overlay = GameObject::Create("ConnectionOverlay");
+  GameObject* prompt = GameObject::Create("JoinFailPrompt");
+  prompt->SetActive(false);
+  auto* text = GameObject::Create("Message")->AddComponent<Text>();
+  auto* o = overlay->AddComponent<game::ConnectionOverlay>();
+  o->joinFailPrompt = prompt;
+  o->joinFailText = text;
+  // Online the matchmaking wait is 20 s; the default rating adds 10 s.
+  world.StepSeconds(29.6);
+  ASSERT_TRUE(a.room());
+  EXPECT_TRUE(a.room()->isOpen);
+  EXPECT_FALSE(prompt->activeSelf());
+  world.StepSeconds(0.6);
+  EXPECT_FALSE(a.room()->isOpen);
+  EXPECT_TRUE(prompt->activeSelf());
+  EXPECT_NE(text->text.find("26"), std::string::npos) << text->text;
+  EXPECT_FALSE(game::MatchManager::Instance()->matchEnded);
+  world.StepSeconds(1.1);
+  EXPECT_TRUE(game::MatchManager::Instance()->matchEnded);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Layers.h"
+#include "engine/ui/EventSystem.h"
 #include "game/combat/body/Body.h"
 
 namespace avatartest {
@@ -227,6 +228,26 @@ TEST_F(Walk, GunRisesBeforeAnObstacleWithinReach) {
     world.Step();
     EXPECT_EQ(p->aimingUp, up);
   }
+}
+
+TEST_F(Walk, DragOnTheLookAreaTurnsTheBodyOnly) {
+  NetworkedPlayer* p = SpawnAt(Vector3(100, 0, -130));
+  ASSERT_NE(p, nullptr);
+  world.Step();
+  ASSERT_NE(p->BodyPivot(), nullptr);
+  const Quaternion avatarTurn = p->transform().rotation();
+  EventSystem::PointerDown(0, Vector2(900, 300));
+  for (int i = 1; i <= 10; ++i) {
+    EventSystem::PointerMove(0, Vector2(900.0f + 20 * i, 300));
+    world.Step();
+  }
+  EventSystem::PointerUp(0, Vector2(1100, 300));
+  world.Step();
+  float yaw = game::Joystick::Qu().eulerAngles().y;
+  EXPECT_GT(yaw, 1.0f);
+  EXPECT_NEAR(p->BodyPivot()->eulerAngles().y, yaw, 0.01f);
+  EXPECT_NEAR(p->BodyPivot()->eulerAngles().z, 0, 0.01f);
+  EXPECT_EQ(p->transform().rotation(), avatarTurn) << "only the body pivot turns";
 }
 
 struct GaitCase {

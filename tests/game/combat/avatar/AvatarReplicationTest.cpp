@@ -178,6 +178,42 @@ TEST_F(TwoClients, CopyOfADepartedOwnerLeavesNothingShown) {
   }
 }
 
+TEST_F(TwoClients, LateJoinerSeesLiveAvatarsSpawnedAndDeadOnesHidden) {
+  ASSERT_NE(owner, nullptr);
+  owner->DoSpawn();
+  Exchange(3);
+  NetClient c;
+  hub.Attach(c);
+  c.Connect();
+  Exchange(2);
+  c.JoinRoom("r");
+  Exchange(6);
+  NetworkView* v = c.FindView(owner->networkView()->viewId());
+  ASSERT_NE(v, nullptr);
+  auto* late = v->GetComponent<NetworkedPlayer>();
+  ASSERT_NE(late, nullptr);
+  EXPECT_NE(late->GetBody(), nullptr);
+  EXPECT_TRUE(late->IsAlive());
+  EXPECT_EQ(late->transform().position(), owner->transform().position());
+  // After a death, a newcomer builds the avatar and leaves it hidden and idle.
+  owner->networkView()->Rpc("Die", RpcTarget::All, Vector3(), 0.0f);
+  Exchange(3);
+  NetClient d;
+  hub.Attach(d);
+  d.Connect();
+  Exchange(2);
+  d.JoinRoom("r");
+  Exchange(6);
+  NetworkView* w = d.FindView(owner->networkView()->viewId());
+  ASSERT_NE(w, nullptr);
+  auto* later = w->GetComponent<NetworkedPlayer>();
+  ASSERT_NE(later, nullptr);
+  EXPECT_FALSE(later->hasSpawned);
+  EXPECT_TRUE(later->isHidden);
+  d.Reset();
+  c.Reset();
+}
+
 TEST_F(TwoClients, NeverSpawnedPlayerClosesTheRoomWithCode26) {
   ASSERT_NE(owner, nullptr);
   GameObject* overlay = GameObject::Create("ConnectionOverlay");

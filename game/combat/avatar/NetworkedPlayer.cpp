@@ -384,7 +384,6 @@ Routine NetworkedPlayer::SpawnOrLeave() {
   double deadline = Time::time + MatchManager::StartTimerLength() + window;
   while (Time::time < deadline || Time::time < UIManager::lastMatchmakingChange + 7) co_await NextFrame{};
   if (hasSpawned) co_return;
-  spawnDeadlinePassed_ = true;
   if (MatchManager* m = MatchManager::Instance()) m->CloseRoom();
   Services::Analytics().CustomEvent("didNotSpawn");
   StartCoroutine(WaitThenEndGame(1, 26));

@@ -2,6 +2,8 @@
 // spawn announcement and its state stream.
 #include "AvatarFixture.h"
 #include "engine/net/LoopbackHub.h"
+#include <cmath>
+
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/combat/body/Body.h"
@@ -98,6 +100,42 @@ TEST_F(TwoClients, StreamRoundTripsAndItsFirstReadTeleports) {
   owner->transform().SetPosition(next);
   ASSERT_TRUE(StreamDelivers(next));
   EXPECT_EQ(copy->transform().position(), far);
+}
+
+TEST_F(TwoClients, ShortOrBrokenStreamUpdatesChangeNothing) {
+  ASSERT_NE(copy, nullptr);
+  copy->health = 0.75f;
+  copy->smgAmmo = 33;
+  const Vector3 before = copy->syncedPosition;
+  auto feed = [&](auto&& write) {
+    NetStream out;
+    write(out);
+    ByteWriter bytes;
+    out.Finish(bytes);
+    NetStream in(bytes.bytes().data(), bytes.size(), &b);
+    copy->OnNetSerializeView(in, NetMessageInfo{});
+  };
+  // Three of the eight values.
+  feed([](NetStream& s) {
+    s.SendNext(Vector3(1, 2, 3));
+    s.SendNext(Quaternion::identity);
+    s.SendNext(0.1f);
+  });
+  // All eight, with a position that is not a number.
+  feed([](NetStream& s) {
+    s.SendNext(Vector3(std::nanf(""), 0, 0));
+    s.SendNext(Quaternion::identity);
+    s.SendNext(0.1f);
+    s.SendNext(true);
+    s.SendNext(1);
+    s.SendNext(1);
+    s.SendNext(1);
+    s.SendNext(1);
+  });
+  EXPECT_EQ(copy->syncedPosition, before);
+  EXPECT_FLOAT_EQ(copy->health, 0.75f);
+  EXPECT_EQ(copy->smgAmmo, 33);
+  EXPECT_FALSE(copy->isDead);
 }
 
 struct Offset {

@@ -14,6 +14,7 @@
 #include "game/combat/avatar/FollowPlayer.h"
 #include "game/combat/avatar/PersistentAudioListener.h"
 #include "game/combat/body/Body.h"
+#include "game/combat/body/Head.h"
 
 namespace avatartest {
 namespace {
@@ -68,12 +69,20 @@ TEST_F(Walk, StickDirectionAloneSetsTheWalk) {
   Vector3 before = p->transform().position();
   world.StepSeconds(1);
   EXPECT_NEAR((p->transform().position() - before).x, 3.0f, 0.1f);
-  // Firing walks at 1.5.
+  // Firing walks at 1.5, with the shooting face on.
   p->ShortDown();
+  EXPECT_TRUE(p->IsFiring());
+  game::Head* head = p->GetBody()->head.get();
+  ASSERT_TRUE(head && head->headModel_shooting && head->headModel_normal);
+  EXPECT_TRUE(head->headModel_shooting->activeSelf());
+  EXPECT_FALSE(head->headModel_normal->activeSelf());
   before = p->transform().position();
   world.StepSeconds(1);
   EXPECT_NEAR((p->transform().position() - before).x, 1.5f, 0.1f);
   p->ShortUp();
+  EXPECT_FALSE(p->IsFiring());
+  EXPECT_TRUE(head->headModel_normal->activeSelf());
+  EXPECT_EQ(p->AttackOffset(), Vector3());
   ReleaseMoveStick();
   before = p->transform().position();
   world.StepSeconds(0.5);

@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   options.headless = cl.headless;
   options.seed = cl.seed;
   options.dataDir = cl.dataDir;
-  // Until the start menu exists, a headless run plays the offline match by itself.
-  options.autoplay = cl.headless;
+  // Until the start menu exists, every run (windowed too) plays the offline match by itself.
+  options.autoplay = true;
   Engine::Boot(options);
   PlayerPrefs::Open(Paths::DataDir() / "prefs.sqlite3");
   if (!cl.inputScript.empty()) {

@@ -185,9 +185,8 @@ TEST_F(Walk, PickingUpHoldsTheAvatarUntilTheBodyReleasesIt) {
   Vector3 before = p->transform().position();
   world.StepSeconds(0.5);
   EXPECT_EQ(p->transform().position(), before);
-  // The body's end-of-pick-up event frees it again.
-  p->GetBody()->ResetPickup();
-  world.StepSeconds(0.5);
+  // The pick-up clip's end event frees it again.
+  world.StepSeconds(1.0);
   EXPECT_GT(p->transform().position().x, before.x + 1);
 }
 

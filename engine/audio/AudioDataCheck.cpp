@@ -3,7 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace engine {

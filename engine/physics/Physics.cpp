@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/PhysicsWorld.h"
-#include "engine/scene/FrameHooks.h"
 
 namespace engine {
 

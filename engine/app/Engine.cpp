@@ -18,6 +18,13 @@ bool Engine::autoplay_ = false;
 bool Engine::inFrame_ = false;
 
 namespace {
+// The window's focus loss, minimise and restore (raised by the platform) reach the behaviours.
+// Quit is not mapped: Shutdown broadcasts it itself.
+[[maybe_unused]] const bool appEventsReachBehaviours = FrameHooks::OnAppEvent([](AppEvent e) {
+  if (e == AppEvent::Pause || e == AppEvent::Resume) World::BroadcastApplicationPause(e == AppEvent::Pause);
+  if (e == AppEvent::FocusLost || e == AppEvent::FocusGained) World::BroadcastApplicationFocus(e == AppEvent::FocusGained);
+});
+
 // The frame loop owns the clock: a test world starts at time zero with default steps.
 [[maybe_unused]] const bool registered = FrameHooks::OnReset("frame clock", [] { Time::Reset(); }, {}, ResetOrder::Clock);
 
@@ -28,6 +35,7 @@ void CheckBetweenPhases() {
   MF_CHECK(RoutineScheduler::PhaseDepth() == 0, "a frame phase is still walking the routines between frames");
   MF_CHECK(!World::loading(), "a scene or template load is still open between frames");
 }
+
 std::vector<std::pair<std::string, std::function<std::string()>>>& summaryFields() {
   static std::vector<std::pair<std::string, std::function<std::string()>>> fields;
   return fields;

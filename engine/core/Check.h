@@ -13,8 +13,8 @@ std::string TypeName(const std::type_info& type);
 
 }  // namespace engine
 
-#define MF_CHECK(condition, message)                                    \
-  do {                                                                  \
-    if (!(condition)) [[unlikely]]                                      \
-      ::engine::CheckFailed(__FILE__, __LINE__, (message));             \
+#define MF_CHECK(condition, message)                        \
+  do {                                                      \
+    if (!(condition)) [[unlikely]]                          \
+      ::engine::CheckFailed(__FILE__, __LINE__, (message)); \
   } while (0)

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace engine {

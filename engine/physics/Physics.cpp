@@ -2,11 +2,12 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/PhysicsWorld.h"
-#include "engine/scene/FrameHooks.h"
 
 namespace engine {
 
@@ -16,6 +17,10 @@ using detail::ToBt;
 namespace {
 [[maybe_unused]] const bool stepHook = FrameHooks::Add(FramePhase::FixedStep, [] {
   if (Physics::autoSimulation) PhysicsWorld::Get().Step(Time::fixedDeltaTime);
+});
+[[maybe_unused]] const bool reset = FrameHooks::OnReset("physics", Physics::ResetSettings, [] {
+  const std::size_t n = PhysicsWorld::Get().listedCount();
+  return n == 0 ? std::string() : std::to_string(n) + " colliders or bodies still in the world";
 });
 }  // namespace
 

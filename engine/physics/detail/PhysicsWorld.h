@@ -140,6 +140,8 @@ class PhysicsWorld {
   bool LayersCollide(int a, int b) const { return (layerIgnore_[a & 31] & (1u << (b & 31))) == 0; }
   void ResetSettings();
   void DebugLines(std::vector<std::pair<Vector3, Vector3>>& out);
+  // Colliders and bodies still listed; none once their objects are gone.
+  std::size_t listedCount() const { return colliders_.size() + bodies_.size(); }
 
   // May these two colliders touch or trigger each other (layers, ignored pairs, destroys)?
   bool PairAllowed(const ColliderState& a, const ColliderState& b) const;

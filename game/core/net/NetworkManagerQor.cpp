@@ -4,7 +4,7 @@
 #include "engine/core/StringUtil.h"
 #include "engine/json/Json.h"
 #include "engine/net/NetClient.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/core/net/ConnectionOverlay.h"
@@ -23,7 +23,7 @@ Ref<NetworkManagerQor> NetworkManagerQor::networkManager;
 
 namespace {
 
-[[maybe_unused]] const bool reset = FrameHooks::OnReset([] {
+[[maybe_unused]] const bool reset = FrameHooks::OnReset("room manager", [] {
   NetworkManagerQor::stealthMode = false;
   LevelManager::hostLevel = Level::COUNT;
 });

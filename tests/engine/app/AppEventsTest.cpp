@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/testing/TestWorld.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/testing/TestWorld.h"
 

@@ -1,8 +1,8 @@
-#include "engine/scene/FrameHooks.h"
+// The frame, lifecycle and reset hook lists.
+#include "engine/hooks/FrameHooks.h"
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 namespace engine {
 
@@ -10,6 +10,12 @@ namespace {
 struct Hook {
   int order;
   std::function<void()> fn;
+};
+struct ResetHook {
+  std::string module;
+  std::function<void()> reset;
+  std::function<std::string()> check;
+  int order;
 };
 std::array<std::vector<Hook>, 7>& hooks() {
   static std::array<std::vector<Hook>, 7> h;
@@ -19,19 +25,33 @@ std::vector<std::function<void(AppEvent)>>& appHooks() {
   static std::vector<std::function<void(AppEvent)>> h;
   return h;
 }
-std::vector<std::function<void()>>& resetHooks() {
-  static std::vector<std::function<void()>> h;
+std::vector<ResetHook>& resetHooks() {
+  static std::vector<ResetHook> h;
   return h;
 }
 }  // namespace
 
-bool FrameHooks::OnReset(std::function<void()> fn) {
-  resetHooks().push_back(std::move(fn));
+bool FrameHooks::OnReset(std::string module, std::function<void()> reset, std::function<std::string()> check,
+                         int order) {
+  auto& list = resetHooks();
+  list.push_back({std::move(module), std::move(reset), std::move(check), order});
+  std::stable_sort(list.begin(), list.end(), [](const ResetHook& a, const ResetHook& b) { return a.order < b.order; });
   return true;
 }
 
 void FrameHooks::ResetModules() {
-  for (auto& h : resetHooks()) h();
+  for (auto& h : resetHooks())
+    if (h.reset) h.reset();
+}
+
+std::vector<std::string> FrameHooks::Leftovers() {
+  std::vector<std::string> out;
+  for (auto& h : resetHooks()) {
+    if (!h.check) continue;
+    std::string left = h.check();
+    if (!left.empty()) out.push_back(h.module + ": " + left);
+  }
+  return out;
 }
 
 bool FrameHooks::Add(FramePhase phase, std::function<void()> fn, int order) {

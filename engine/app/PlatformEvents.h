@@ -1,6 +1,6 @@
 // Raw SDL events of the window, for engine modules that need more than Input gives (never for
-// game code). Header-only, so a module can subscribe without linking the platform module; the
-// window calls Dispatch for every event it pumps, before its own handling.
+// game code). Header-only and beside the window seam, so a module can subscribe without linking
+// or including the platform module; the window passes every event it pumps to Dispatch first.
 #pragma once
 #include <functional>
 #include <utility>

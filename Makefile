@@ -14,6 +14,9 @@ ifeq ($(MF_WERROR),1)
   CMAKE_FLAGS += -DMF_WERROR=ON
 endif
 ARGS ?=
+# Ninja when it is installed. A build folder that another generator configured is configured
+# afresh (its cache and CMake's own files go; the built objects are simply rebuilt).
+GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 
 .PHONY: run test build deps configure bench clean
 
@@ -25,7 +28,11 @@ deps:
 	  { echo "make: the node test peers could not be installed: their tests will be skipped"; [ "$(MF_REQUIRE_PEERS)" != 1 ]; }
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@if [ -f $(BUILD)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=$(GENERATOR)' $(BUILD)/CMakeCache.txt; then \
+	  echo "make: $(BUILD) was configured with another generator; configuring it again for $(GENERATOR)"; \
+	  rm -rf $(BUILD)/CMakeCache.txt $(BUILD)/CMakeFiles; \
+	fi
+	@cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

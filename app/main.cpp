@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/DataCheck.h"
 #include "engine/app/Engine.h"
 #include "engine/app/WindowHost.h"
 #include "engine/core/Debug.h"
@@ -26,7 +27,7 @@ using namespace engine;
 namespace {
 
 int CheckData() {
-  auto problems = SceneLoader::CheckAllData();
+  auto problems = DataCheck::Run();
   for (auto& p : problems) std::cerr << p << "\n";
   std::cout << (problems.empty() ? "data ok" : std::to_string(problems.size()) + " problem(s) in data") << "\n";
   return problems.empty() ? 0 : 1;
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
   options.headless = cl.headless;
   options.seed = cl.seed;
   options.dataDir = cl.dataDir;
-  // Until the start menu exists, a headless run plays the offline match by itself.
-  options.autoplay = cl.headless;
+  // Until the start menu exists, every run (windowed too) plays the offline match by itself.
+  options.autoplay = true;
   Engine::Boot(options);
   PlayerPrefs::Open(Paths::DataDir() / "prefs.sqlite3");
   if (!cl.inputScript.empty()) {

@@ -16,4 +16,12 @@ if [ -n "$found" ]; then
   done <<<"$found"
   exit 1
 fi
+# The library's own calls give it away even where its name does not appear.
+api='is_(string|object|array|number|boolean|null)\(\)|\.dump\(|ordered_json|Json::parse\(|Json::array\('
+used=$(grep -rInE "$api" game || true)
+if [ -n "$used" ]; then
+  echo "check-includes: game code calls the JSON library's API (use engine/json's value):" >&2
+  sed "s|^|  |" <<<"$used" >&2
+  exit 1
+fi
 echo "check-includes: game/ and engine headers are free of the JSON library"

@@ -1,9 +1,11 @@
+// The frame loop and the summary fields of the exit line.
 #include "engine/app/Engine.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "engine/scene/FrameHooks.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -13,8 +15,27 @@ double Engine::fixedAccumulator_ = 0;
 double Engine::realtime_ = -1;
 int Engine::maxFixedSteps_ = 8;
 bool Engine::autoplay_ = false;
+bool Engine::inFrame_ = false;
 
 namespace {
+// The window's focus loss, minimise and restore (raised by the platform) reach the behaviours.
+// Quit is not mapped: Shutdown broadcasts it itself.
+[[maybe_unused]] const bool appEventsReachBehaviours = FrameHooks::OnAppEvent([](AppEvent e) {
+  if (e == AppEvent::Pause || e == AppEvent::Resume) World::BroadcastApplicationPause(e == AppEvent::Pause);
+  if (e == AppEvent::FocusLost || e == AppEvent::FocusGained) World::BroadcastApplicationFocus(e == AppEvent::FocusGained);
+});
+
+// The frame loop owns the clock: a test world starts at time zero with default steps.
+[[maybe_unused]] const bool registered = FrameHooks::OnReset("frame clock", [] { Time::Reset(); }, {}, ResetOrder::Clock);
+
+// A phase that did not unwind (an exception out of a behaviour) leaves its walk counter up,
+// and the lists it guards would never be compacted again.
+void CheckBetweenPhases() {
+  MF_CHECK(World::phaseDepth() == 0, "a frame phase is still walking the behaviours between frames");
+  MF_CHECK(RoutineScheduler::PhaseDepth() == 0, "a frame phase is still walking the routines between frames");
+  MF_CHECK(!World::loading(), "a scene or template load is still open between frames");
+}
+
 std::vector<std::pair<std::string, std::function<std::string()>>>& summaryFields() {
   static std::vector<std::pair<std::string, std::function<std::string()>>> fields;
   return fields;
@@ -43,6 +64,9 @@ void Engine::Boot(const EngineOptions& options) {
 }
 
 void Engine::Step(double deltaSeconds) {
+  MF_CHECK(!inFrame_, "Engine::Step called from inside a frame");
+  CheckBetweenPhases();
+  inFrame_ = true;
   if (deltaSeconds < 0) deltaSeconds = 0;
   Time::frameCount += 1;
   Time::unscaledDeltaTime = static_cast<float>(deltaSeconds);
@@ -80,6 +104,8 @@ void Engine::Step(double deltaSeconds) {
   RoutineScheduler::RunEndOfFramePhase();
   FrameHooks::Run(FramePhase::EndOfFrame);
   World::EndOfFramePhase();
+  inFrame_ = false;
+  CheckBetweenPhases();
 }
 
 void Engine::Shutdown() {

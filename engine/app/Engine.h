@@ -1,5 +1,14 @@
-// The frame loop: one frame is input, fixed steps, Start, Update, routines, LateUpdate,
-// render, end of frame (PLATFORM order). Headless frames advance a fake clock by a fixed step.
+// The frame loop. One Step is, in this order:
+//   1. the clock advances (scaled and unscaled), then the Input hooks;
+//   2. fixed steps: while scaled time owes a whole fixedDeltaTime, FixedUpdate of every started
+//      behaviour, then the FixedStep hooks (physics, trigger and contact callbacks); at most
+//      maxFixedStepsPerFrame run, and what a slow frame owes beyond that is dropped;
+//   3. Start of the behaviours added since, then the PreUpdate hooks (network, HTTP);
+//   4. Update, then the routines, then the PostRoutines hooks (animators, agents);
+//   5. LateUpdate, then the Render and PostRender hooks (drawing, audio, services);
+//   6. end-of-frame routines, the EndOfFrame hooks, then due destroys, the destroy queue and a
+//      requested scene load.
+// Headless frames advance a fake clock by a fixed step.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,6 +53,7 @@ class Engine {
   static double realtime_;
   static int maxFixedSteps_;
   static bool autoplay_;
+  static bool inFrame_;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // The host application's answers reach the object they name as a message, once a frame; its
 // "QuitGame" ends the frame loop.
 #include "engine/app/Engine.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/Services.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 
 namespace engine {
 

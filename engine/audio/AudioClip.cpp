@@ -72,7 +72,8 @@ std::optional<SoundRecipe> Resolve(const Json& sounds, const std::string& name, 
   auto base = Resolve(sounds, j["base"].AsString(), depth + 1, error);
   if (!base) return std::nullopt;
   SoundRecipe s = *base;
-  auto number = [&](const char* key, float lo, float hi, float& out) {
+  // Bounds are doubles so that the documented lowest pitch, 0.05, is accepted as written.
+  auto number = [&](const char* key, double lo, double hi, float& out) {
     if (!j.Contains(key)) return true;
     if (!j[key].IsNumber() || !std::isfinite(j[key].AsDouble()) || j[key].AsDouble() < lo || j[key].AsDouble() > hi) {
       error = std::string("\"") + key + "\" out of range";
@@ -82,7 +83,7 @@ std::optional<SoundRecipe> Resolve(const Json& sounds, const std::string& name, 
     return true;
   };
   float pitch = 1, gain = 1;
-  if (!number("pitch", 0.05f, 20, pitch) || !number("gain", 0, 4, gain)) return std::nullopt;
+  if (!number("pitch", 0.05, 20, pitch) || !number("gain", 0, 4, gain)) return std::nullopt;
   s = s.Transposed(pitch);
   s.gain *= gain;
   if (j.Contains("seed")) {

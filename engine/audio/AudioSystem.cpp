@@ -10,7 +10,7 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ bool SameParams(const VoiceParams& a, const VoiceParams& b) {
 }
 
 [[maybe_unused]] const bool registered = FrameHooks::Add(FramePhase::PostRender, [] { AudioSystem::Update(); }) &&
-                                         FrameHooks::OnReset([] { AudioSystem::Reset(); });
+                                         FrameHooks::OnReset("audio", [] { AudioSystem::Reset(); });
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/hooks/FrameHooks.h"
+
 namespace engine {
 
 namespace {
@@ -160,6 +162,11 @@ void Random::Script(std::vector<float> values)
 }
 
 void Random::ClearScript() { g_script.clear(); }
+
+namespace {
+// Values scripted by one test world must not feed the next (the seed comes with each boot).
+[[maybe_unused]] const bool reset = FrameHooks::OnReset("random", [] { Random::ClearScript(); });
+} // namespace
 
 std::size_t Random::ScriptedRemaining() { return g_script.size(); }
 

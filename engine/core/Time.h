@@ -12,10 +12,7 @@ struct Time {
     static inline float unscaledDeltaTime = 0.0f;
     static inline float fixedDeltaTime = 0.02f;
     static inline float fixedTime = 0.0f;
-    // Longest step the frame loop lets one frame take, so a stall does not run dozens of fixed steps.
-    static inline float maximumDeltaTime = 1.0f / 3.0f;
     static inline float timeScale = 1.0f;
-    static inline float timeSinceLevelLoad = 0.0f;
     static inline int frameCount = 0;
     static inline double realtimeSinceStartup = 0.0;
     static inline bool inFixedStep = false;
@@ -28,9 +25,7 @@ struct Time {
         unscaledDeltaTime = 0.0f;
         fixedDeltaTime = 0.02f;
         fixedTime = 0.0f;
-        maximumDeltaTime = 1.0f / 3.0f;
         timeScale = 1.0f;
-        timeSinceLevelLoad = 0.0f;
         frameCount = 0;
         realtimeSinceStartup = 0.0;
         inFixedStep = false;

@@ -6,10 +6,10 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/input/DesktopControls.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/InputScript.h"
-#include "engine/scene/FrameHooks.h"
 
 namespace engine {
 
@@ -237,7 +237,7 @@ float SmoothAxis(float value, float target, float dt) {
 
 [[maybe_unused]] const bool registered = [] {
   FrameHooks::Add(FramePhase::Input, [] { Input::Update(); });
-  FrameHooks::OnReset([] { Input::Reset(); });
+  FrameHooks::OnReset("input", [] { Input::Reset(); });
   FrameHooks::OnAppEvent([](AppEvent e) {
     if (e == AppEvent::FocusLost) {
       InputEvent r;

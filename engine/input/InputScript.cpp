@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/FileRead.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -75,9 +78,16 @@ InputScript& InputScript::Add(ScriptTime at, InputEvent e, bool normalised) {
   return *this;
 }
 
+// Sums in double and clamps, so a huge hold lands on the last frame instead of wrapping to a
+// frame before the press.
 ScriptTime InputScript::After(ScriptTime at, double hold) {
-  if (at.frame >= 0) return Frame(at.frame + std::max(1, static_cast<int>(std::lround(hold))));
-  return ScriptTime(at.seconds + std::max(0.0, hold));
+  if (!(hold >= 0)) hold = 0;
+  if (at.frame >= 0) {
+    const double frame = static_cast<double>(at.frame) + std::max(1.0, std::round(hold));
+    constexpr int kLast = std::numeric_limits<int>::max();
+    return Frame(frame >= kLast ? kLast : static_cast<int>(frame));
+  }
+  return ScriptTime(std::min(at.seconds + hold, std::numeric_limits<double>::max()));
 }
 
 InputScript& InputScript::KeyDown(ScriptTime at, KeyCode key) {
@@ -170,11 +180,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     else if (ev.Contains("npos")) hasPos = normalised = ReadVec(ev["npos"], pos);
     if (ev.Contains("mouse")) {
       std::string m = ev["mouse"].IsString() ? ev["mouse"].AsString() : "";
-      int button = ev.Contains("button") && ev["button"].IsInteger() ? ev["button"].AsInt() : 0;
       if (!hasPos) return error = where + "mouse needs \"pos\"", std::nullopt;
-      if (button < 0 || button > 2) return error = where + "button must be 0, 1 or 2", std::nullopt;
+      // Checked at full width: a number past 32 bits must not wrap onto a valid button.
+      std::int64_t button = 0;
+      const bool buttonOk = !ev.Contains("button") || (ev["button"].IsInteger() && ev["button"].ToInt(button, 0, 2));
+      if (!buttonOk) return error = where + "button must be 0, 1 or 2", std::nullopt;
       if (m == "move") script.MouseMove(*at, pos);
-      else if (m == "down" || m == "up") script.MouseButton(*at, button, m == "down", pos);
+      else if (m == "down" || m == "up") script.MouseButton(*at, static_cast<int>(button), m == "down", pos);
       else return error = where + "mouse must be move, down or up", std::nullopt;
       continue;
     }
@@ -209,7 +221,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-  const std::optional<std::string> text = ReadWholeFile(file, kMaxDataFileBytes, error);
+  const std::optional<std::string> text = ReadWholeFile(file, kMaxScriptBytes, error);
   if (!text) return std::nullopt;
   auto s = Parse(*text, error);
   if (!s) error = file.string() + ": " + error;

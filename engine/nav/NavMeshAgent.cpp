@@ -10,9 +10,9 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/nav/OffMeshLink.h"
 #include "engine/nav/detail/NavRuntime.h"
-#include "engine/scene/FrameHooks.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/core/Debug.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/nav/NavArea.h"
 #include "engine/nav/NavAreas.h"
 #include "engine/nav/NavMesh.h"
@@ -14,7 +15,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/scene/FrameHooks.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -33,7 +33,7 @@ NavMeshBakeReport g_report;
 const bool kSceneHook = [] {
   SceneManager::OnSceneLoaded([](const Scene&) { NavMeshBaker::BuildFromScene(); });
   // A test world starts without the previous world's mesh.
-  FrameHooks::OnReset([] { NavMesh::Clear(); });
+  FrameHooks::OnReset("nav", [] { NavMesh::Clear(); });
   return true;
 }();
 

@@ -1,11 +1,14 @@
+// Cache files: named by their input's digest, written whole or not at all, read with a bound.
 #include "engine/nav/NavMeshCache.h"
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
 
 namespace fs = std::filesystem;
@@ -37,9 +40,12 @@ fs::path NavMeshCache::Directory() { return Paths::StateDir() / "navcache"; }
 
 bool NavMeshCache::Load(const std::string& hash, NavMeshData& out) {
   if (!ValidHash(hash)) return false;
-  std::ifstream in(Directory() / (hash + ".bin"), std::ios::binary);
-  if (!in) return false;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const fs::path file = Directory() / (hash + ".bin");
+  // Only a regular file of a plausible size is read; anything else is rebuilt over.
+  std::string error;
+  const std::optional<std::string> text = ReadWholeFile(file, kMaxFileBytes, error);
+  if (!text) return false;
+  const std::vector<std::uint8_t> bytes(text->begin(), text->end());
   return NavMeshData::Deserialize(bytes, out);
 }
 
@@ -55,6 +61,10 @@ bool NavMeshCache::Store(const std::string& hash, const NavMeshData& data, std::
   const fs::path tmp = dir / (hash + ".tmp");
   const std::vector<std::uint8_t> bytes = data.Serialize();
   {
+    // Owner-only, like everything else in the state folder.
+    std::error_code gone;
+    fs::remove(tmp, gone);
+    Paths::CreatePrivateFile(tmp);
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/net/NetClient.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/detail/NetClientImpl.h"
-#include "engine/scene/FrameHooks.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 

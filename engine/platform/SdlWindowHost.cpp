@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/app/PlatformEvents.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
-#include "engine/platform/SdlEvents.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/platform/UiShaderGl.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/Screen.h"
-#include "engine/scene/FrameHooks.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/detail/ImGuiBridge.h"
 

@@ -1,7 +1,7 @@
 // Stored preferences are flushed when the app quits, pauses or loses focus, so nothing saved in
 // memory is lost when the player leaves.
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 
 namespace engine {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/hooks/FrameHooks.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
-#include "engine/scene/FrameHooks.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -17,7 +17,7 @@ namespace {
 [[maybe_unused]] const bool kRegistered = [] {
   FrameHooks::Add(FramePhase::Render, [] { RenderSystem::RenderFrame(); }, 0);
   // A new test world starts with the default screen, no shader globals and no active target.
-  FrameHooks::OnReset([] {
+  FrameHooks::OnReset("render", [] {
     Shader::ClearGlobals();
     RenderTexture::SetActive(nullptr);
     if (!RenderBackend::Current().drawsPixels()) Screen::Reset();

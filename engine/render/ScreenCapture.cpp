@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
-#include "engine/scene/FrameHooks.h"
 
 namespace engine {
 

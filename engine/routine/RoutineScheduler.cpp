@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 
 namespace engine {
 
@@ -173,6 +174,18 @@ void RoutineScheduler::StopAll() {
 bool RoutineScheduler::IsRunning(std::uint64_t id) {
   return id != 0 && byId().count(id) != 0;
 }
+
+namespace {
+[[maybe_unused]] const bool registered = FrameHooks::OnReset(
+    "routines", [] { RoutineScheduler::StopAll(); },
+    [] {
+      const std::size_t n = RoutineScheduler::Count();
+      return n == 0 ? std::string() : std::to_string(n) + " routines still scheduled";
+    },
+    ResetOrder::Routines);
+}  // namespace
+
+int RoutineScheduler::PhaseDepth() { return phaseDepth; }
 
 std::size_t RoutineScheduler::Count() {
   return byId().size();

@@ -37,6 +37,8 @@ class RoutineScheduler {
   static void RunRoutinesPhase();
   static void RunEndOfFramePhase();
   static void StopAll();
+  // How many phases are walking the routines now: 0 between phases (the frame loop checks it).
+  static int PhaseDepth();
 
  private:
   struct Entry {

@@ -1,4 +1,7 @@
+// Object slots: taking one on construction, giving it back (with a new generation) on destruction.
 #include "engine/scene/Object.h"
+
+#include "engine/core/Check.h"
 
 namespace engine {
 
@@ -13,6 +16,18 @@ std::vector<std::uint32_t>& ObjectTable::freeSlots() {
 }
 
 std::size_t ObjectTable::liveCount() { return slots().size() - 1 - freeSlots().size(); }
+
+std::string ObjectTable::AnyLiveTypeName() {
+  for (const Entry& e : slots())
+    if (e.object) return TypeName(typeid(*e.object));
+  return "";
+}
+
+void ObjectTable::DeadHandle(const std::type_info& type, bool empty) {
+  const std::string name = "Ref<" + TypeName(type) + ">";
+  CheckFailed(__FILE__, __LINE__,
+              empty ? "empty " + name + " dereferenced" : name + " dereferenced after its object was destroyed");
+}
 
 Object::Object() {
   auto& s = ObjectTable::slots();

@@ -1,6 +1,8 @@
 // The root of everything that lives in a scene, and the slot table behind generational handles.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -43,6 +45,9 @@ class ObjectTable {
     return e.generation == generation ? e.object : nullptr;
   }
   static std::size_t liveCount();
+  // The type of one object still alive, "" when none is: for reports of what was left behind.
+  static std::string AnyLiveTypeName();
+  [[noreturn]] static void DeadHandle(const std::type_info& type, bool empty);
 
  private:
   friend class Object;

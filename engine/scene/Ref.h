@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/scene/Object.h"
 
@@ -25,8 +26,9 @@ class Ref {
   Ref(const Ref<U>& other) : slot_(other.slot()), generation_(other.generation()) {}
 
   T* get() const { return static_cast<T*>(ObjectTable::Get(slot_, generation_)); }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reaching through a handle whose object is gone stops the program, naming the type.
+  T* operator->() const { return live(); }
+  T& operator*() const { return *live(); }
   explicit operator bool() const { return get() != nullptr; }
 
   // Two handles are equal when they name the same object, alive or not.
@@ -44,6 +46,13 @@ class Ref {
   void Reset() { slot_ = generation_ = 0; }
 
  private:
+  T* live() const {
+    T* object = get();
+    if (!object) [[unlikely]]
+      ObjectTable::DeadHandle(typeid(T), slot_ == 0);
+    return object;
+  }
+
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
 };

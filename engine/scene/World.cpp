@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Check.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -77,6 +78,7 @@ void World::QueueStart(Behaviour& b) {
 void World::BeginLoad() { ++loadDepth_; }
 
 void World::EndLoad(const std::vector<GameObject*>& roots) {
+  MF_CHECK(loadDepth_ > 0, "World::EndLoad without a matching BeginLoad");
   --loadDepth_;
   if (loadDepth_ > 0) return;
   // Pre-order, so a parent wakes before its children, as in the file.
@@ -308,6 +310,8 @@ void World::EndOfFramePhase() {
 void World::RequestSceneLoad(std::function<void()> load) { pendingLoad_ = std::move(load); }
 
 void World::Clear() {
+  // Freeing objects under a phase that is walking them would leave it reading freed memory.
+  MF_CHECK(iterating_ == 0, "World::Clear called from inside a frame phase");
   std::vector<Ref<GameObject>> roots;
   for (GameObject* root : Roots()) roots.emplace_back(root);
   for (auto& r : roots) MarkForDestroy(*r);
@@ -323,7 +327,6 @@ void World::Clear() {
   pendingLoad_ = nullptr;
   loadDepth_ = 0;
   needsCompact_ = false;
-  iterating_ = 0;
 }
 
 }  // namespace engine

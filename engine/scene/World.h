@@ -35,6 +35,8 @@ class World {
   static void BeginLoad();
   static void EndLoad(const std::vector<GameObject*>& roots);
   static bool loading() { return loadDepth_ > 0; }
+  // How many phases are walking the behaviours now: 0 between phases (the frame loop checks it).
+  static int phaseDepth() { return iterating_; }
 
   static void Destroy(Object* object, float delay);
   static void DestroyImmediate(Object* object);

@@ -9,6 +9,7 @@
 #include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Utf8.h"
+#include "engine/hooks/FrameHooks.h"
 
 namespace engine {
 
@@ -207,6 +208,11 @@ void ProfanityFilter::SetWords(const std::string& source, const std::vector<std:
   std::lock_guard lock(lists.mutex);
   lists.bySource[source] = std::move(folded);
 }
+
+namespace {
+// Lists a test world installed must not filter the next one's names.
+[[maybe_unused]] const bool reset = FrameHooks::OnReset("profanity filter", [] { ProfanityFilter::Reset(); });
+}  // namespace
 
 void ProfanityFilter::Reset() {
   Lists& lists = State();

@@ -1,5 +1,5 @@
 // Pumps the services once a frame, after drawing, with the notifications.
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/services/Services.h"
 
 namespace engine {

@@ -1,12 +1,15 @@
+// Test worlds: each starts from every module's reset and fails its test if a reset leaves
+// anything behind at the end.
 #include "engine/testing/TestWorld.h"
+
+#include <gtest/gtest.h>
 
 #include <random>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
-#include "engine/routine/RoutineScheduler.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 
 namespace engine::testing {
 
@@ -17,8 +20,6 @@ TestWorld::TestWorld(std::uint64_t seed, double frameSeconds) : frameSeconds_(fr
   Paths::SetDataDirOverride(dataDir_);
   Paths::SetStateDirOverride(dataDir_ / "state");
   Paths::SetConfigDirOverride(dataDir_ / "config");
-  World::Clear();
-  RoutineScheduler::StopAll();
   FrameHooks::ResetModules();
   EngineOptions o;
   o.seed = seed;
@@ -26,11 +27,8 @@ TestWorld::TestWorld(std::uint64_t seed, double frameSeconds) : frameSeconds_(fr
 }
 
 TestWorld::~TestWorld() {
-  RoutineScheduler::StopAll();
-  World::Clear();
   FrameHooks::ResetModules();
-  SceneManager::Reset();
-  Time::Reset();
+  for (const std::string& left : FrameHooks::Leftovers()) ADD_FAILURE() << "the test left state behind: " << left;
   std::error_code ec;
   std::filesystem::remove_all(dataDir_, ec);
   Paths::SetDataDirOverride({});

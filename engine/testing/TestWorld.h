@@ -1,5 +1,6 @@
 // A headless engine for behaviour tests: a clean world, temporary data, state and config
-// directories, a seeded generator and a fake clock stepped frame by frame.
+// directories, a seeded generator and a fake clock stepped frame by frame. Every module resets
+// at its start and end; what survives the end (an object, a routine, module state) fails the test.
 #pragma once
 #include <cstdint>
 #include <filesystem>

@@ -4,11 +4,11 @@
 #include <map>
 
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/scene/FrameHooks.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -238,7 +238,7 @@ void InstallIntoInput() {
       ExecuteHierarchy<IScrollHandler>(TopHit(mouse), [&](IScrollHandler& h) { h.OnScroll(e); });
     }
   }, 100);
-  FrameHooks::OnReset([] { EventSystem::Reset(); });
+  FrameHooks::OnReset("ui events", [] { EventSystem::Reset(); });
   return true;
 }();
 }  // namespace

@@ -3,8 +3,8 @@
 #include <imgui.h>
 
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/render/Screen.h"
-#include "engine/scene/FrameHooks.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/detail/ImGuiBridge.h"
 #include "engine/ui/detail/UiDraw.h"

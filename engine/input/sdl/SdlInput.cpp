@@ -7,12 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/PlatformEvents.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/input/DesktopControls.h"
 #include "engine/input/Input.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/FrameHooks.h"
-
-#include "engine/platform/SdlEvents.h"
 
 namespace engine {
 
@@ -227,7 +226,7 @@ void SdlInput::Reset() { S() = State{}; }
 
 namespace {
 [[maybe_unused]] const bool registered = [] {
-  FrameHooks::OnReset([] { SdlInput::Reset(); });
+  FrameHooks::OnReset("sdl input", [] { SdlInput::Reset(); });
   PlatformEvents::Subscribe([](const SDL_Event& e) { SdlInput::Translate(e, [](const InputEvent& ie) { Input::Post(ie); }); });
   return true;
 }();

@@ -140,6 +140,8 @@ class PhysicsWorld {
   bool LayersCollide(int a, int b) const { return (layerIgnore_[a & 31] & (1u << (b & 31))) == 0; }
   void ResetSettings();
   void DebugLines(std::vector<std::pair<Vector3, Vector3>>& out);
+  // Colliders and bodies still listed; none once their objects are gone.
+  std::size_t listedCount() const { return colliders_.size() + bodies_.size(); }
 
   // May these two colliders touch or trigger each other (layers, ignored pairs, destroys)?
   bool PairAllowed(const ColliderState& a, const ColliderState& b) const;
@@ -180,6 +182,10 @@ class PhysicsWorld {
   void WakeAround(const btCollisionObject& o);
   void WriteBack();
   btTransform BodyPoseFromTransform(const BodyState& b) const;
+
+  // Queries: the length a ray or sweep from `origin` along unit `d` runs (flushed first), or 0
+  // when there is nothing to cast (an origin out of bounds, a zero direction, no distance).
+  float CastLength(const Vector3& origin, const Vector3& d, float maxDistance);
 
   // Contacts.
   void ApplyMotion(float dt);

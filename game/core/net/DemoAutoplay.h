@@ -1,5 +1,5 @@
-// DemoAutoplay: in a headless demo run of the app (Engine::autoplay), plays what the start
-// menu's play action will: offline mode, then random matchmaking. Tests never set the flag.
+// DemoAutoplay: in a run of the app (Engine::autoplay, windowed or headless), plays what the
+// start menu's play action will: offline mode, then random matchmaking. Tests never set the flag.
 #pragma once
 #include "engine/scene/Component.h"
 

@@ -1,7 +1,7 @@
 #include "game/core/net/MenuLink.h"
 
 #include "engine/core/Debug.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 
 namespace game {
 
@@ -10,7 +10,7 @@ std::function<void()>& opener() {
   static std::function<void()> f;
   return f;
 }
-[[maybe_unused]] const bool reset = engine::FrameHooks::OnReset([] { opener() = nullptr; });
+[[maybe_unused]] const bool reset = engine::FrameHooks::OnReset("menu link", [] { opener() = nullptr; });
 }  // namespace
 
 void OpenStartMenu() {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/RecordingHttpTransport.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "engine/scene/FrameHooks.h"
 
 namespace engine {
 namespace {

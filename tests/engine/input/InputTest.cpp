@@ -1,6 +1,6 @@
 // Keys, mouse, touches and axes as the frame sees them.
 #include "engine/core/Time.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "tests/engine/input/InputFixture.h"
 
 namespace engine::testing {

@@ -1,6 +1,6 @@
 // SDL device events as Input sees them (no window: positions scale 1:1 to the screen).
 #include "engine/input/sdl/SdlInput.h"
-#include "engine/platform/SdlEvents.h"
+#include "engine/app/PlatformEvents.h"
 #include "tests/engine/input/InputFixture.h"
 
 namespace engine::testing {

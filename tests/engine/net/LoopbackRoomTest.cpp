@@ -3,7 +3,7 @@
 #include "NetTestKit.h"
 
 #include "engine/app/Engine.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 
 namespace nettest {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ServiceTestSupport.h"
-#include "engine/scene/FrameHooks.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/services/DesktopHostBridge.h"
 #include "engine/services/RecordingAnalyticsLog.h"
 #include "engine/services/RecordingArTracking.h"

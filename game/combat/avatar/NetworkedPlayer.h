@@ -1,0 +1,212 @@
+// NetworkedPlayer: the networked avatar of every combatant: its creation, appearance, spawn,
+// state stream and per-frame step, and its movement, pose, aim and camera calls.
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+#include "engine/json/Json.h"
+#include "engine/nav/NavMeshHit.h"
+#include "engine/net/NetBehaviour.h"
+#include "engine/net/NetListener.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/TemplateRef.h"
+#include "game/combat/avatar/AnimationState.h"
+#include "game/combat/body/Body.h"
+#include "game/combat/body/Head.h"
+#include "game/core/jobs/Job.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class Transform;
+class TypeBuilder;
+}  // namespace engine
+
+namespace game {
+
+class Body;
+class Head;
+
+enum class WeaponType : std::int32_t { Standard = 0 };
+
+class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved {
+ public:
+  using AnimationState = game::AnimationState;
+
+  struct PlayerSetupInfo {
+    std::string headId;
+    std::vector<std::string> baseClothingIds;
+    std::string name;
+  };
+
+  static void Describe(engine::TypeBuilder& t);
+
+  static inline engine::Ref<NetworkedPlayer> instance;
+  static inline engine::Ref<NetworkedPlayer> myPlayer;
+  static inline std::string staticHeadId;
+  static inline engine::Vector3 mySpawnPosition;
+  static constexpr const char* templatePath = "Prefabs/NetworkedPlayer";
+  static constexpr float zoneDamageCheckPeriod_me = 0.5f;
+  static constexpr float zoneDamageCheckPeriod_them = 1.0f;
+  static constexpr float maxCameraOffset = 3.0f;
+  // The stream's copies jump beyond this distance and glide within it.
+  static constexpr float syncJumpDistance = 20.0f;
+
+  // Life cycle and replication.
+  WeaponType weaponType = WeaponType::Standard;
+  engine::TemplateRef spawnEffect;
+  engine::Ref<engine::Animator> HealthUI;
+  bool hasSpawned = false;
+  bool isDead = false;
+  std::string headId;
+  engine::Vector3 nextSpawnPosition;
+  engine::Vector3 syncedPosition;
+  engine::Quaternion syncedBodyRotation = engine::Quaternion::identity;
+  bool isInitialized = false;
+  bool isHidden = false;
+  engine::Ref<Body> body;
+  engine::Ref<Head> head;
+  engine::Vector3 lastSyncedMovementPosition;
+
+  // Health (the state stream carries it).
+  float health = 1;
+  float healthTarget = 1;
+  float maxHealth = 1;
+  float damageResistance = 0;
+  engine::Vector3 lastHitDirection;
+  float avgDmg = 0;
+  float dmgFalloff = 0.2f;
+
+  // Ammunition and crate (the state stream carries them).
+  std::int32_t smgAmmo = 90, shotgunAmmo = 6, rifleAmmo = 45;
+  std::int32_t healthPacks = 0, grenades = 0;
+  std::int32_t healthPackCapacity = 1, grenadeCapacity = 1;
+  float speedMultiplier = 1;
+  float visibilityMultiplier = 1;
+  bool receivedBonusGun = false;
+  float xpMultiplier = 1;
+  float range = 10;
+  Job wideViewJob;
+  std::int32_t crateId = -1;
+
+  // Movement, aim, animation and camera.
+  float walkSpeed = 1.5f;
+  float modifiedRunSpeed = 3;
+  float runSpeed = 3;
+  engine::Ref<engine::GameObject> aimIndicator;
+  float baseFov = 0;
+  engine::Vector3 aimIndicatorFullScale, aimIndicatorHiddenScale;
+  engine::Vector3 moveDirection;
+  engine::Vector3 defaultLocalScale;
+  engine::Vector3 moveVelocity;
+  engine::Ref<engine::GameObject> aimLine;
+  AnimationState animationState = AnimationState::IDLE;
+  engine::Vector3 lastPos, targetLegDirection;
+  engine::Ref<engine::Transform> rightArmTransform;
+  bool aimingUp = false;
+  int aimUpMask = 0;
+  float lastStateChange = 0;
+  engine::Ref<engine::Animator> animator;
+  float nextFire = 0;
+  engine::NavMeshHit navMeshHit0, navMeshHit1;
+  int lastArea = -1;
+  float intendedDist = 0;
+  float aimSpeed = 15;
+  engine::Vector3 moveOffset, attackOffset;
+
+  // Creation and spawn point.
+  static NetworkedPlayer* Create();
+  static void SetMySpawnPosition(const engine::Vector3& pos) { mySpawnPosition = pos; }
+
+  int AiNetViewId() const;
+  bool IsAlive() const { return hasSpawned && !isDead; }
+  bool IsFemale();
+  const std::string& HeadId() const { return headId; }
+  Body* GetBody() const { return body.get(); }
+  float XpMultiplier() const { return xpMultiplier; }
+  void SetSpawnPosition(const engine::Vector3& pos) { nextSpawnPosition = pos; }
+  void Hide();
+  void Show();
+
+  // Remote calls.
+  void SetUpPlayer(std::string jsonSetup, bool show);
+  void DoSpawn();
+  void SpawnRPC(engine::Vector3 position, engine::Quaternion rotation);
+  void SetWeaponType(std::int32_t wt);
+  void Die(engine::Vector3 direction, float damage);
+  void StartFireEffect();
+  void StopFireEffect();
+  void ThrowGrenadeAnim() { AnimTransition(AnimationState::THROW, false); }
+  void HealingAnim() { AnimTransition(AnimationState::HEALING, false); }
+  void PickupGunAnim() { AnimTransition(AnimationState::PICKUPGUN, false); }
+  void PickupOtherAnim() { AnimTransition(AnimationState::PICKUPOTHER, false); }
+
+  // Virtual operations, in slot order.
+  virtual void Spawn();
+  virtual void DieStuff(bool destroy);
+  void Awake() override;
+  void Update() override;
+  virtual void PosePlayer();
+  void OnDestroy() override;
+  void Start() override;
+  void OnNetPlayerConnected(const engine::NetPlayer& newPlayer) override;
+  void OnNetSerializeView(engine::NetStream& stream, const engine::NetMessageInfo& info) override;
+
+  // Movement, pose and aim.
+  void AnimTransition(AnimationState state, bool force);
+  void ResumeAnimations() { AnimTransition(animationState, true); }
+  void ShortDown();
+  void ShortUp();
+  void UpdateRunSpeed();
+  float RunSpeed() const { return modifiedRunSpeed; }
+  void InputMovement();
+  void SyncedMovement();
+  engine::Vector3 ComputeLegDirection(const engine::Vector3& moveVec, const engine::Vector3& aimVec);
+  void AimUpOrDown();
+  engine::Vector3 CameraOffset() const;
+  engine::Vector3 AttackOffset() const { return attackOffset; }
+  // Whether the firing loop runs (set by StartFireEffect and StopFireEffect).
+  bool IsFiring() const { return firing_; }
+
+  // The gait for a move against a facing: the state to switch to and the legs' direction.
+  struct Gait {
+    AnimationState state;
+    engine::Vector3 legs;
+  };
+  static Gait GaitFor(const engine::Vector3& moveVec, const engine::Vector3& aimVec, bool firing);
+  // The camera's field of view for a screen's aspect: 35 at 16:9 and wider, 39 at 4:3 and narrower.
+  static float FovForAspect(float aspect);
+  // One step of the field of view toward its target; true once it is there (within 0.01).
+  static bool StepFov(float& fov, float target, float dt);
+
+  // Routines.
+  engine::Routine SpawnOrLeave();
+  engine::Routine OrphanCheck();
+  engine::Routine WaitThenSpawnRPC(engine::Vector3 position, engine::Quaternion rotation, float timeout);
+  engine::Routine WaitThenEndGame(float waitTime, int withError);
+  engine::Routine ChangeCameraFov(float multiplier);
+
+  // The body's pivots, or null without a body or that pivot.
+  engine::Transform* BodyPivot() const;
+  engine::Transform* HeadPivot() const;
+  engine::Transform* LegsPivot() const;
+
+ protected:
+  // Bots replace the creation and start steps.
+  virtual bool IsBot() const { return false; }
+  // A bot keeps the appearance record's name as its display name.
+  virtual void TakeSetupName(const std::string&) {}
+
+ private:
+  void PlaceAt(const engine::Vector3& position);
+  bool firing_ = false;
+};
+
+MF_JSON_RECORD(NetworkedPlayer::PlayerSetupInfo, headId, baseClothingIds, name);
+
+}  // namespace game

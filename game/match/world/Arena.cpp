@@ -1,0 +1,53 @@
+// The arena's map points, walkable search and initialisation.
+#include "game/match/world/Arena.h"
+
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/TypeBuilder.h"
+#include "game/combat/avatar/NetworkedPlayer.h"
+
+namespace game {
+
+using namespace engine;
+
+MF_COMPONENT(Arena);
+
+void Arena::Describe(TypeBuilder& t) {
+  t.Field("origin", &Arena::origin).Field("right", &Arena::right).Field("forward", &Arena::forward);
+}
+
+void Arena::Awake() { current = this; }
+
+void Arena::OnDestroy() {
+  if (current.get() == this) current.Reset();
+}
+
+void Arena::Initialize() {
+  // Until the spawn selector's map exists, the local player gets the point a player who never
+  // taps would: a random outdoor point.
+  Vector2 n(Random::value(), Random::value());
+  Vector3 p;
+  if (WalkablePoint(n, true, p)) NetworkedPlayer::SetMySpawnPosition(p);
+  NetworkedPlayer::Create();
+}
+
+bool Arena::WalkablePoint(const Vector2& n, bool outdoorOnly, Vector3& point, Vector2* corrected) const {
+  if (!origin || !right || !forward) return false;
+  Vector3 o = origin->position();
+  Vector3 ax = right->position() - o;
+  Vector3 az = forward->position() - o;
+  Vector3 world = o + ax * n.x + az * n.y;
+  NavMeshHit hit;
+  if (!NavMesh::SamplePosition(world, hit, Mathf::Infinity, outdoorOnly ? outdoorMask : NavMesh::AllAreas)) return false;
+  point = hit.position;
+  if (corrected) {
+    Vector3 d = point - o;
+    float lx = ax.sqrMagnitude(), lz = az.sqrMagnitude();
+    *corrected = Vector2(lx > 0 ? Vector3::Dot(d, ax) / lx : 0, lz > 0 ? Vector3::Dot(d, az) / lz : 0);
+  }
+  return true;
+}
+
+}  // namespace game

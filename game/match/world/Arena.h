@@ -1,0 +1,42 @@
+// Arena: the map of a match scene. This holds what the avatar and the match controller call of
+// it: the current arena, its initialisation (the local avatar), the outdoor and indoor floor
+// masks and the walkable search from a normalised map point; loot and effects are still to come.
+#pragma once
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/net/NetBehaviour.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Transform;
+class TypeBuilder;
+}  // namespace engine
+
+namespace game {
+
+class Arena : public engine::NetBehaviour {
+ public:
+  static void Describe(engine::TypeBuilder& t);
+
+  static constexpr int outdoorMask = 14736;
+  static constexpr int indoorMask = 18016;
+
+  // Scene data: the map points (0, 0), (1, 0) and (0, 1).
+  engine::Ref<engine::Transform> origin, right, forward;
+
+  static inline engine::Ref<Arena> current;
+  static Arena* Current() { return current.get(); }
+
+  // Creates the local player's avatar.
+  void Initialize();
+  // The world point of a normalised map point, moved to the nearest walkable point (outdoor
+  // floors only when asked); `corrected` is that point's normalised map point. False when the
+  // arena has no mesh there.
+  bool WalkablePoint(const engine::Vector2& normalised, bool outdoorOnly, engine::Vector3& point,
+                     engine::Vector2* corrected = nullptr) const;
+
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+}  // namespace game

@@ -1,6 +1,7 @@
 // The avatar's movement on the navigation mesh, its pose and gait, raising the gun against
 // obstacles, the fire button calls and the camera's field of view.
 #include <cmath>
+#include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
@@ -24,6 +25,9 @@ namespace game {
 using namespace engine;
 
 namespace {
+
+constexpr float kOffMeshDeath = 3.0f;
+constexpr float kOffMeshSearch = 3.5f;
 
 struct AnimRow {
   const char* trigger;  // nullptr: no trigger
@@ -92,15 +96,15 @@ void NetworkedPlayer::InputMovement() {
   if (Input::GetKeyDown(KeyCode::Z)) return;
   Vector2 aim = InputManager::AttackInput();
   if (Transform* bp = BodyPivot()) {
-    bp->SetRotation(Joystick::Qu());
-    Vector3 e = bp->eulerAngles();
-    bp->SetEulerAngles(Vector3(e.x, e.y, 0));
+    Vector3 e = Joystick::Qu().eulerAngles();
+    bp->SetRotation(Quaternion::Euler(e.x, e.y, 0));
   }
   Vector3 dir;
   Vector2 move = InputManager::MoveInput();
   if (move.x != 0 || move.y != 0) dir = Vector3(move.x, 0, move.y).normalized();
   if (!animator && body) animator = body->anim ? body->anim.get() : body->GetComponent<Animator>();
-  if (animator && animator->GetBool("PickingUp")) dir = Vector3();
+  static const std::string kPickingUp = "PickingUp";
+  if (animator && animator->GetBool(kPickingUp)) dir = Vector3();
   moveOffset = dir;
 
   float dt = Time::deltaTime;
@@ -122,8 +126,10 @@ void NetworkedPlayer::InputMovement() {
   const Vector3 target = position + delta;
   intendedDist = 1.5f * step;
 
-  if (!NavMesh::SamplePosition(target, navMeshHit0, Mathf::Infinity, NavMesh::AllAreas) ||
-      Vector3::Distance(navMeshHit0.position, target) > 3.0f) {
+  // The nearest walkable point decides only whether it lies within 3 units, so the search need
+  // not look farther than that (a miss there is the same death as a far point).
+  if (!NavMesh::SamplePosition(target, navMeshHit0, kOffMeshSearch, NavMesh::AllAreas) ||
+      Vector3::Distance(navMeshHit0.position, target) > kOffMeshDeath) {
     if (NetworkView* v = networkView()) {
       v->Rpc("Die", RpcTarget::All, Vector3(), 0.0f);
       if (v->client()) v->client()->SendOutgoingCommands();

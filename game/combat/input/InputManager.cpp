@@ -152,6 +152,8 @@ void InputManager::OnDoubleTap(const Gesture& g) {
 }
 
 Vector2 InputManager::GroundDelta(const Vector3& startPixels, const Vector3& currentPixels) {
+  // Both rays through one pixel meet the ground in one point: a free or resting stick.
+  if (startPixels == currentPixels) return Vector2();
   Camera* cam = Camera::main();
   if (!cam) return Vector2();
   Plane ground(Vector3::up, Vector3::zero);

@@ -6,6 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/RecordingAnalyticsLog.h"
+#include "engine/scene/Template.h"
+#include "game/bots/AIPlayer.h"
 #include "game/combat/body/Body.h"
 
 namespace avatartest {
@@ -167,6 +169,28 @@ TEST_F(AvatarLifecycle, FurtherOwnAvatarGoesAndTheHandleClearsWithItsAvatar) {
   GameObject* next = net::DefaultClient().Instantiate(NetworkedPlayer::templatePath, Vector3(), Quaternion::identity);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(NetworkedPlayer::instance.get(), next->GetComponent<NetworkedPlayer>());
+}
+
+TEST_F(AvatarLifecycle, BotIsToldByItsIdAndLeavesTheHandleAlone) {
+  NetworkedPlayer* p = Arena();
+  ASSERT_NE(p, nullptr);
+  Templates::Register("Test/Bot", [](GameObject& g) {
+    g.AddComponent<NetworkView>();
+    g.AddComponent<game::AIPlayer>();
+  });
+  GameObject* g = net::DefaultClient().InstantiateRoomObject("Test/Bot", Vector3(), Quaternion::identity);
+  ASSERT_NE(g, nullptr);
+  auto* bot = g->GetComponent<game::AIPlayer>();
+  EXPECT_EQ(bot->AiNetViewId(), bot->networkView()->viewId());
+  EXPECT_GE(bot->AiNetViewId(), 0);
+  EXPECT_FALSE(g->destroyPending());
+  EXPECT_EQ(NetworkedPlayer::instance.get(), p);
+  EXPECT_TRUE(bot->isHidden);
+  bot->networkView()->Rpc("SetUpPlayer", RpcTarget::All, std::string(R"({"headId":"","baseClothingIds":[],"name":"Rook"})"), false);
+  EXPECT_EQ(bot->fakeName, "Rook");
+  EXPECT_EQ(g->name, "Rook");
+  world.Step();
+  EXPECT_EQ(game::MatchManager::Instance()->networkedPlayers().size(), 1u) << "bots do not run the avatar's start step";
 }
 
 }  // namespace

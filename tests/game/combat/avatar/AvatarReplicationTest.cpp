@@ -166,9 +166,14 @@ TEST_F(TwoClients, CopyOfADepartedOwnerLeavesNothingShown) {
   Exchange(2);
   world.StepSeconds(3.1);
   // The room takes a departed owner's objects with it; a copy that stayed would be hidden.
-  if (held) EXPECT_TRUE(held->isHidden);
-  for (auto& p : game::MatchManager::Instance()->networkedPlayers())
-    if (p) EXPECT_NE(p.get(), held.get());
+  if (held) {
+    EXPECT_TRUE(held->isHidden);
+  }
+  for (auto& p : game::MatchManager::Instance()->networkedPlayers()) {
+    if (p) {
+      EXPECT_NE(p.get(), held.get());
+    }
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
 
 namespace {
@@ -37,17 +36,20 @@ GameRun RunGame(const std::string& script, int frames) {
   std::error_code ec;
   fs::remove_all(dir, ec);
   GameRun r;
-  std::smatch m;
-  static const std::regex re(
-      R"re("player":(\{"spawned":(true|false),"alive":(true|false),"position":\[([-0-9.e+]+),([-0-9.e+]+),([-0-9.e+]+)\]\}))re");
-  if (std::regex_search(out, m, re)) {
-    r.player = m[1];
-    r.spawned = m[2] == "true";
-    r.alive = m[3] == "true";
-    r.x = std::stod(m[4]);
-    r.y = std::stod(m[5]);
-    r.z = std::stod(m[6]);
+  const std::string key = "\"player\":";
+  std::size_t at = out.find(key);
+  if (at == std::string::npos) return r;
+  std::size_t end = out.find('}', at);
+  if (end == std::string::npos) return r;
+  r.player = out.substr(at + key.size(), end + 1 - at - key.size());
+  char spawned[8] = {}, alive[8] = {};
+  if (std::sscanf(r.player.c_str(), "{\"spawned\":%7[a-z],\"alive\":%7[a-z],\"position\":[%lf,%lf,%lf]}", spawned, alive,
+                  &r.x, &r.y, &r.z) != 5) {
+    r.player.clear();
+    return r;
   }
+  r.spawned = std::string(spawned) == "true";
+  r.alive = std::string(alive) == "true";
   return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/net/Net.h"
+#include "engine/net/Rpc.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
@@ -22,6 +23,24 @@ MF_COMPONENT(MatchManager);
 
 void MatchManager::Describe(TypeBuilder& t) {
   t.Field("arena", &MatchManager::arena).Field("inputManager", &MatchManager::inputManager);
+  net::Rpc(t, "ReportKill", &MatchManager::ReportKill);
+  net::Rpc(t, "ReportBoundsDeath", &MatchManager::ReportBoundsDeath);
+}
+
+void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerAiNetViewId, NetPlayer killee,
+                              std::int32_t killeeAiNetViewId, std::int32_t) {
+  if (killer == killee && killerAiNetViewId == killeeAiNetViewId) return;
+  for (const Ref<NetworkedPlayer>& r : networkedPlayers_) {
+    NetworkedPlayer* p = r.get();
+    NetworkView* v = p ? p->networkView() : nullptr;
+    if (!v) continue;
+    bool isKiller = killerAiNetViewId >= 0 ? p->AiNetViewId() == killerAiNetViewId
+                                           : p->AiNetViewId() < 0 && v->owner() == killer;
+    if (isKiller) {
+      ++p->kills;
+      return;
+    }
+  }
 }
 
 float MatchManager::StartTimerLength() {

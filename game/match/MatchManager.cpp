@@ -30,13 +30,15 @@ void MatchManager::Describe(TypeBuilder& t) {
 void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerAiNetViewId, NetPlayer killee,
                               std::int32_t killeeAiNetViewId, std::int32_t) {
   if (killer == killee && killerAiNetViewId == killeeAiNetViewId) return;
+  if (killerAiNetViewId >= 0) {
+    NetworkView* v = netClient().FindView(killerAiNetViewId);
+    if (NetworkedPlayer* bot = v ? v->GetComponent<NetworkedPlayer>() : nullptr) ++bot->kills;
+    return;
+  }
   for (const Ref<NetworkedPlayer>& r : networkedPlayers_) {
     NetworkedPlayer* p = r.get();
     NetworkView* v = p ? p->networkView() : nullptr;
-    if (!v) continue;
-    bool isKiller = killerAiNetViewId >= 0 ? p->AiNetViewId() == killerAiNetViewId
-                                           : p->AiNetViewId() < 0 && v->owner() == killer;
-    if (isKiller) {
+    if (v && p->AiNetViewId() < 0 && v->owner() == killer) {
       ++p->kills;
       return;
     }

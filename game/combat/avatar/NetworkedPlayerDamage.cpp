@@ -305,7 +305,8 @@ void NetworkedPlayer::MoveGearIntoCrate() {
       pool -= n;
     }
   };
-  if (pistolDescriptor && pistolDescriptor->worldCounterpartId >= 0) add(pistolDescriptor->worldCounterpartId);
+  // The default sidearm's id is -1, which names no pickup: the crate adds nothing for it.
+  if (pistolDescriptor) add(pistolDescriptor->worldCounterpartId);
   if (smgDescriptor) add(smgDescriptor->worldCounterpartId);
   ammo(Gun::Type::SMG, smgAmmo, smgAmmoPickupIds);
   if (shotgunDescriptor) add(shotgunDescriptor->worldCounterpartId);

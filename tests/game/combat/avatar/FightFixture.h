@@ -41,6 +41,13 @@ class CallRecorder : public Behaviour {
     net::Rpc(t, "AddPickup", &CallRecorder::AddPickup);
     net::Rpc(t, "ReportKill", &CallRecorder::ReportKill);
     net::Rpc(t, "ReportBoundsDeath", &CallRecorder::ReportBoundsDeath);
+    net::Rpc(t, "Die", &CallRecorder::Die);
+    net::Rpc(t, "PlayOutOfZoneEffect", &CallRecorder::PlayOutOfZoneEffect);
+  }
+  void Die(Vector3, float damage) { calls.push_back("Die " + std::to_string(damage)); }
+  void PlayOutOfZoneEffect(std::int32_t severity) {
+    calls.push_back("Zone " + std::to_string(severity));
+    times.push_back(Time::time);
   }
   template <int K>
   void Drop(Vector3, Quaternion, std::int32_t id) {
@@ -162,6 +169,13 @@ class FightWorld : public avatartest::AvatarWorld {
     g->AddComponent<CallRecorder>();
     p->crateId = viewId;
     return viewId;
+  }
+
+  // A hit as a shooter's tracer sends it.
+  static void Hit(NetworkedPlayer* victim, float damage, NetworkedPlayer* shooter) {
+    victim->networkView()->Rpc("HitCheck", RpcTarget::All, damage, Vector3(), Vector3(0, 0, 1),
+                               static_cast<std::int32_t>(shooter->networkView()->viewId()),
+                               static_cast<std::int32_t>(shooter->AiNetViewId()), 0.0, 0.0);
   }
 
   // Sends an equip to every computer, as a pickup grant or a switch does, and lets it land.

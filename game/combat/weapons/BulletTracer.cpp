@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
+#include "game/combat/weapons/HologramEnemy.h"
 #include "game/combat/weapons/ImpactEffect.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "game/core/sound/SoundManager.h"
@@ -98,6 +99,8 @@ void BulletTracer::Cast(bool hits, const std::vector<Collider*>& ignore) {
           if (client) client->SendOutgoingCommands();
         }
       }
+    } else if (doesHit && hit.distance < range) {
+      if (auto* hologram = c->gameObject().GetComponentInParent<HologramEnemy>(true)) hologram->Hit();
     }
     explosionPoint = hit.point;
     endPlaneNormal = forward;

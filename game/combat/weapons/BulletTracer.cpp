@@ -13,6 +13,8 @@
 #include "game/combat/weapons/ImpactEffect.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "game/core/sound/SoundManager.h"
+#include "game/match/MatchManager.h"
+#include "game/progression/missions/MissionsManager.h"
 #include "game/match/world/PlayAreaWall.h"
 
 namespace game {
@@ -92,6 +94,9 @@ void BulletTracer::Cast(bool hits, const std::vector<Collider*>& ignore) {
       if (from && vv && sv && vv->viewId() != 0 && sv->viewId() != 0) {
         hitPlayer = true;
         if (hit.distance < range) {
+          if (from == NetworkedPlayer::myPlayer.get())
+            if (MissionsManager* missions = MissionsManager::Instance())
+              missions->HitPlayer(vv->controller(), victim->AiNetViewId(), KillGoal());
           NetClient* client = vv->client();
           double stamp = client ? client->time() : 0.0;
           vv->Rpc("HitCheck", vv->controller(), damage, origin, forward, static_cast<std::int32_t>(sv->viewId()),
@@ -110,6 +115,37 @@ void BulletTracer::Cast(bool hits, const std::vector<Collider*>& ignore) {
   endPlaneNormal = forward;
   doesRender = PlayAreaWall::ArCullTest(origin);
   if (!doesRender) PlayParticles(basic_, false);
+}
+
+MissionGoal BulletTracer::KillGoal() const {
+  if (!gunDescriptor) return MissionGoal::PISTOL_KILLS;
+  switch (gunDescriptor->type) {
+    case Gun::Type::SMG: return MissionGoal::SMG_KILLS;
+    case Gun::Type::RIFLE: return MissionGoal::RIFLE_KILLS;
+    case Gun::Type::SHOTGUN: return MissionGoal::SHOTGUN_KILLS;
+    default: return MissionGoal::PISTOL_KILLS;
+  }
+}
+
+void BulletTracer::AcquireTarget() {
+  seekTarget = nullptr;
+  MatchManager* m = MatchManager::Instance();
+  if (!m) return;
+  const Vector3 at = transform().position();
+  Vector3 ahead = transform().forward();
+  ahead.y = 0;
+  float best = range - distanceTravelled;
+  for (const Ref<NetworkedPlayer>& r : m->networkedPlayers()) {
+    NetworkedPlayer* p = r.get();
+    if (!p || p == shooter.get()) continue;
+    Vector3 offset = p->transform().position() - at;
+    offset.y = 0;
+    const float d = offset.magnitude();
+    if (d < best && Vector3::Angle(ahead, offset) <= 30) {
+      best = d;
+      seekTarget = p;
+    }
+  }
 }
 
 void BulletTracer::WaitThenDestroy(int slot, float waitTime, bool stopParticles) {

@@ -1,6 +1,9 @@
 // The tracer's hit test at launch, its visual flight, its impact and its return to the pool.
 #include "game/combat/weapons/BulletTracer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Time.h"
 #include "engine/net/Net.h"
 #include "engine/physics/Collider.h"
@@ -22,6 +25,11 @@ namespace game {
 using namespace engine;
 
 MF_COMPONENT(BulletTracer);
+
+namespace {
+// Far beyond any gun's range; keeps a peer's record from sending rays across the world.
+constexpr float kMaxRange = 1000;
+}  // namespace
 
 void BulletTracer::Describe(TypeBuilder& t) {
   t.Field("speed", &BulletTracer::speed)
@@ -74,6 +82,8 @@ void BulletTracer::Init() {
 void BulletTracer::Cast(bool hits, const std::vector<Collider*>& ignore) {
   doesHit = hits;
   doesRender = true;
+  if (!std::isfinite(range) || range < 0) range = 0;
+  range = std::min(range, kMaxRange);
   rangedOut = false;
   adjustedSpeed = speed;
   const Vector3 forward = transform().forward();

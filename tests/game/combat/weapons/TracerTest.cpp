@@ -110,6 +110,23 @@ TEST_F(Tracers, AHologramTargetGoesOutOnlyWhenAnAuthorityShotMeetsIt) {
   EXPECT_NEAR(target->health, 1, 1e-5);
 }
 
+TEST_F(Tracers, NonFiniteNumbersFromAPeersRecordHitNothing) {
+  const float nan = std::nanf("");
+  BulletTracer* t = Launch(nan, 0.2f);
+  t->Cast(true, {});
+  EXPECT_NEAR(target->health, 1, 1e-5);
+  EXPECT_TRUE(std::isfinite(t->explosionPoint.x) && std::isfinite(t->explosionPoint.z));
+  FireEffect* f = shooter->fireEffect.get();
+  Gun::GunDescriptor d = MakeGun(Type::SHOTGUN, 5);
+  d._actualAngle = nan;
+  f->SetGunDescriptor(std::make_shared<Gun::GunDescriptor>(d));
+  f->CastProjectiles(d);
+  for (BulletTracer* pellet : FindObjectsOfType<BulletTracer>()) {
+    Vector3 forward = pellet->transform().forward();
+    EXPECT_TRUE(std::isfinite(forward.x) && std::isfinite(forward.z));
+  }
+}
+
 TEST_F(Tracers, TheShotgunFansFivePelletsEachWithTheFullDamage) {
   FireEffect* f = shooter->fireEffect.get();
   ASSERT_NE(f, nullptr);

@@ -1,0 +1,45 @@
+// RoofTrigger: hides its roof panels while the local player's avatar is inside its trigger
+// volume. RoofSelect: switches off the colliders of a roof object when it starts.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class TypeBuilder;
+}  // namespace engine
+
+namespace game {
+
+class NetworkedPlayer;
+
+class RoofTrigger : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> roofPanels;
+
+  std::int32_t contacts = 0;  // the local avatar's colliders inside
+  engine::Ref<NetworkedPlayer> contactPlayer;
+
+  void Hide();
+  void Show();
+  // Level design: collects the "Roof" objects overlapping the trigger's boxes into roofPanels.
+  void RegisterRoofPanels();
+
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+  static void Describe(engine::TypeBuilder& t);
+
+ private:
+  bool IsLocalAvatar(engine::Collider& other);
+};
+
+class RoofSelect : public engine::Behaviour {
+ public:
+  void Start() override;
+};
+
+}  // namespace game

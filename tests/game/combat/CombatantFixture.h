@@ -78,6 +78,8 @@ class CombatantWorld : public ::testing::Test {
     g->transform().SetPosition(feet);
     auto* view = g->AddComponent<NetworkView>();
     view->SetViewId(nextViewId++);
+    // Several humans on one client: a further one would take itself away at creation.
+    game::NetworkedPlayer::instance.Reset();
     game::NetworkedPlayer* p = bot ? g->AddComponent<game::AIPlayer>() : g->AddComponent<game::NetworkedPlayer>();
     auto* capsule = g->AddComponent<CapsuleCollider>();
     capsule->center = Vector3(0, 0.9f, 0);

@@ -60,6 +60,10 @@ class BulletTracer : public engine::Behaviour {
   void Update() override;
   static void Describe(engine::TypeBuilder& t);
 
+ protected:
+  // The removal slots' check for kinds that fly by their own rules: true once it went back.
+  bool RemoveWhenDue();
+
  private:
   void Remove();
   void PlayParticles(engine::GameObject* root, bool play);

@@ -30,9 +30,21 @@ void BulletTracer::Describe(TypeBuilder& t) {
       .Field("rangeEndEffect", &BulletTracer::rangeEndEffect);
 }
 
-void BulletTracer::PlayParticles(GameObject* root, bool play) {
-  if (!root) return;
-  for (ParticleSystem* p : root->GetComponentsInChildren<ParticleSystem>(true)) {
+void BulletTracer::Awake() {
+  auto collect = [](GameObject* root, Particles& out) {
+    out.clear();
+    if (!root) return;
+    for (ParticleSystem* p : root->GetComponentsInChildren<ParticleSystem>(true)) out.emplace_back(p);
+  };
+  collect(&gameObject(), all_);
+  collect(basicEffect.get(), basic_);
+  collect(rangeEndEffect.get(), rangeEnd_);
+}
+
+void BulletTracer::PlayParticles(const Particles& list, bool play) {
+  for (const Ref<ParticleSystem>& r : list) {
+    ParticleSystem* p = r.get();
+    if (!p) continue;
     if (play) {
       p->Play();
     } else {
@@ -51,7 +63,7 @@ void BulletTracer::Init() {
   rangedOut = false;
   if (basicEffect) {
     basicEffect->SetActive(true);
-    PlayParticles(basicEffect.get(), true);
+    PlayParticles(basic_, true);
   }
   if (rangeEndEffect) rangeEndEffect->SetActive(false);
 }
@@ -94,19 +106,19 @@ void BulletTracer::Cast(bool hits, const std::vector<Collider*>& ignore) {
   explosionPoint = origin + forward * 100;
   endPlaneNormal = forward;
   doesRender = PlayAreaWall::ArCullTest(origin);
-  if (!doesRender) PlayParticles(basicEffect.get(), false);
+  if (!doesRender) PlayParticles(basic_, false);
 }
 
 void BulletTracer::WaitThenDestroy(int slot, float waitTime, bool stopParticles) {
   if (slot < 0 || slot >= static_cast<int>(removeAt_.size())) return;
-  if (stopParticles) PlayParticles(&gameObject(), false);
+  if (stopParticles) PlayParticles(all_, false);
   removeAt_[slot] = Time::time + waitTime;
 }
 
 void BulletTracer::Remove() {
   removeAt_ = {-1, -1, -1};
   if (!inUse) return;
-  PlayParticles(&gameObject(), false);
+  PlayParticles(all_, false);
   inUse = false;
   ++poolReturns;
   ObjectPoolManager::DestroyPooled(&gameObject());
@@ -134,14 +146,14 @@ void BulletTracer::Update() {
     adjustedSpeed *= 0.2f;
     if (doesRender && rangeEndEffect) {
       rangeEndEffect->SetActive(true);
-      PlayParticles(rangeEndEffect.get(), true);
+      PlayParticles(rangeEnd_, true);
     }
     return;
   }
   Vector3 next = transform().position() + transform().forward() * step;
   if (Vector3::Dot(next - explosionPoint, endPlaneNormal) > 0) {
     adjustedSpeed = 0;
-    if (rangeEndEffect && rangeEndEffect->activeSelf()) PlayParticles(rangeEndEffect.get(), false);
+    if (rangeEndEffect && rangeEndEffect->activeSelf()) PlayParticles(rangeEnd_, false);
     if (rangedOut) return;
     transform().SetPosition(explosionPoint);
     WaitThenDestroy(1, timeToLive, true);

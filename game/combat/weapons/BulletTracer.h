@@ -15,6 +15,7 @@
 namespace engine {
 class Collider;
 class GameObject;
+class ParticleSystem;
 class TypeBuilder;
 }  // namespace engine
 
@@ -57,6 +58,7 @@ class BulletTracer : public engine::Behaviour {
   // Schedules the removal in a slot (0 the fallback, 1 the end of flight); the first to come due wins.
   void WaitThenDestroy(int slot, float waitTime, bool stopParticles);
 
+  void Awake() override;
   void Update() override;
   static void Describe(engine::TypeBuilder& t);
 
@@ -65,8 +67,11 @@ class BulletTracer : public engine::Behaviour {
   bool RemoveWhenDue();
 
  private:
+  using Particles = std::vector<engine::Ref<engine::ParticleSystem>>;
   void Remove();
-  void PlayParticles(engine::GameObject* root, bool play);
+  static void PlayParticles(const Particles& list, bool play);
+  // Found once: a launch must not walk the tracer's hierarchy.
+  Particles all_, basic_, rangeEnd_;
   std::array<float, 3> removeAt_{-1, -1, -1};
 };
 

@@ -13,6 +13,7 @@
 #include "game/match/world/ThemeObstacle.h"
 #include "game/match/world/VisPort.h"
 #include "tests/game/combat/CombatantFixture.h"
+#include "tests/game/combat/avatar/AvatarFixture.h"
 
 namespace {
 
@@ -265,6 +266,48 @@ TEST_F(LevelProps, TestCircleIsAClosedUnitCircle) {
   EXPECT_NEAR((lr->GetPosition(0) - Vector3(-1, 0, 0)).magnitude(), 0, 1e-5);
   EXPECT_NEAR((lr->GetPosition(36) - lr->GetPosition(0)).magnitude(), 0, 1e-4);
   for (int i = 0; i < 37; ++i) EXPECT_NEAR(lr->GetPosition(i).magnitude(), 1, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+using ArenaProps = avatartest::AvatarWorld;
+
+TEST_F(ArenaProps, EveryBuildingOpensItsDoorAndHidesItsRoofOverTheLocalAvatar) {
+  NetworkedPlayer* me = LoadArena();
+  ASSERT_NE(me, nullptr);
+  GameObject* buildings = GameObject::Find("Buildings");
+  ASSERT_NE(buildings, nullptr);
+  ASSERT_GT(buildings->transform().childCount(), 0);
+  world.Step();
+  for (Transform* b : buildings->transform().children()) {
+    auto* door = b->Find("Door") ? b->Find("Door")->gameObject().GetComponent<SlidingDoor>() : nullptr;
+    auto* roof = b->Find("RoofTrigger") ? b->Find("RoofTrigger")->gameObject().GetComponent<RoofTrigger>() : nullptr;
+    ASSERT_NE(door, nullptr) << b->gameObject().name;
+    ASSERT_NE(roof, nullptr) << b->gameObject().name;
+    ASSERT_EQ(roof->roofPanels.size(), 1u);
+    EXPECT_FALSE(roof->roofPanels[0]->GetComponent<BoxCollider>()->enabled()) << "RoofSelect";
+  }
+  // The first building: the avatar walks up to its door, then stands under its roof.
+  Transform* first = buildings->transform().GetChild(0);
+  auto* door = first->Find("Door")->gameObject().GetComponent<SlidingDoor>();
+  const Vector3 leafAt = door->leftDoor->transform().position();
+  me->DoSpawn();
+  me->SetEnabled(false);  // held where it is put
+  me->transform().SetPosition(door->transform().position());
+  world.StepSeconds(1);
+  EXPECT_TRUE(door->isTriggered);
+  EXPECT_NEAR(Vector3::Distance(door->leftDoor->transform().position(), leafAt), 1.4f, 1e-3);
+  auto* roof = first->Find("RoofTrigger")->gameObject().GetComponent<RoofTrigger>();
+  me->transform().SetPosition(roof->transform().position() - Vector3(0, 1.5f, 0));
+  world.Step(3);
+  EXPECT_FALSE(roof->roofPanels[0]->activeSelf());
+  me->transform().SetPosition(door->transform().position() + (door->transform().position() - roof->transform().position()).normalized() * 8);
+  world.StepSeconds(1);
+  EXPECT_TRUE(roof->roofPanels[0]->activeSelf());
+  EXPECT_FALSE(door->isTriggered);
+  EXPECT_NEAR(Vector3::Distance(door->leftDoor->transform().position(), leafAt), 0, 1e-3);
 }
 
 }  // namespace

@@ -41,16 +41,40 @@ bool RoofTrigger::IsLocalAvatar(Collider& other) {
   return p && p == NetworkedPlayer::myPlayer.get();
 }
 
-void RoofTrigger::OnTriggerEnter(Collider& other) {
+void RoofTrigger::Entered(Collider& other) {
   if (IsLocalAvatar(other)) ++contacts;
   if (contacts == 1) Hide();
 }
 
-void RoofTrigger::OnTriggerExit(Collider& other) {
+void RoofTrigger::Left(Collider& other) {
   if (IsLocalAvatar(other)) --contacts;
   if (contacts <= 0) {
     contacts = 0;
     Show();
+  }
+}
+
+void RoofTrigger::Update() {
+  static const int players = LayerMask::GetMask({"Players"});
+  std::vector<Collider*> now;
+  for (BoxCollider* box : gameObject().GetComponents<BoxCollider>()) {
+    if (!box->enabled()) continue;
+    const Vector3 centre = transform().TransformPoint(box->center);
+    const Vector3 half = Vector3::Scale(box->size, transform().lossyScale()) * 0.5f;
+    for (Collider* c : Physics::OverlapBox(centre, half, transform().rotation(), players, QueryTriggerInteraction::Ignore))
+      if (std::find(now.begin(), now.end(), c) == now.end()) now.push_back(c);
+  }
+  std::vector<Ref<Collider>> was = std::move(inside_);
+  inside_.clear();
+  for (Collider* c : now) inside_.emplace_back(c);
+  for (Ref<Collider>& r : was) {
+    Collider* c = r.get();
+    if (c && std::find(now.begin(), now.end(), c) == now.end()) Left(*c);
+  }
+  for (Collider* c : now) {
+    bool before = false;
+    for (Ref<Collider>& r : was) before = before || r.get() == c;
+    if (!before) Entered(*c);
   }
 }
 

@@ -29,12 +29,17 @@ class RoofTrigger : public engine::Behaviour {
   // Level design: collects the "Roof" objects overlapping the trigger's boxes into roofPanels.
   void RegisterRoofPanels();
 
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
+  void Entered(engine::Collider& other);
+  void Left(engine::Collider& other);
+
+  // The avatar's capsule has no body of its own, so the physics raises no trigger events for it
+  // here: the trigger's boxes are tested each frame and the changes handled as enters and exits.
+  void Update() override;
   static void Describe(engine::TypeBuilder& t);
 
  private:
   bool IsLocalAvatar(engine::Collider& other);
+  std::vector<engine::Ref<engine::Collider>> inside_;
 };
 
 class RoofSelect : public engine::Behaviour {

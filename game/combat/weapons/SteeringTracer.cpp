@@ -9,7 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
+#include "engine/scene/Layers.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "game/core/sound/SoundManager.h"
@@ -32,8 +32,14 @@ void SteeringTracer::AcquireTarget() {
   const float cone = firstTarget ? firstCone : laterCone;
   float best = 0;
   NetworkedPlayer* me = shooter.get();
-  for (NetworkedPlayer* p : FindObjectsOfType<NetworkedPlayer>()) {
-    if (p == me || !p->IsAlive()) continue;
+  // Avatars are found by their capsules on the players' layer: a walk over every object of
+  // the arena costs far more than the physics' own index.
+  static const int players = LayerMask::GetMask({"Players"});
+  std::vector<NetworkedPlayer*> seen;
+  for (Collider* c : Physics::OverlapSphere(at, searchRadius, players, QueryTriggerInteraction::Ignore)) {
+    NetworkedPlayer* p = c->gameObject().GetComponent<NetworkedPlayer>();
+    if (!p || p == me || !p->IsAlive() || std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+    seen.push_back(p);
     const Vector3 offset = p->transform().position() + Vector3(0, 0.5f, 0) - at;
     if (Vector3::Angle(heading, Flat(offset)) > cone) continue;
     const float length = offset.magnitude();

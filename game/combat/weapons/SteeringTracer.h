@@ -25,6 +25,8 @@ class SteeringTracer : public BulletTracer {
   static constexpr float firstCone = 85;
   static constexpr float laterCone = 60;
   static constexpr float turnRate = 360;  // degrees per second
+  // Farther than any two points of the arena.
+  static constexpr float searchRadius = 600;
 
   bool didHit = false;
   bool doesHit = false;  // this kind's own flag, apart from the base's

@@ -11,6 +11,7 @@
 #include "engine/scene/TemplateRef.h"
 #include "game/combat/weapons/Gun.h"
 #include "game/core/sound/GameSound.h"
+#include "game/progression/missions/MissionGoal.h"
 
 namespace engine {
 class Collider;
@@ -49,12 +50,17 @@ class BulletTracer : public engine::Behaviour {
   float distanceTravelled = 0;
   bool doesHit = false;
   bool doesRender = true;
+  engine::Ref<NetworkedPlayer> seekTarget;
 
   // How often this instance went back to its pool (tests of the pool's bookkeeping read it).
   int poolReturns = 0;
 
   virtual void Init();
   virtual void Cast(bool doesHit, const std::vector<engine::Collider*>& ignore);
+  // The kill goal of the tracer's gun for the missions' hit report.
+  MissionGoal KillGoal() const;
+  // The nearest other avatar of the match within 30 degrees ahead (flat) and the range left.
+  void AcquireTarget();
   // Schedules the removal in a slot (0 the fallback, 1 the end of flight); the first to come due wins.
   void WaitThenDestroy(int slot, float waitTime, bool stopParticles);
 

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
 #include "game/combat/weapons/BulletTracer.h"
+#include "game/combat/weapons/HologramEnemy.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "tests/game/combat/avatar/FightFixture.h"
 
@@ -40,12 +41,13 @@ class Tracers : public FightWorld {
     t->Init();
     return t;
   }
-  void Wall(float z) {
+  GameObject* Wall(float z) {
     GameObject* w = GameObject::Create("Wall");
     w->SetLayer(Layers::Obstacles);
     w->transform().SetPosition(kHigh + Vector3(0, 1, z));
     w->AddComponent<BoxCollider>()->size = Vector3(4, 4, 0.2f);
     world.Step(1);
+    return w;
   }
   AIPlayer* shooter = nullptr;
   AIPlayer* target = nullptr;
@@ -96,6 +98,33 @@ TEST_F(Tracers, AnAvatarBehindTheFirstIsNotHit) {
   t->Cast(true, {});
   EXPECT_NEAR(target->health, 0.7f, 1e-5);
   EXPECT_NEAR(behind->health, 1, 1e-5);
+}
+
+TEST_F(Tracers, AHologramTargetGoesOutOnlyWhenAnAuthorityShotMeetsIt) {
+  GameObject* hologram = Wall(2.5f);
+  hologram->AddComponent<game::HologramEnemy>();
+  Launch(20, 0.2f)->Cast(false, {});
+  EXPECT_TRUE(hologram->activeSelf()) << "a copy's shot only shows";
+  Launch(20, 0.2f)->Cast(true, {});
+  EXPECT_FALSE(hologram->activeSelf());
+  EXPECT_NEAR(target->health, 1, 1e-5);
+}
+
+TEST_F(Tracers, NonFiniteNumbersFromAPeersRecordHitNothing) {
+  const float nan = std::nanf("");
+  BulletTracer* t = Launch(nan, 0.2f);
+  t->Cast(true, {});
+  EXPECT_NEAR(target->health, 1, 1e-5);
+  EXPECT_TRUE(std::isfinite(t->explosionPoint.x) && std::isfinite(t->explosionPoint.z));
+  FireEffect* f = shooter->fireEffect.get();
+  Gun::GunDescriptor d = MakeGun(Type::SHOTGUN, 5);
+  d._actualAngle = nan;
+  f->SetGunDescriptor(std::make_shared<Gun::GunDescriptor>(d));
+  f->CastProjectiles(d);
+  for (BulletTracer* pellet : FindObjectsOfType<BulletTracer>()) {
+    Vector3 forward = pellet->transform().forward();
+    EXPECT_TRUE(std::isfinite(forward.x) && std::isfinite(forward.z));
+  }
 }
 
 TEST_F(Tracers, TheShotgunFansFivePelletsEachWithTheFullDamage) {

@@ -69,6 +69,8 @@ void NetworkedProjectile::OnTriggerEnter(Collider& other) {
   if (!v) return;
   NetworkedPlayer* victim = other.gameObject().GetComponent<NetworkedPlayer>();
   NetworkView* vv = victim ? victim->networkView() : nullptr;
+  // Another client of this process holds its own copies: they are not in this computer's world.
+  if (vv && vv->client() != v->client()) return;
   if (!vv || vv->isMine()) {
     v->Rpc("Explode", RpcTarget::All);
   } else {

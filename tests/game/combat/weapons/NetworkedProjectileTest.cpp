@@ -16,6 +16,7 @@
 #include "engine/scene/Template.h"
 #include "engine/testing/TestWorld.h"
 #include "game/combat/weapons/NetworkedProjectile.h"
+#include "tests/game/combat/CombatantFixture.h"
 
 namespace {
 
@@ -130,6 +131,43 @@ TEST_F(Projectile, TheOwnersContactWithTheMapRemovesItEverywhere) {
   Exchange(60);
   EXPECT_FALSE(m);
   EXPECT_FALSE(c);
+}
+
+TEST_F(Projectile, TouchingAnotherComputersAvatarReportsItAndFliesOn) {
+  std::vector<combatants::Hit> hits;
+  combatants::HitLog::sink = &hits;
+  Templates::Register("Tests/BareAvatar", [](GameObject& g) {
+    g.SetLayer(LayerMask::NameToLayer("Players"));
+    g.AddComponent<NetworkView>();
+    g.AddComponent<game::NetworkedPlayer>()->SetEnabled(false);
+    auto* capsule = g.AddComponent<CapsuleCollider>();
+    capsule->center = Vector3(0, 0.9f, 0);
+    capsule->height = 1.8f;
+    capsule->radius = 0.4f;
+    auto* rb = g.AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->useGravity = false;
+    g.AddComponent<combatants::HitLog>();
+  });
+  GameObject* theirs = nullptr;
+  {
+    NetClient::Scope scope(b);
+    theirs = b.Instantiate("Tests/BareAvatar", Vector3(0, 0, 2), Quaternion::identity);
+  }
+  ASSERT_NE(theirs, nullptr);
+  auto [mine, copy] = Pair();
+  ASSERT_NE(mine, nullptr);
+  NetworkView* seen = a.FindView(theirs->GetComponent<NetworkView>()->viewId());
+  ASSERT_NE(seen, nullptr);
+  Ref<GameObject> m = &mine->gameObject();
+  mine->FireRPC(Vector3(0, 1, 0), Quaternion::identity, 0, a.time());
+  Exchange(60);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].shooterId, mine->networkView()->viewId());
+  EXPECT_EQ(hits[0].damage, 0.0f);
+  EXPECT_TRUE(m);  // it flies on through the avatar
+  EXPECT_TRUE(Physics::GetIgnoreCollision(mine->sphereCollider.get(), seen->GetComponent<CapsuleCollider>()));
+  combatants::HitLog::sink = nullptr;
 }
 
 TEST_F(Projectile, EveryCopyRemovesItselfAfterThreeSeconds) {

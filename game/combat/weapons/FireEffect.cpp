@@ -88,7 +88,10 @@ void FireEffect::Launch(const Vector3& origin, const Quaternion& rotation, float
 
 void FireEffect::CastProjectiles(const Gun::GunDescriptor& d) {
   const float angle = std::isfinite(d._actualAngle) ? d._actualAngle : 0;
-  const Quaternion base = transform().rotation();
+  // The loop stays where the template put it (the camera counts the avatar's children), so
+  // the body's facing comes from the body pivot.
+  Transform* pivot = shooter ? shooter->BodyPivot() : nullptr;
+  const Quaternion base = pivot ? pivot->rotation() : transform().rotation();
   const Vector3 origin = attackOrigin ? attackOrigin->position() : transform().position();
   auto launch = [&](float yaw) {
     Launch(origin, base * Quaternion::AngleAxis(yaw, Vector3::up), d._actualRange, damage, d.silenced, gunDescriptor,

@@ -134,7 +134,9 @@ TEST_F(Tracers, TheShotgunFansFivePelletsEachWithTheFullDamage) {
   f->SetGunDescriptor(d);
   world.Step(200);
   ASSERT_TRUE(FindObjectsOfType<BulletTracer>().empty()) << "the warm-up tracers are home";
-  const float facing = f->transform().rotation().eulerAngles().y;
+  ASSERT_NE(shooter->BodyPivot(), nullptr);
+  shooter->BodyPivot()->SetRotation(Quaternion::Euler(0, 40, 0));
+  const float facing = 40;
   f->CastProjectiles(*d);
   std::vector<BulletTracer*> pellets = FindObjectsOfType<BulletTracer>();
   ASSERT_EQ(pellets.size(), 5u);
@@ -148,6 +150,9 @@ TEST_F(Tracers, TheShotgunFansFivePelletsEachWithTheFullDamage) {
   const float a = d->_actualAngle;
   const float expected[] = {-a, -a / 2, 0, a / 2, a};
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(yaws[i], expected[i], 0.01f) << i;
+  EXPECT_NEAR(target->health, 1, 1e-5) << "turned 40 degrees away, the fan misses";
+  shooter->BodyPivot()->SetRotation(Quaternion::identity);
+  f->CastProjectiles(*d);
   // Whole pellets land: the loss is a multiple of one pellet's damage.
   const float pelletsIn = (1 - target->health) / f->damage;
   EXPECT_GE(pelletsIn, 0.999f);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Paths.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/OffMeshLink.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/match/loot/Pickup.h"
 #include "game/match/loot/PickupCoin.h"
@@ -99,6 +101,29 @@ TEST_F(OrbsAndCoins, WalkingThroughTheRangeTakesEachOrbAndCoinOnce) {
   EXPECT_EQ(log, (std::vector<std::string>{"ShowVisualEffect 2", "PickUpXp 0,1 xp 10", "ShowVisualEffect 1",
                                            "PickUpXp 0,2 xp 0", "GiveCoins 1", "ShowVisualEffect 0", "GiveCoins 1",
                                            "ShowVisualEffect 0"}));
+}
+
+TEST_F(OrbsAndCoins, AnOrbLinksToItsNearestReachableNeighbourUntilThatOneGoes) {
+  ASSERT_TRUE(world.LoadScene("PropsRange"));
+  world.Step();
+  auto* a = GameObject::Find("Arena/OrbA")->GetComponent<PickupXP>();
+  auto* b = GameObject::Find("Arena/OrbB")->GetComponent<PickupXP>();
+  ASSERT_TRUE(a && b && a->offMeshLink && b->offMeshLink);
+  ASSERT_TRUE(NavMesh::isBuilt());
+  a->gameObject().SetActive(false);
+  EXPECT_EQ(a->transform().localScale(), Vector3(0, 1, 0));
+  a->gameObject().SetActive(true);
+  EXPECT_TRUE(a->offMeshLink->activated());
+  EXPECT_EQ(a->offMeshLink->endTransform.get(), &b->transform());
+  ASSERT_EQ(b->linkedPickups.size(), 1u);
+  EXPECT_EQ(b->linkedPickups[0].get(), a);
+  b->gameObject().SetActive(false);
+  b->gameObject().SetActive(true);  // its only neighbour already links to it
+  EXPECT_FALSE(b->offMeshLink->activated());
+  b->gameObject().SetActive(false);
+  EXPECT_FALSE(a->offMeshLink->activated());
+  world.StepSeconds(0.5);
+  EXPECT_NEAR(a->transform().localScale().x, 1, 1e-3);  // grown back
 }
 
 TEST_F(OrbsAndCoins, AnOffOrbGoesAwaySilentlyAndIgnoresTheMagnet) {

@@ -173,13 +173,18 @@ void BulletTracer::Remove() {
   ObjectPoolManager::DestroyPooled(&gameObject());
 }
 
-void BulletTracer::Update() {
+bool BulletTracer::RemoveWhenDue() {
   for (float due : removeAt_) {
     if (due >= 0 && Time::time >= due) {
       Remove();
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+void BulletTracer::Update() {
+  if (RemoveWhenDue()) return;
   if (!inUse) return;
   float step = adjustedSpeed * Time::deltaTime;
   distanceTravelled += step;

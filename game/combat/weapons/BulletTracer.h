@@ -68,6 +68,10 @@ class BulletTracer : public engine::Behaviour {
   void Update() override;
   static void Describe(engine::TypeBuilder& t);
 
+ protected:
+  // The removal slots' check for kinds that fly by their own rules: true once it went back.
+  bool RemoveWhenDue();
+
  private:
   using Particles = std::vector<engine::Ref<engine::ParticleSystem>>;
   void Remove();

@@ -1,6 +1,10 @@
 // UIManager: the in-match HUD. This holds what the avatar reads of it so far: when the
-// matchmaking panel last changed; the HUD itself is still to come.
+// matchmaking panel last changed, and the loadout, ammunition and hurt cues the avatar sends it;
+// the HUD's drawing is still to come.
 #pragma once
+#include <cstdint>
+
+#include "game/core/catalogue/ItemTypes.h"
 
 namespace game {
 
@@ -8,6 +12,23 @@ class UIManager {
  public:
   // Game time of the last change on the matchmaking panel.
   static inline double lastMatchmakingChange = -1000;
+
+  // What the HUD last showed of the local avatar's loadout.
+  static inline GunType highlightedWeapon = GunType::PISTOL;
+  static inline std::int32_t dryFires = 0;
+
+  // A weapon button: switches the local player's gun.
+  static void GunButtonPressed(GunType type);
+  static void HighlightWeapon(GunType type) { highlightedWeapon = type; }
+  // A gun arrived; a first gun beside the pistol is switched to at once.
+  static void DidGetWeapon(GunType type, bool alreadyCarrying, bool onlyHadPistol);
+  static void DidDryFire(GunType) { ++dryFires; }
+  static void UpdateAmmo(GunType, int, int, int) {}
+  static void UpdateHealthPacks(int, int) {}
+  static void UpdateGrenades(int, int) {}
+  static void DidChangeHealthPickups(int) {}
+  static void ShakeCamera(float, float) {}
+  static void CoverScreen() {}
 };
 
 }  // namespace game

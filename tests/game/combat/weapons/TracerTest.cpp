@@ -83,7 +83,9 @@ TEST_F(Tracers, TheNearestColliderPastTheShooterWithinRangeDecides) {
     EXPECT_NEAR(target->health, r.health, 1e-5) << r.what;
     EXPECT_NEAR(shooter->health, 1, 1e-5) << r.what << ": the shooter is never hit";
     EXPECT_EQ(t->hitPlayer, r.hitPlayer && r.authority) << r.what;
-    if (r.wallZ > 0) EXPECT_NEAR(t->explosionPoint.z, kHigh.z + r.wallZ - 0.1f, 0.01f) << r.what;
+    if (r.wallZ > 0) {
+      EXPECT_NEAR(t->explosionPoint.z, kHigh.z + r.wallZ - 0.1f, 0.01f) << r.what;
+    }
   }
 }
 

@@ -115,7 +115,9 @@ TEST_F(LootDraws, PistolsBringNoAmmunitionAndOtherGunsBringZeroToTwoBoxes) {
   // (0, 1, 2) boxes by (1, 4, 1): one box per gun on average.
   EXPECT_NEAR(rec.Count(Kind::Ammo) / double(n), 1.0, 0.08);
   for (const auto& m : rec.made)
-    if (m.kind == Kind::Ammo) EXPECT_EQ(m.ammoType, game::GunType::RIFLE);
+    if (m.kind == Kind::Ammo) {
+      EXPECT_EQ(m.ammoType, game::GunType::RIFLE);
+    }
 }
 
 TEST_F(LootDraws, ConsumableAmmunitionWithACountOfZeroDropsNothing) {

@@ -141,7 +141,9 @@ TEST_F(Zone, TheLocalHumanTicksEveryHalfSecondABotEverySecond) {
     ASSERT_GE(ticks.size(), 3u) << period;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
       EXPECT_NEAR(ticks[i].second, 0.1f * period, 1e-5) << period;
-      if (i) EXPECT_NEAR(ticks[i].first - ticks[i - 1].first, period, 0.02f) << period;
+      if (i) {
+        EXPECT_NEAR(ticks[i].first - ticks[i - 1].first, period, 0.02f) << period;
+      }
     }
     EXPECT_TRUE(p->isOutOfZone);
   }

@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "../ArenaFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/match/world/FootstepZone.h"
 #include "game/match/world/NavDoor.h"
 #include "game/match/world/SpawnSelector.h"
 
@@ -163,6 +165,15 @@ TEST_F(ArenaMap, ATapBecomesTheSpawnAndTheMarkerSlidesToTheWalkablePoint) {
   ExpectNear(sel->markerTarget, Vector3(100 + 400 * c.x, 50 + 200 * c.y, 0), 1e-2f, "marker target");
   world.StepSeconds(2);
   ExpectNear(sel->marker->localPosition(), sel->markerTarget, 0.05f, "slid to the target");
+}
+
+TEST_F(ArenaMap, CreationSetsTheCameraColourAndTheDefaultSurface) {
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->backgroundColor, arena->clearColor);
+  EXPECT_EQ(game::FootstepZone::defaultSurface, arena->defaultSurface);
+  EXPECT_NE(arena->AiWanderLoop(), nullptr);
+  EXPECT_EQ(arena->lootAreas.size(), 23u);
 }
 
 TEST(ArenaDataCheck, CoincidingMapMarkersAreReported) {

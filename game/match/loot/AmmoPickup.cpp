@@ -5,11 +5,13 @@
 #include "engine/net/NetClient.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/Rpc.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/match/loot/CratePickup.h"
+#include "game/match/loot/WorldPickupTrigger.h"
 #include "game/match/world/Arena.h"
 
 namespace game {
@@ -52,6 +54,32 @@ void AmmoPickup::Crate(int toCrateId, const Vector3& position) {
   transform().SetRotation(syncedRotation);
   isHidden = false;
   crateId = toCrateId;
+}
+
+void AmmoPickup::Update() {
+  isCrated = crateId != NOCRATE;
+  if (isCrated) {
+    if (Rigidbody* rb = rigidbody.get()) rb->isKinematic = true;
+  } else {
+    BodyMode();
+  }
+  if (isHidden != wasHidden || isCrated != wasCrated) {
+    if (isHidden) {
+      Hide();
+    } else if (isCrated) {
+      Hide();
+      if (WorldPickupTrigger* t = pickupTrigger.get()) t->Enable();
+    } else {
+      Show();
+    }
+    if (!isHidden) {
+      transform().SetPosition(syncedPosition);
+      transform().SetRotation(syncedRotation);
+    }
+    wasHidden = isHidden;
+    wasCrated = isCrated;
+  }
+  if (IsMasterClient() && transform().position().y < fallHeight) isHidden = true;
 }
 
 void AmmoPickup::PickUp(std::int32_t pickerId) {

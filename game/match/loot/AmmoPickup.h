@@ -18,6 +18,8 @@ class AmmoPickup : public WorldPickup {
 
   GunType ammoType = GunType::SMG;
   std::int32_t ammoAmount = 0;
+  bool isCrated = false;
+  bool wasCrated = false;
 
   // The ammunition of one box of a gun type.
   static int AmmoAmount(GunType forGunType) {
@@ -32,6 +34,9 @@ class AmmoPickup : public WorldPickup {
   // Puts the box at a crate: shown, unrotated, within 0.25 of `position` on each horizontal axis.
   void Crate(int toCrateId, const engine::Vector3& position);
   void SetUp(std::int32_t type, std::int32_t amount);
+  // Its own step: a box at a crate is invisible and solid-free but still touchable; no
+  // smoothing, and a fallen box is hidden at once.
+  void Update() override;
   void PickUp(std::int32_t pickerId);
   void OnNetPlayerConnected(const engine::NetPlayer& newPlayer) override;
 };

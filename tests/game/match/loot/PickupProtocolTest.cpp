@@ -8,6 +8,7 @@
 #include "engine/net/Rpc.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/match/loot/AmmoPickup.h"
 #include "game/match/loot/ClothingPickup.h"
@@ -122,6 +123,13 @@ TEST_F(Protocol, GrantsByStateAndKind) {
         else crate->AddPickup(p->ViewId());
         ASSERT_EQ(p->crateId, crate->ViewId()) << what;
         EXPECT_EQ(crate->Contains(p), k != Kind::Ammo) << what;
+        world.Step();
+        if (k == Kind::Ammo) {
+          // A box at a crate shows nothing and blocks nothing, but its trigger stays in reach.
+          EXPECT_FALSE(p->IsHidden()) << what;
+          EXPECT_FALSE(p->GetComponent<MeshRenderer>()->enabled()) << what;
+          EXPECT_EQ(p->pickupTrigger->transform().localPosition(), Vector3()) << what;
+        }
       }
       PickUp(p, PickerId());
       const bool granted = s != State::Taken;

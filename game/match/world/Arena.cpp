@@ -208,7 +208,7 @@ void Arena::SpawnExtraLoot() {
   Quaternion rot;
   RandomDropPose(kind == LootArea::LootType::WEAPONS, at, rot);
   p->Drop(at, rot, false);
-  ++lootDropped;
+  ++itemsDropped;
 }
 
 void Arena::DropAmmoBeside(Vector3 around, int n, int gunType) {
@@ -222,7 +222,7 @@ void Arena::DropAmmoBeside(Vector3 around, int n, int gunType) {
     Vector3 from = hit.position;
     if (!NavMesh::Raycast(from, target, hit, NavMesh::AllAreas)) {
       box->Drop(target + Vector3::up * 0.25f, RandomYaw(), false);
-      if (current) ++current->lootDropped;
+      if (current) ++current->itemsDropped;
     } else {
       // A box whose way is blocked would lie under the map: it waits hidden instead.
       box->Drop(box->transform().position(), Quaternion::identity, true);

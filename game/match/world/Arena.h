@@ -114,8 +114,8 @@ class Arena : public engine::NetBehaviour {
 
   engine::Routine WaitThenDestroyPooled(engine::Ref<engine::GameObject> pooledObject, float waitTime);
 
-  // Drops counted on this client since the arena was made (the match summary reports it).
-  int lootDropped = 0;
+  // Items this client has placed as loot since the arena was made (blocked boxes not counted).
+  int itemsDropped = 0;
 
   void Awake() override;
   void OnDestroy() override;

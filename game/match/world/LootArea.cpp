@@ -42,7 +42,7 @@ void LootArea::SpawnLoot(LootType ofType) {
   auto settings = ServerSideSettings::CurrentSettings();
   Arena* arena = Arena::Current();
   auto counted = [&] {
-    if (arena) ++arena->lootDropped;
+    if (arena) ++arena->itemsDropped;
   };
   switch (ofType) {
     case LootType::WEAPONS: {

@@ -25,16 +25,16 @@ TEST_F(LootPass, EveryAreaGetsItsDropAndEveryDropLiesOnTheMeshInsideTheArena) {
   const int areas = static_cast<int>(arena->lootAreas.size());
   ASSERT_GT(areas, 0);
   for (int i = 0; i < areas; ++i) {
-    const int before = arena->lootDropped;
+    const int before = arena->itemsDropped;
     ASSERT_TRUE(arena->SpawnAreaLoot(i));
     world.Step();
     // A consumable draw of no ammunition may leave nothing; the draw itself still ran.
-    EXPECT_GE(arena->lootDropped, before);
+    EXPECT_GE(arena->itemsDropped, before);
   }
   const int extras = 40;
   for (int i = 0; i < extras; ++i) arena->SpawnExtraLoot();
   world.StepSeconds(4);
-  EXPECT_GE(arena->lootDropped, areas / 2 + extras);
+  EXPECT_GE(arena->itemsDropped, areas / 2 + extras);
 
   std::vector<game::WorldPickup*> all;
   Collect(arena->gunPickups, all);
@@ -51,7 +51,7 @@ TEST_F(LootPass, EveryAreaGetsItsDropAndEveryDropLiesOnTheMeshInsideTheArena) {
     EXPECT_TRUE(InsideArena(at)) << p->gameObject().name;
     EXPECT_TRUE(OnMesh(at, 1.5f)) << p->gameObject().name << " at " << at.x << ", " << at.y << ", " << at.z;
   }
-  EXPECT_EQ(shown, arena->lootDropped);
+  EXPECT_EQ(shown, arena->itemsDropped);
 }
 
 }  // namespace

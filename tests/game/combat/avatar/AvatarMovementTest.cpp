@@ -10,7 +10,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/render/Camera.h"
+#include "game/combat/avatar/FollowPlayer.h"
+#include "game/combat/avatar/PersistentAudioListener.h"
 #include "game/combat/body/Body.h"
+#include "game/combat/body/Head.h"
 
 namespace avatartest {
 namespace {
@@ -65,12 +69,20 @@ TEST_F(Walk, StickDirectionAloneSetsTheWalk) {
   Vector3 before = p->transform().position();
   world.StepSeconds(1);
   EXPECT_NEAR((p->transform().position() - before).x, 3.0f, 0.1f);
-  // Firing walks at 1.5.
+  // Firing walks at 1.5, with the shooting face on.
   p->ShortDown();
+  EXPECT_TRUE(p->IsFiring());
+  game::Head* head = p->GetBody()->head.get();
+  ASSERT_TRUE(head && head->headModel_shooting && head->headModel_normal);
+  EXPECT_TRUE(head->headModel_shooting->activeSelf());
+  EXPECT_FALSE(head->headModel_normal->activeSelf());
   before = p->transform().position();
   world.StepSeconds(1);
   EXPECT_NEAR((p->transform().position() - before).x, 1.5f, 0.1f);
   p->ShortUp();
+  EXPECT_FALSE(p->IsFiring());
+  EXPECT_TRUE(head->headModel_normal->activeSelf());
+  EXPECT_EQ(p->AttackOffset(), Vector3());
   ReleaseMoveStick();
   before = p->transform().position();
   world.StepSeconds(0.5);
@@ -248,6 +260,34 @@ TEST_F(Walk, DragOnTheLookAreaTurnsTheBodyOnly) {
   EXPECT_NEAR(p->BodyPivot()->eulerAngles().y, yaw, 0.01f);
   EXPECT_NEAR(p->BodyPivot()->eulerAngles().z, 0, 0.01f);
   EXPECT_EQ(p->transform().rotation(), avatarTurn) << "only the body pivot turns";
+}
+
+TEST_F(Walk, CameraTargetTrailsTheAnchorAndPlacesTheListener) {
+  NetworkedPlayer* p = SpawnAt(Vector3(100, 0, -130));
+  ASSERT_NE(p, nullptr);
+  auto* follow = game::FollowPlayer::Instance();
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(follow->player.get(), p);
+  HoldMoveStick(kStickFrom, kStickTo);
+  world.StepSeconds(0.5);
+  Transform* anchor = p->transform().GetChild(game::FollowPlayer::anchorChildIndex);
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(anchor->name(), "CameraAnchor");
+  // Two units back along its 45-degree view and one up: from the anchor, back 2 cos 45 and up
+  // 1 + 2 sin 45.
+  Vector3 d = follow->transform().position() - anchor->position();
+  EXPECT_NEAR(d.x, 0, 1e-3f);
+  EXPECT_NEAR(d.z, -2 * 0.70710678f, 1e-3f);
+  EXPECT_NEAR(d.y, 1 + 2 * 0.70710678f, 1e-3f);
+  EXPECT_NEAR(Vector3::Angle(follow->transform().forward(), Vector3(0, -1, 1)), 0, 0.01f);
+  // The listener sits 2 units short of where the screen's centre meets the ground, counted from
+  // the ray's start on the near plane.
+  ASSERT_TRUE(game::PersistentAudioListener::pal);
+  follow->SetUpAudioListener();
+  Camera* cam = Camera::main();
+  Vector3 listener = game::PersistentAudioListener::pal->transform().position();
+  Vector3 toGround = cam->transform().forward() * (-cam->transform().position().y / cam->transform().forward().y);
+  EXPECT_NEAR(Vector3::Distance(cam->transform().position() + toGround, listener), 2 + cam->nearClipPlane, 1e-2f);
 }
 
 struct GaitCase {

@@ -66,6 +66,12 @@ void CheckSound(const Reporter& report, const char* field, GameSound s) {
   if (ToString(s).empty()) report(Str(field, " ", int(s), " is no sound"));
 }
 
+// Part ids are keys of stored unlock flags, like clothing ids: the two must not meet.
+bool ClothingId(const PrefabFactory& catalogue, const std::string& id) {
+  return std::any_of(catalogue.clothingEntries.begin(), catalogue.clothingEntries.end(),
+                     [&](auto& e) { return e.id == id; });
+}
+
 void CheckGun(const PrefabFactory& catalogue, const PrefabFactory::PrefabEntry& row, const Reporter& report) {
   Model model(row.gameObject);
   Gun* gun = model.get() ? model.get()->GetComponent<Gun>() : nullptr;
@@ -115,11 +121,12 @@ void CheckAttachment(const PrefabFactory& catalogue, const PrefabFactory::Prefab
     report("a modifier is not a finite number");
 }
 
-void CheckHead(const PrefabFactory::PrefabEntry& row, const Reporter& report) {
+void CheckHead(const PrefabFactory& catalogue, const PrefabFactory::PrefabEntry& row, const Reporter& report) {
   Model model(row.gameObject);
   Head* head = model.get() ? model.get()->GetComponent<Head>() : nullptr;
   if (!head) return report("no Head component on the model");
   if (head->id != row.id) report("the model's id is \"" + head->id + "\"");
+  if (ClothingId(catalogue, row.id)) report("its id is also a clothing id");
   if (!head->NormalTransform()) report("no normal head model");
   if (!head->ShootingTransform()) report("no shooting head model");
   const Color& c = head->skinColor;
@@ -131,11 +138,12 @@ constexpr const char* kRigNodes[] = {"Bip001", "Bip001 R Finger0", "Bip001 L Fin
 constexpr const char* kRagdollNodes[] = {"Bip001 L Foot", "Bip001 R Foot", "tolvane",
                                          "Bip001 L Finger0", "Bip001 R Finger0", "Bip001"};
 
-void CheckBody(const TemplateRef& t, const Reporter& report) {
+void CheckBody(const PrefabFactory& catalogue, const TemplateRef& t, const Reporter& report) {
   Model model(t);
   Body* body = model.get() ? model.get()->GetComponent<Body>() : nullptr;
   if (!body) return report("no Body component on the model");
   if (body->id.empty()) report("no id");
+  if (ClothingId(catalogue, body->id)) report("its id \"" + body->id + "\" is also a clothing id");
   Transform* root = &model.get()->transform();
   for (const char* node : kRigNodes)
     if (!Body::FindDeepChild(root, node)) report(Str("no node \"", node, "\""));
@@ -178,9 +186,9 @@ void ModelCheck::Run(const PrefabFactory& catalogue, std::vector<std::string>& p
   for (const auto& row : catalogue.weaponEntries) CheckGun(catalogue, row, Reporter{problems, "gun " + row.id});
   for (const auto& row : catalogue.attachmentEntries)
     CheckAttachment(catalogue, row, Reporter{problems, "attachment " + row.id});
-  for (const auto& row : catalogue.headEntries) CheckHead(row, Reporter{problems, "head " + row.id});
+  for (const auto& row : catalogue.headEntries) CheckHead(catalogue, row, Reporter{problems, "head " + row.id});
   for (const TemplateRef* t : {&catalogue.tolvane, &catalogue.tolvaneRandom, &catalogue.maleBody, &catalogue.femaleBody})
-    if (*t) CheckBody(*t, Reporter{problems, "body " + (*t)->path});
+    if (*t) CheckBody(catalogue, *t, Reporter{problems, "body " + (*t)->path});
   if (catalogue.ragdollPrefab) CheckRagdoll(catalogue.ragdollPrefab, Reporter{problems, "ragdoll"});
   else problems.push_back("ragdoll: the catalogue names none");
 }

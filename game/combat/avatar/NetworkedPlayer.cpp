@@ -16,7 +16,6 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/services/Services.h"
-#include "game/bots/AIPlayer.h"
 #include "game/combat/avatar/FollowPlayer.h"
 #include "game/combat/body/Body.h"
 #include "game/combat/body/Head.h"
@@ -171,7 +170,7 @@ void NetworkedPlayer::SetUpPlayer(std::string jsonSetup, bool show) {
     bool human = AiNetViewId() < 0;
     if (human && v && v->isMine()) staticHeadId = headId;
     if (!human) {
-      if (auto* bot = dynamic_cast<AIPlayer*>(this)) bot->fakeName = info->name;
+      TakeSetupName(info->name);
       if (!info->name.empty()) gameObject().name = info->name;
     } else if (v && v->owner()) {
       gameObject().name = v->owner().name();

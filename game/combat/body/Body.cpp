@@ -11,6 +11,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/body/AttackTransform.h"
 #include "game/combat/body/BodyHolder.h"
+#include "game/combat/ChildWalk.h"
 #include "game/combat/body/Head.h"
 #include "game/combat/body/SkinPart.h"
 #include "game/combat/weapons/Gun.h"
@@ -124,12 +125,12 @@ void Body::RigHead(Head* h) {
     ResetLocal(h->transform());
   }
   std::shared_ptr<Material> skin;
-  for (SkinPart* part : gameObject().GetComponentsInChildren<SkinPart>(true)) {
+  ForEachInChildren<SkinPart>(gameObject(), true, [&](SkinPart& part) {
     if (!skin)
-      skin = part->Colorize(h->skinColor);
+      skin = part.Colorize(h->skinColor);
     else
-      part->ShareMaterial(skin);
-  }
+      part.ShareMaterial(skin);
+  });
 }
 
 void Body::RigAimUpPivot() {
@@ -153,7 +154,7 @@ void Body::RigAimUpPivot() {
     aimUpPivot_gun = gunPivot;
     if (aimUpPivot) gunPivot->SetParent(aimUpPivot.get(), true);
   }
-  for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(true)) r->receiveShadows = false;
+  ForEachInChildren<MeshRenderer>(gameObject(), true, [](MeshRenderer& r) { r.receiveShadows = false; });
 }
 
 void Body::RigGun(Gun* g) {
@@ -170,12 +171,12 @@ void Body::RigGun(Gun* g) {
 void Body::ResolveAttackTransform() {
   attackTransform = nullptr;
   int best = -1;
-  for (AttackTransform* marker : gameObject().GetComponentsInChildren<AttackTransform>(true)) {
-    if (marker->priority > best) {
-      attackTransform = &marker->transform();
-      best = marker->priority;
+  ForEachInChildren<AttackTransform>(gameObject(), true, [&](AttackTransform& marker) {
+    if (marker.priority > best) {
+      attackTransform = &marker.transform();
+      best = marker.priority;
     }
-  }
+  });
   Transform* origin = attackTransform.get();
   if (!origin) return;
   Gun* gun = origin->GetComponentInParent<Gun>(true);

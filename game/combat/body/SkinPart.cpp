@@ -2,6 +2,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/combat/ChildWalk.h"
 #include "game/core/catalogue/PrefabFactory.h"
 
 namespace game {
@@ -14,10 +15,10 @@ MF_COMPONENT(BraTech);
 std::shared_ptr<Material> SkinPart::Colorize(const Color& color) {
   std::shared_ptr<Material> held;
   PrefabFactory* factory = PrefabFactory::Instance();
-  for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+  ForEachInChildren<MeshRenderer>(gameObject(), true, [&](MeshRenderer& r) {
     if (!held) {
-      MaterialPtr own = r->sharedMaterial();
-      if (!own) own = r->material();
+      MaterialPtr own = r.sharedMaterial();
+      if (!own) own = r.material();
       held = factory ? factory->SkinMaterial(color, own) : nullptr;
       if (!held) {
         held = std::make_shared<Material>(*own);
@@ -25,13 +26,13 @@ std::shared_ptr<Material> SkinPart::Colorize(const Color& color) {
       }
     }
     // Replacing the renderer's own copy drops it.
-    r->SetSharedMaterial(held);
-  }
+    r.SetSharedMaterial(held);
+  });
   return held;
 }
 
 void SkinPart::ShareMaterial(const std::shared_ptr<Material>& sharedMaterial) {
-  for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(true)) r->SetSharedMaterial(sharedMaterial);
+  ForEachInChildren<MeshRenderer>(gameObject(), true, [&](MeshRenderer& r) { r.SetSharedMaterial(sharedMaterial); });
 }
 
 std::shared_ptr<Material> BraTech::Colorize(const Color& color) {

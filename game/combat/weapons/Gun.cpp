@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/combat/ChildWalk.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "game/core/util/Util.h"
@@ -47,8 +48,9 @@ bool RapidBursts(Gun::Type type) { return type == Gun::Type::PISTOL || type == G
 
 std::vector<GunAttachment*> ActiveAttachmentsOfType(const Gun& gun, GunAttachment::Type type) {
   std::vector<GunAttachment*> out;
-  for (GunAttachment* a : gun.gameObject().GetComponentsInChildren<GunAttachment>(false))
-    if (a->type == type) out.push_back(a);
+  ForEachInChildren<GunAttachment>(gun.gameObject(), false, [&](GunAttachment& a) {
+    if (a.type == type) out.push_back(&a);
+  });
   return out;
 }
 

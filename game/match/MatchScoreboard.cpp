@@ -102,9 +102,8 @@ void MatchManager::AddToDeadList(const NetPlayer& p, int id) {
 void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerId, NetPlayer killee, std::int32_t killeeId,
                               std::int32_t) {
   NetClient& c = netClient();
-  // A self-kill removes the row and nothing more: no credit, no mission kill.
+  // A self-kill removes the row and nothing more: no credit, no kill line, no mission kill.
   const bool selfKill = killer == killee && killerId == killeeId;
-  (void)selfKill;
   AddToDeadList(killee, killeeId);
   if (!c.isMasterClient()) return;
   std::string killerName, killeeName;
@@ -129,7 +128,7 @@ void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerId, NetPlayer
       if (!loose) SendAll("UpdateMatchScoreboard", 0, killer, killerId, 0, 1, 0);
     }
   }
-  if (killer && !killerName.empty() && !killeeName.empty())
+  if (!selfKill && killer && !killerName.empty() && !killeeName.empty())
     if (UIManager* ui = UIManager::Instance())
       if (NetworkView* v = ui->networkView()) v->Rpc("ReportKill", RpcTarget::All, killerName, killeeName);
   Flush();

@@ -132,6 +132,8 @@ class MatchManager : public engine::NetBehaviour, public engine::NetObserved {
     bool won;
   };
   SwitchCheck CheckMasterSwitch() const;
+  // Consecutive won checks so far.
+  int LoopsAsBestCandidate() const { return loopsAsBestCandidate_; }
 
   void Awake() override;
   void Start() override;

@@ -19,6 +19,7 @@
 #include "game/combat/avatar/FollowPlayer.h"
 #include "game/combat/body/Body.h"
 #include "game/combat/body/Head.h"
+#include "game/combat/weapons/Gun.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/net/ConnectionOverlay.h"
 #include "game/core/profile/GameController.h"
@@ -183,7 +184,11 @@ void NetworkedPlayer::SetUpPlayer(std::string jsonSetup, bool show) {
   if (b && body) Object::Destroy(&body->gameObject());
   if (b) {
     body = b;
-    if (h) b->RigHead(h);
+    if (h) {
+      b->RigHead(h);
+      // The head comes switched off; mounted, it shows (a headless avatar is no one's intent).
+      h->gameObject().SetActive(true);
+    }
     b->transform().SetPosition(transform().position());
     b->transform().SetParent(&transform());
     rightArmTransform = b->RightArmPivot();
@@ -195,6 +200,9 @@ void NetworkedPlayer::SetUpPlayer(std::string jsonSetup, bool show) {
       }
     }
     b->RigAimUpPivot();
+    // Until the loadout's equip routine exists, the sidearm goes straight into the hands.
+    if (Gun* pistol = Gun::CreateFromDescriptor(std::make_shared<Gun::GunDescriptor>(Gun::DefaultDescriptor())))
+      b->RigGun(pistol);
   } else if (h) {
     Object::Destroy(&h->gameObject());
   }
@@ -376,7 +384,6 @@ Routine NetworkedPlayer::SpawnOrLeave() {
   double deadline = Time::time + MatchManager::StartTimerLength() + window;
   while (Time::time < deadline || Time::time < UIManager::lastMatchmakingChange + 7) co_await NextFrame{};
   if (hasSpawned) co_return;
-  spawnDeadlinePassed_ = true;
   if (MatchManager* m = MatchManager::Instance()) m->CloseRoom();
   Services::Analytics().CustomEvent("didNotSpawn");
   StartCoroutine(WaitThenEndGame(1, 26));

@@ -205,7 +205,6 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
  private:
   void PlaceAt(const engine::Vector3& position);
   bool firing_ = false;
-  bool spawnDeadlinePassed_ = false;
 };
 
 MF_JSON_RECORD(NetworkedPlayer::PlayerSetupInfo, headId, baseClothingIds, name);

@@ -7,6 +7,7 @@
 #include "engine/net/Net.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/combat/weapons/FireEffect.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/profile/GameController.h"
 #include "game/match/MatchManager.h"
@@ -61,6 +62,12 @@ NetworkedPlayer* AIPlayer::Create(bool) {
 void AIPlayer::Awake() {
   modifiedRunSpeed = runSpeed;
   defaultLocalScale = transform().localScale();
+  // The master client simulates a bot, so its shots hit there only.
+  if (fireEffect) {
+    fireEffect->shooter = this;
+    NetworkView* v = networkView();
+    fireEffect->isAuthority = v && v->isMine();
+  }
   Hide();
 }
 

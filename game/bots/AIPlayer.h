@@ -19,6 +19,10 @@ class AIPlayer : public NetworkedPlayer {
   // Master client only (null elsewhere); `start` changes nothing.
   static NetworkedPlayer* Create(bool start);
 
+  // Calls of the avatar's loadout and death; the bot's decisions that answer them are still to come.
+  void PauseFiring() {}
+  void DoDie() {}
+
   // Remote call: the master client destroys the bot for the whole room.
   void Remove();
 

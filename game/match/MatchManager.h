@@ -150,6 +150,8 @@ class MatchManager : public engine::NetBehaviour, public engine::NetObserved {
   void DropOne(int totalDrops, int lootAreaCount);
   void SpawnEveryone();
   int BotObjectCount() const;
+  // The avatar's own count of its kills, on every client.
+  void CountKillOnAvatar(const engine::NetPlayer& killer, int killerId);
   void AddToDeadList(const engine::NetPlayer& p, int id);
   void ShowJoinLine(const engine::NetPlayer& p, float lifetime);
   bool SomeOtherNonMaster(bool lowerId) const;

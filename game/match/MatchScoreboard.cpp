@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/bots/AIPlayer.h"
+#include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/core/net/NetworkManagerQor.h"
 #include "game/core/settings/ServerSideSettings.h"
 #include "game/match/MatchManager.h"
@@ -104,6 +105,7 @@ void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerId, NetPlayer
   NetClient& c = netClient();
   // A self-kill removes the row and nothing more: no credit, no kill line, no mission kill.
   const bool selfKill = killer == killee && killerId == killeeId;
+  if (!selfKill) CountKillOnAvatar(killer, killerId);
   AddToDeadList(killee, killeeId);
   if (!c.isMasterClient()) return;
   std::string killerName, killeeName;
@@ -132,6 +134,22 @@ void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerId, NetPlayer
     if (UIManager* ui = UIManager::Instance())
       if (NetworkView* v = ui->networkView()) v->Rpc("ReportKill", RpcTarget::All, killerName, killeeName);
   Flush();
+}
+
+void MatchManager::CountKillOnAvatar(const NetPlayer& killer, int killerId) {
+  if (killerId >= 0) {
+    NetworkView* v = netClient().FindView(killerId);
+    if (NetworkedPlayer* bot = v ? v->GetComponent<NetworkedPlayer>() : nullptr) ++bot->kills;
+    return;
+  }
+  for (const Ref<NetworkedPlayer>& r : networkedPlayers_) {
+    NetworkedPlayer* p = r.get();
+    NetworkView* v = p ? p->networkView() : nullptr;
+    if (v && p->AiNetViewId() < 0 && v->owner() == killer) {
+      ++p->kills;
+      return;
+    }
+  }
 }
 
 void MatchManager::ReportBoundsDeath(NetPlayer player, std::int32_t id) {

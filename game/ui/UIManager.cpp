@@ -1,4 +1,5 @@
-// The HUD's counter, feed queue, countdown and the end of a match with one combatant left.
+// The HUD's counter, feed queue, countdown, the end of a match with one combatant left, and the
+// weapon buttons with their answer to a new gun.
 #include "game/ui/UIManager.h"
 
 #include <algorithm>
@@ -24,6 +25,14 @@ void UIManager::Describe(TypeBuilder& t) {
 }
 
 void UIManager::Awake() { instance = this; }
+
+void UIManager::GunButtonPressed(GunType type) {
+  if (NetworkedPlayer* p = NetworkedPlayer::myPlayer.get()) p->SwitchToGun(type);
+}
+
+void UIManager::DidGetWeapon(GunType type, bool alreadyCarrying, bool onlyHadPistol) {
+  if (!alreadyCarrying && onlyHadPistol) GunButtonPressed(type);
+}
 
 void UIManager::OnDestroy() {
   if (instance.get() == this) instance.Reset();

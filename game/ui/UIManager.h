@@ -1,13 +1,16 @@
 // UIManager: the in-match HUD at its least: the players-left counter with the end of a match
 // that has one combatant left, the kill feed's queue, the matchmaking countdown and the
-// bad-connection sign; its panels and drawing are still to come.
+// bad-connection sign, and the loadout, ammunition and hurt cues the avatar sends it; its panels
+// and drawing are still to come.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/net/NetBehaviour.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
+#include "game/core/catalogue/ItemTypes.h"
 
 namespace engine {
 class TypeBuilder;
@@ -25,6 +28,23 @@ class UIManager : public engine::NetBehaviour {
   static inline double lastMatchmakingChange = -1000;
   static inline engine::Ref<UIManager> instance;
   static UIManager* Instance() { return instance.get(); }
+
+  // What the HUD last showed of the local avatar's loadout.
+  static inline GunType highlightedWeapon = GunType::PISTOL;
+  static inline std::int32_t dryFires = 0;
+
+  // A weapon button: switches the local player's gun.
+  static void GunButtonPressed(GunType type);
+  static void HighlightWeapon(GunType type) { highlightedWeapon = type; }
+  // A gun arrived; a first gun beside the pistol is switched to at once.
+  static void DidGetWeapon(GunType type, bool alreadyCarrying, bool onlyHadPistol);
+  static void DidDryFire(GunType) { ++dryFires; }
+  static void UpdateAmmo(GunType, int, int, int) {}
+  static void UpdateHealthPacks(int, int) {}
+  static void UpdateGrenades(int, int) {}
+  static void DidChangeHealthPickups(int) {}
+  static void ShakeCamera(float, float) {}
+  static void CoverScreen() {}
 
   // What the HUD shows, for its drawing and for tests.
   std::string playersLeftText;

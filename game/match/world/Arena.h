@@ -3,8 +3,11 @@
 // masks, the walkable search from a normalised map point, and its loot drops at their least (one
 // item per loot area at the area's point, extra items at random walkable points).
 #pragma once
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "engine/core/Quaternion.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/net/NetBehaviour.h"
@@ -43,6 +46,17 @@ class Arena : public engine::NetBehaviour {
   // arena has no mesh there.
   bool WalkablePoint(const engine::Vector2& normalised, bool outdoorOnly, engine::Vector3& point,
                      engine::Vector2* corrected = nullptr) const;
+
+  // Remote calls of the avatars' drops and crates, for the master client. The pickups that
+  // answer them are still to come: the calls arrive and are dropped.
+  void DropGunPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void DropClothingPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void DropAmmoPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void DropHealthPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void DropGrenadePickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void GiveBonusGun(std::string, std::int32_t) {}
+  void CrateAmmoPickup(std::int32_t, std::int32_t, engine::Vector3) {}
+  void DropCratePickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
 
   void Awake() override;
   void OnDestroy() override;

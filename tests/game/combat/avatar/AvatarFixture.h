@@ -67,6 +67,12 @@ class AvatarWorld : public ::testing::Test {
     match.maxPlayers = 14;
     c.CreateRoom("", match);
     EXPECT_TRUE(world.LoadScene("battleMap2"));
+    // These tests script the avatar alone: the match's forced spawn and its end when one
+    // combatant is left would cut into them.
+    auto settings = game::ServerSideSettings::CurrentSettings();
+    if (!game::ServerSideSettings::settings) game::ServerSideSettings::settings = settings;
+    game::ServerSideSettings::settings->forceSpawns = false;
+    if (auto* hud = game::UIManager::Instance()) Object::DestroyImmediate(&hud->gameObject());
     world.Step();
     return NetworkedPlayer::myPlayer.get();
   }

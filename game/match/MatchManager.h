@@ -61,6 +61,9 @@ class MatchManager : public engine::NetBehaviour, public engine::NetObserved {
   std::int32_t lootDropped = 0;
   engine::NetPlayer lastMaster;
   bool hasLeftMatch = false;
+  // Kills (self-kills aside) and zone deaths reported in this match.
+  std::int32_t killsReported = 0;
+  std::int32_t zoneDeaths = 0;
   // How this client's match ended: "death", "lastStanding", "notSpawned", "left"; empty while it runs.
   std::string endedBy;
   // Match time at the spawn command (for the summary's seconds); negative before it.

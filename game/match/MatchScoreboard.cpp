@@ -105,7 +105,10 @@ void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerId, NetPlayer
   NetClient& c = netClient();
   // A self-kill removes the row and nothing more: no credit, no kill line, no mission kill.
   const bool selfKill = killer == killee && killerId == killeeId;
-  if (!selfKill) CountKillOnAvatar(killer, killerId);
+  if (!selfKill) {
+    ++killsReported;
+    CountKillOnAvatar(killer, killerId);
+  }
   AddToDeadList(killee, killeeId);
   if (!c.isMasterClient()) return;
   std::string killerName, killeeName;
@@ -153,6 +156,7 @@ void MatchManager::CountKillOnAvatar(const NetPlayer& killer, int killerId) {
 }
 
 void MatchManager::ReportBoundsDeath(NetPlayer player, std::int32_t id) {
+  ++zoneDeaths;
   AddToDeadList(player, id);
   if (!netClient().isMasterClient()) return;
   std::string name;

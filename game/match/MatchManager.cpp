@@ -249,9 +249,9 @@ Routine MatchManager::StartMatch(float waitTime, float totalTime) {
     const double routineStart = endTime - totalTime;
     const double closeTime = endTime - 4;
     double nextAiAddTime = Time::time + Random::Range(1.0f, 5.0f);
-    // Floating division: the pace over the configured drops, not the capped ones; with no drops
-    // at all the interval is not finite and no drop is ever due.
-    const float lootAddInterval = waitTime / static_cast<float>(s->extra_numDrops + lootAreas);
+    // Floating division: the pace over the configured drops, not the capped ones (a negative
+    // setting counts as none); with no drops at all the interval is not finite and no drop is due.
+    const float lootAddInterval = waitTime / static_cast<float>(std::max(s->extra_numDrops, 0) + lootAreas);
     double nextLootAddTime = Time::time + lootAddInterval;
     DebugWindow::PrintMessage(Str("startTime=", routineStart, ", closeTime=", closeTime, ", endTime=", endTime),
                               Color::Lerp(Color::yellow, Color::red, 0.5f));

@@ -12,7 +12,7 @@ namespace {
 
 class MasterAuthority : public MatchWorld {
  protected:
-  MasterAuthority() {
+  explicit MasterAuthority(int places = 14) {
     Settings()->onlineMatchmakingLength = 8;
     Settings()->maxAiPlayers = 0;
     hub.Attach(a);
@@ -23,7 +23,7 @@ class MasterAuthority : public MatchWorld {
     b.Connect();
     world.Step();
     RoomOptions o;
-    o.maxPlayers = 14;
+    o.maxPlayers = places;
     a.CreateRoom("r", o);
     Exchange();
     b.JoinRoom("r");
@@ -58,6 +58,23 @@ class MasterAuthority : public MatchWorld {
   NetClient& a = net::DefaultClient();
   NetClient b;
 };
+
+class FullRoom : public MasterAuthority {
+ protected:
+  FullRoom() : MasterAuthority(2) {}
+};
+
+TEST_F(FullRoom, RoomIsClosedOnceFullAndGetsNoBots) {
+  Settings()->maxAiPlayers = 13;
+  ASSERT_TRUE(a.room()->isOpen);
+  MatchManager* ma = ControllerOf(a);
+  ControllerOf(b);
+  Exchange(5);
+  EXPECT_FALSE(a.room()->isOpen);
+  ASSERT_TRUE(ExchangeUntil([&] { return ma->MatchStarted(); }, 10));
+  EXPECT_EQ(ma->NumAiPlayers(), 0);
+  EXPECT_EQ(ma->TotalPlayers(), 2);
+}
 
 TEST(MasterSwitchCheck, DecisionTable) {
   struct Case {

@@ -3,6 +3,9 @@
 
 #include "engine/core/Str.h"
 #include "engine/net/Net.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
 #include "game/bots/AIPlayer.h"
@@ -39,6 +42,20 @@ void MatchInfoEntry::SetStats(int xp, int kills, int deaths, int ping) {
   if (deathsText) deathsText->text = Str("Kills: ", kills);
   if (aiText) aiText->text = Str("Deaths: ", deaths);
   if (pingText) pingText->text = PingText(ping, NetworkManagerQor::IsInOfflineMode());
+}
+
+MatchInfoEntry* MatchInfoEntry::MakeCopy(const ScoreboardEntry& se) {
+  Transform* parent = transform().parent();
+  GameObject* g = Instantiate(gameObject(), transform().position(), transform().rotation(), parent);
+  MatchInfoEntry* copy = g ? g->GetComponent<MatchInfoEntry>() : nullptr;
+  if (!copy) return nullptr;
+  g->transform().SetLocalPosition(transform().localPosition());
+  g->transform().SetLocalScale(transform().localScale());
+  g->SetActive(true);
+  copy->player = se.player;
+  copy->aiNetViewId = se.aiNetViewId;
+  copy->SetStats(se.xp, se.kills, se.deaths, se.ping);
+  return copy;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/net/NetPlayer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/match/ScoreboardEntry.h"
 
 namespace engine {
 class Text;
@@ -29,6 +30,8 @@ class MatchInfoEntry : public engine::Behaviour {
   static std::string PingText(int ping, bool offline);
 
   void SetStats(int xp, int kills, int deaths, int ping);
+  // A shown copy under the same parent, at the same local place and scale, for `se`.
+  MatchInfoEntry* MakeCopy(const ScoreboardEntry& se);
   void RefreshVisuals() {}
 };
 

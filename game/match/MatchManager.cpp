@@ -21,6 +21,7 @@
 #include "game/bots/AIPlayer.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/combat/body/Body.h"
+#include "game/combat/weapons/FireEffect.h"
 #include "game/combat/input/InputManager.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "game/core/net/ConnectionOverlay.h"
@@ -564,6 +565,7 @@ void MatchManager::Freeze() {
   for (const Ref<NetworkedPlayer>& p : players) {
     if (!p) continue;
     for (Animator* a : p->gameObject().GetComponentsInChildren<Animator>(true)) a->SetEnabled(false);
+    for (FireEffect* f : p->gameObject().GetComponentsInChildren<FireEffect>(true)) f->SetEnabled(false);
     if (Body* b = p->GetBody()) {
       for (Behaviour* c : b->gameObject().GetComponentsInChildren<Behaviour>(true)) c->SetEnabled(false);
       b->transform().SetParent(&transform());

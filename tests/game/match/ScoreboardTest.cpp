@@ -6,6 +6,7 @@
 #include "MatchFixture.h"
 #include "engine/ui/Text.h"
 #include "game/match/MatchInfoEntry.h"
+#include "game/match/PlayerList.h"
 #include "game/match/ScoreboardEntry.h"
 #include "game/ui/text/Localizer.h"
 
@@ -113,14 +114,20 @@ TEST(ScoreOrder, ExpectedOrderAndStrictWeakOrdering) {
   for (const auto& a : all) {
     EXPECT_FALSE(game::ScoreBefore(a, a));
     for (const auto& b : all) {
-      if (game::ScoreBefore(a, b)) EXPECT_FALSE(game::ScoreBefore(b, a));
+      if (game::ScoreBefore(a, b)) {
+        EXPECT_FALSE(game::ScoreBefore(b, a));
+      }
       for (const auto& c : all) {
-        if (game::ScoreBefore(a, b) && game::ScoreBefore(b, c)) EXPECT_TRUE(game::ScoreBefore(a, c));
+        if (game::ScoreBefore(a, b) && game::ScoreBefore(b, c)) {
+          EXPECT_TRUE(game::ScoreBefore(a, c));
+        }
         // Incomparability is transitive too.
         auto eq = [](const ScoreboardEntry& x, const ScoreboardEntry& y) {
           return !game::ScoreBefore(x, y) && !game::ScoreBefore(y, x);
         };
-        if (eq(a, b) && eq(b, c)) EXPECT_TRUE(eq(a, c));
+        if (eq(a, b) && eq(b, c)) {
+          EXPECT_TRUE(eq(a, c));
+        }
       }
     }
   }
@@ -206,6 +213,40 @@ TEST_F(Scoreboard, CountersInARoomOfFourteen) {
   m->UpdatePlayerCounts();
   EXPECT_EQ(m->numBotsText->text, "1");
   EXPECT_EQ(m->botsText->text, game::Localizer::String("mf_169"));
+}
+
+TEST_F(Scoreboard, PlayerListFollowsTheScoreboardOrderWithAnInvitation) {
+  GameObject* listObject = GameObject::Create("List");
+  auto* list = listObject->AddComponent<game::PlayerList>();
+  GameObject* proto = GameObject::Create("Row");
+  proto->transform().SetParent(&listObject->transform(), false);
+  list->entryProto = proto->AddComponent<game::MatchInfoEntry>();
+  list->entryProto->nameText = proto->AddComponent<Text>();
+  proto->SetActive(false);
+  list->inviteEntry = GameObject::Create("Invite");
+  list->inviteEntry->transform().SetParent(&listObject->transform(), false);
+  game::AIPlayer* rook = Bot("Rook");
+  Update(0, Local(), -1);
+  Update(0, Local(), rook->AiNetViewId(), 0, 2, 0);
+  auto shownNames = [&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < listObject->transform().childCount(); ++i) {
+      GameObject& g = listObject->transform().GetChild(i)->gameObject();
+      auto* w = g.GetComponent<game::MatchInfoEntry>();
+      if (w && w != list->entryProto.get() && g.activeSelf() && !g.destroyPending()) names.push_back(w->nameText->text);
+      if (&g == list->inviteEntry.get() && g.activeSelf()) names.push_back("+");
+    }
+    return names;
+  };
+  list->Populate(m->ScoresList());
+  EXPECT_EQ(shownNames(), (std::vector<std::string>{"Rook", "Me", "+"}));
+  Update(1, Local(), rook->AiNetViewId());
+  Update(0, Local(), -1, 0, 1, 0);
+  list->Populate(m->ScoresList());
+  EXPECT_EQ(shownNames(), (std::vector<std::string>{"Me", "+"}));
+  list->Purge();
+  world.Step();
+  EXPECT_EQ(listObject->transform().childCount(), 2);
 }
 
 }  // namespace

@@ -211,13 +211,6 @@ void NetworkedPlayer::SetUpPlayer(std::string jsonSetup, bool show) {
       }
     }
     b->RigAimUpPivot();
-    if (fireEffect && b->bodyPivot && fireEffect->transform().parent() == &transform()) {
-      // The body takes the fire effect's slot, so the template's children keep their indexes
-      // (the camera target follows one by its index).
-      const int slot = fireEffect->transform().GetSiblingIndex();
-      fireEffect->transform().SetParent(b->bodyPivot.get(), true);
-      b->transform().SetSiblingIndex(slot);
-    }
   } else if (h) {
     Object::Destroy(&h->gameObject());
   }

@@ -31,6 +31,7 @@
 #include "game/core/profile/GameController.h"
 #include "game/core/settings/ServerSideSettings.h"
 #include "game/match/pickups/WorldPickup.h"
+#include "game/progression/missions/MissionsManager.h"
 #include "game/match/world/Arena.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/menus/MenuMatchOverMP.h"
@@ -81,6 +82,7 @@ float MatchManager::StartTimerLength() {
 }
 
 void MatchManager::Awake() {
+  if (MissionsManager* missions = MissionsManager::Instance()) missions->SetupRun();
   isInTutorial = false;
   matchManager = this;
   InputManager::Unfreeze();

@@ -11,6 +11,7 @@
 #include "game/core/net/NetworkManagerQor.h"
 #include "game/core/settings/ServerSideSettings.h"
 #include "game/match/MatchManager.h"
+#include "game/progression/missions/MissionsManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/text/Localizer.h"
 
@@ -108,6 +109,8 @@ void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerId, NetPlayer
   if (!selfKill) {
     ++killsReported;
     CountKillOnAvatar(killer, killerId);
+    if (killerId < 0 && killer == c.localPlayer())
+      if (MissionsManager* missions = MissionsManager::Instance()) missions->KilledPlayer(killee, killeeId);
   }
   AddToDeadList(killee, killeeId);
   if (!c.isMasterClient()) return;

@@ -224,7 +224,16 @@ std::vector<std::function<void(std::vector<std::string>&)>>& dataChecks() {
   static std::vector<std::function<void(std::vector<std::string>&)>> c;
   return c;
 }
+std::vector<SceneLoader::BuiltSceneCheck>& builtSceneChecks() {
+  static std::vector<SceneLoader::BuiltSceneCheck> c;
+  return c;
+}
 }  // namespace
+
+bool SceneLoader::AddBuiltSceneCheck(BuiltSceneCheck check) {
+  builtSceneChecks().push_back(std::move(check));
+  return true;
+}
 
 bool SceneLoader::AddDataCheck(std::function<void(std::vector<std::string>&)> check) {
   dataChecks().push_back(std::move(check));
@@ -233,7 +242,7 @@ bool SceneLoader::AddDataCheck(std::function<void(std::vector<std::string>&)> ch
 
 std::vector<std::string> SceneLoader::CheckAllData() {
   std::vector<std::string> problems;
-  auto check = [&](const std::string& what, const Json& nodes) {
+  auto check = [&](const std::string& what, const Json& nodes, bool scene) {
     LoadContext ctx;
     ctx.where = what;
     World::BeginLoad();
@@ -244,6 +253,8 @@ std::vector<std::string> SceneLoader::CheckAllData() {
     for (auto& n : nodes) roots.push_back(BuildNode(n, &holder->transform(), ctx));
     ctx.roots = roots;
     ctx.RunFixups();
+    if (scene)
+      for (auto& c : builtSceneChecks()) c(what, roots, ctx.errors);
     // Nothing was woken, so nothing runs on the way out.
     World::DestroyImmediate(holder);
     World::EndLoad({});
@@ -263,7 +274,7 @@ std::vector<std::string> SceneLoader::CheckAllData() {
       problems.push_back(err);
       continue;
     }
-    check(e.path().filename().string(), scene.is_object() && scene.contains("objects") ? scene["objects"] : Json::array());
+    check(e.path().filename().string(), scene.is_object() && scene.contains("objects") ? scene["objects"] : Json::array(), true);
   }
   for (auto& path : Templates::ListFiles()) {
     TemplateRef t = Templates::Load(path);
@@ -271,7 +282,7 @@ std::vector<std::string> SceneLoader::CheckAllData() {
       problems.push_back("template " + path + " does not load");
       continue;
     }
-    check("template " + path, Json::array({t->node}));
+    check("template " + path, Json::array({t->node}), false);
   }
   for (auto& c : dataChecks()) c(problems);
   return problems;

@@ -1,17 +1,33 @@
-// UIManager: the in-match HUD. This holds what the avatar reads of it so far: when the
-// matchmaking panel last changed, and the loadout, ammunition and hurt cues the avatar sends it;
-// the HUD's drawing is still to come.
+// UIManager: the in-match HUD at its least: the players-left counter with the end of a match
+// that has one combatant left, the kill feed's queue, the matchmaking countdown and the
+// bad-connection sign, and the loadout, ammunition and hurt cues the avatar sends it; its panels
+// and drawing are still to come.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/net/NetBehaviour.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Ref.h"
 #include "game/core/catalogue/ItemTypes.h"
+
+namespace engine {
+class TypeBuilder;
+}
 
 namespace game {
 
-class UIManager {
+struct ScoreboardEntry;
+
+class UIManager : public engine::NetBehaviour {
  public:
+  static void Describe(engine::TypeBuilder& t);
+
   // Game time of the last change on the matchmaking panel.
   static inline double lastMatchmakingChange = -1000;
+  static inline engine::Ref<UIManager> instance;
+  static UIManager* Instance() { return instance.get(); }
 
   // What the HUD last showed of the local avatar's loadout.
   static inline GunType highlightedWeapon = GunType::PISTOL;
@@ -30,6 +46,31 @@ class UIManager {
   static void DidChangeHealthPickups(int) {}
   static void ShakeCamera(float, float) {}
   static void CoverScreen() {}
+
+  // What the HUD shows, for its drawing and for tests.
+  std::string playersLeftText;
+  std::vector<std::string> feed;
+  float countdownTime = -1;
+  float countdownTotal = 0;
+  bool pingWarningShown = false;
+  bool gameplayUiShown = true;
+
+  // Remote calls: a kill line and a zone-elimination line.
+  void ReportKill(std::string killerName, std::string killeeName);
+  void ReportBoundsDeath(std::string playerName);
+
+  void UpdateCountdownTimer(float time, float totalTime);
+  void RefreshPlayerList(const std::vector<ScoreboardEntry>& scores);
+  void ShowHidePingWarning(int ping);
+  void HideGameplayUI() { gameplayUiShown = false; }
+  void EndGameButtonClicked();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Routine EndAfter(float seconds);
+  bool endScheduled_ = false;
 };
 
 }  // namespace game

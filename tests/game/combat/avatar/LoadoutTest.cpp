@@ -5,6 +5,7 @@
 
 #include "FightFixture.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/match/loot/LootCreator.h"
 #include "game/progression/wardrobe/Clothing.h"
 
 namespace fighttest {
@@ -229,8 +230,18 @@ TEST_F(Loadout, ADryLocalGunSwitchesToTheFirstLoadedOfRifleShotgunSmg) {
   }
 }
 
+// The master client makes no bonus gun, so the avatar's requests go unanswered until a test
+// delivers the gun itself.
+class NoBonusGunCreator : public game::LootCreator {
+ public:
+  game::WorldPickup* CreateGunFromDescriptor(const Gun::GunDescriptor&) override { return nullptr; }
+};
+
 class BonusGun : public FightWorld {
  protected:
+  BonusGun() { game::LootCreator::Install(&creator); }
+  ~BonusGun() override { game::LootCreator::Install(nullptr); }
+  NoBonusGunCreator creator;
   void Arrive(NetworkedPlayer* p) {
     Gun::GunDescriptor d = MakeGun(Type::RIFLE, 90);
     d.isReward = true;

@@ -1,0 +1,32 @@
+// The app's exit summary gains the match: its start and end, the combatants, kills, zone
+// deaths, loot, the local player's placement, the match time and how it ended.
+#include <cstdio>
+#include <string>
+
+#include "engine/app/Engine.h"
+#include "engine/core/StringUtil.h"
+#include "engine/core/Time.h"
+#include "game/match/MatchManager.h"
+#include "game/ui/menus/MenuMatchOverMP.h"
+
+namespace game {
+namespace {
+
+std::string MatchJson() {
+  MatchManager* m = MatchManager::Instance();
+  if (!m) return "null";
+  MenuMatchOverMP* menu = MenuMatchOverMP::Instance();
+  std::string placement = menu && menu->donePopulate ? std::to_string(menu->rank) : "null";
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", m->matchStartTime >= 0 ? engine::Time::time - m->matchStartTime : 0.0);
+  std::string endedBy = m->endedBy.empty() ? "null" : "\"" + m->endedBy + "\"";
+  return engine::Str("{\"started\":", m->MatchStarted() ? "true" : "false", ",\"ended\":", m->GameHasEnded() ? "true" : "false",
+                     ",\"combatants\":", m->TotalPlayers(), ",\"remaining\":", m->RemainingPlayers(), ",\"kills\":", m->killsReported,
+                     ",\"zoneDeaths\":", m->zoneDeaths, ",\"lootDropped\":", m->lootDropped, ",\"placement\":", placement,
+                     ",\"seconds\":", seconds, ",\"endedBy\":", endedBy, "}");
+}
+
+[[maybe_unused]] const bool registered = engine::Engine::AddSummaryField("match", MatchJson);
+
+}  // namespace
+}  // namespace game

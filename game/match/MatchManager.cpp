@@ -30,7 +30,7 @@
 #include "game/core/net/NetworkManagerQor.h"
 #include "game/core/profile/GameController.h"
 #include "game/core/settings/ServerSideSettings.h"
-#include "game/match/pickups/WorldPickup.h"
+#include "game/match/loot/WorldPickup.h"
 #include "game/progression/missions/MissionsManager.h"
 #include "game/match/world/Arena.h"
 #include "game/ui/UIManager.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/DataCheck.h"
 #include "engine/app/Engine.h"
 #include "engine/app/WindowHost.h"
 #include "engine/core/Debug.h"
@@ -26,7 +27,7 @@ using namespace engine;
 namespace {
 
 int CheckData() {
-  auto problems = SceneLoader::CheckAllData();
+  auto problems = DataCheck::Run();
   for (auto& p : problems) std::cerr << p << "\n";
   std::cout << (problems.empty() ? "data ok" : std::to_string(problems.size()) + " problem(s) in data") << "\n";
   return problems.empty() ? 0 : 1;

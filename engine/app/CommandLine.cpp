@@ -10,15 +10,18 @@ bool ParseNumber(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
+bool LooksLikeFlag(const std::string& s) { return s.rfind("--", 0) == 0 || s == "-h"; }
 }  // namespace
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
   CommandLine c;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // A value that is itself a flag means the real value was forgotten (`--data-dir --headless`).
     auto value = [&](const char* flag) -> const std::string* {
-      if (i + 1 >= args.size()) {
+      if (i + 1 >= args.size() || LooksLikeFlag(args[i + 1])) {
         error = std::string(flag) + " needs a value";
+        if (i + 1 < args.size()) error += ", not the flag \"" + args[i + 1] + "\"";
         return nullptr;
       }
       return &args[++i];

@@ -15,6 +15,13 @@ int Engine::maxFixedSteps_ = 8;
 bool Engine::autoplay_ = false;
 
 namespace {
+// The window's focus loss, minimise and restore (raised by the platform) reach the behaviours.
+// Quit is not mapped: Shutdown broadcasts it itself.
+[[maybe_unused]] const bool appEventsReachBehaviours = FrameHooks::OnAppEvent([](AppEvent e) {
+  if (e == AppEvent::Pause || e == AppEvent::Resume) World::BroadcastApplicationPause(e == AppEvent::Pause);
+  if (e == AppEvent::FocusLost || e == AppEvent::FocusGained) World::BroadcastApplicationFocus(e == AppEvent::FocusGained);
+});
+
 std::vector<std::pair<std::string, std::function<std::string()>>>& summaryFields() {
   static std::vector<std::pair<std::string, std::function<std::string()>>> fields;
   return fields;

@@ -74,7 +74,8 @@ std::optional<SoundRecipe> Resolve(const Json& sounds, const std::string& name, 
   auto base = Resolve(sounds, j["base"].get<std::string>(), depth + 1, error);
   if (!base) return std::nullopt;
   SoundRecipe s = *base;
-  auto number = [&](const char* key, float lo, float hi, float& out) {
+  // Bounds are doubles so that the documented lowest pitch, 0.05, is accepted as written.
+  auto number = [&](const char* key, double lo, double hi, float& out) {
     if (!j.contains(key)) return true;
     if (!j[key].is_number() || !std::isfinite(j[key].get<double>()) || j[key].get<double>() < lo || j[key].get<double>() > hi) {
       error = std::string("\"") + key + "\" out of range";
@@ -84,7 +85,7 @@ std::optional<SoundRecipe> Resolve(const Json& sounds, const std::string& name, 
     return true;
   };
   float pitch = 1, gain = 1;
-  if (!number("pitch", 0.05f, 20, pitch) || !number("gain", 0, 4, gain)) return std::nullopt;
+  if (!number("pitch", 0.05, 20, pitch) || !number("gain", 0, 4, gain)) return std::nullopt;
   s = s.Transposed(pitch);
   s.gain *= gain;
   if (j.contains("seed")) {

@@ -1,6 +1,7 @@
 // Reading sound parameters; every number is checked, nothing throws.
 #include "engine/audio/SoundRecipe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -10,10 +11,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr float kMaxSeconds = 60;
-constexpr float kMaxHz = 20000;
+constexpr float kMaxSeconds = SoundRecipe::kMaxSeconds;
+constexpr float kMaxHz = SoundRecipe::kMaxHz;
 
-bool Num(const Json& j, const char* key, float& out, float lo, float hi, std::string& error) {
+// Bounds are doubles so that a bound written in the file (0.001) is accepted as written.
+bool Num(const Json& j, const char* key, float& out, double lo, double hi, std::string& error) {
   if (!j.contains(key)) return true;
   const Json& v = j[key];
   if (!v.is_number()) return error = std::string("\"") + key + "\" must be a number", false;
@@ -63,7 +65,7 @@ std::optional<SoundLayer> ParseLayer(const Json& j, std::string& error) {
   if (!Num(j, "delay", l.delay, 0, kMaxSeconds, error) || !Num(j, "length", l.length, 0, kMaxSeconds, error) ||
       !Num(j, "volume", l.volume, 0, 4, error) || !Num(j, "attack", l.attack, 0, kMaxSeconds, error) ||
       !Num(j, "decay", l.decay, 0, kMaxSeconds, error) || !Num(j, "sustain", l.sustain, 0, 1, error) ||
-      !Num(j, "release", l.release, 0, kMaxSeconds, error) || !Num(j, "duty", l.duty, 0.01f, 0.99f, error) ||
+      !Num(j, "release", l.release, 0, kMaxSeconds, error) || !Num(j, "duty", l.duty, 0.01, 0.99, error) ||
       !Num(j, "lowpass", l.lowpass, 0, kMaxHz, error) ||
       !Pair(j, "vibrato", l.vibratoRate, l.vibratoDepth, 0, 100, error) ||
       !Pair(j, "tremolo", l.tremoloRate, l.tremoloDepth, 0, 100, error))
@@ -89,7 +91,7 @@ std::optional<SoundLayer> ParseLayer(const Json& j, std::string& error) {
 std::optional<SoundRecipe> ParseSoundRecipe(const Json& j, std::string& error) {
   if (!j.is_object()) return error = "a sound must be an object", std::nullopt;
   SoundRecipe s;
-  if (!Num(j, "length", s.length, 0.001f, kMaxSeconds, error) || !Num(j, "gain", s.gain, 0, 4, error)) return std::nullopt;
+  if (!Num(j, "length", s.length, 0.001, kMaxSeconds, error) || !Num(j, "gain", s.gain, 0, 4, error)) return std::nullopt;
   if (j.contains("loop")) {
     if (!j["loop"].is_boolean()) return error = "\"loop\" must be true or false", std::nullopt;
     s.loop = j["loop"].get<bool>();
@@ -113,21 +115,22 @@ SoundRecipe SoundRecipe::Transposed(float pitch) const {
   if (!(pitch > 0) || !std::isfinite(pitch)) return *this;
   SoundRecipe s = *this;
   auto hz = [&](float f) { return std::min(f * pitch, kMaxHz); };
-  s.length /= pitch;
+  auto seconds = [&](float t) { return std::min(t / pitch, kMaxSeconds); };
+  s.length = std::clamp(s.length / pitch, kMinSeconds, kMaxSeconds);
   for (auto& l : s.layers) {
     l.freqFrom = hz(l.freqFrom);
     l.freqTo = hz(l.freqTo);
     l.lowpass = hz(l.lowpass);
-    l.delay /= pitch;
-    l.length /= pitch;
-    l.attack /= pitch;
-    l.decay /= pitch;
-    l.release /= pitch;
-    l.vibratoRate *= pitch;
-    l.tremoloRate *= pitch;
+    l.delay = seconds(l.delay);
+    l.length = seconds(l.length);
+    l.attack = seconds(l.attack);
+    l.decay = seconds(l.decay);
+    l.release = seconds(l.release);
+    l.vibratoRate = hz(l.vibratoRate);
+    l.tremoloRate = hz(l.tremoloRate);
     for (auto& n : l.notes) {
-      n.at /= pitch;
-      n.length /= pitch;
+      n.at = seconds(n.at);
+      n.length = seconds(n.length);
       n.freq = hz(n.freq);
     }
   }

@@ -47,13 +47,19 @@ struct SoundLayer {
 };
 
 struct SoundRecipe {
+  // Bounds every derivation keeps: a sound's and each part's duration, and any frequency.
+  static constexpr float kMaxSeconds = 60;
+  static constexpr float kMinSeconds = 0.001f;
+  static constexpr float kMaxHz = 20000;
+
   float length = 0.2f;
   bool loop = false;
   float gain = 1;
   std::uint32_t seed = 1;
   std::vector<SoundLayer> layers;
 
-  // A variant: pitch scales frequencies up and durations down.
+  // A variant: pitch scales frequencies up and durations down, each kept within the bounds
+  // (so a chain of low pitches stays at most kMaxSeconds long).
   SoundRecipe Transposed(float pitch) const;
 };
 

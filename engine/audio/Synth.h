@@ -9,7 +9,8 @@ namespace engine {
 
 inline constexpr int kSynthSampleRate = 44100;
 
-// Samples of `seconds` at `rate` (at least one); a hair of rounding never adds a sample.
+// Samples of `seconds` at `rate` (at least one, at most SoundRecipe::kMaxSeconds' worth); a hair
+// of rounding never adds a sample.
 int SampleCount(float seconds, int rate);
 
 // Mono samples in -1..1 (a mix louder than full scale is scaled down to fit).

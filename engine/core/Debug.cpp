@@ -1,11 +1,16 @@
 // Debug's writers, guarded by one mutex so lines from several threads never interleave.
 #include "engine/core/Debug.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <system_error>
+
+#include "engine/core/Paths.h"
 
 namespace engine {
 
@@ -59,12 +64,17 @@ void Debug::Write(LogLevel level, std::string_view message)
 
 bool Debug::OpenLogFile(const std::filesystem::path& path)
 {
-    std::error_code ec;
     if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path(), ec);
+        Paths::EnsureDir(path.parent_path());
     }
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    // The log can carry names and paths of this user: owner-only, like the profile.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    std::FILE* f = ::fdopen(fd, "a");
     if (f == nullptr) {
+        ::close(fd);
         return false;
     }
     std::lock_guard<std::mutex> lock(g_mutex);

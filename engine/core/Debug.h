@@ -2,7 +2,7 @@
 // Safe to call from any thread.
 #pragma once
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 
 #include <atomic>
 #include <filesystem>

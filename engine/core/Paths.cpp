@@ -1,9 +1,17 @@
 // XDG base directories and the asset folder lookup.
 #include "engine/core/Paths.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -17,15 +25,36 @@ fs::path g_stateOverride;
 fs::path g_configOverride;
 fs::path g_assetOverride;
 
+fs::path HomeFromPasswordDatabase()
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    return {};
+}
+
+// Without HOME the password database names the home; the shared temporary folder is the last
+// resort, and then only a folder of this user's own (EnsureDir makes it private).
 fs::path Home()
 {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/') {
         return home;
     }
+    fs::path fromDatabase = HomeFromPasswordDatabase();
+    if (!fromDatabase.empty()) {
+        return fromDatabase;
+    }
     std::error_code ec;
     fs::path tmp = fs::temp_directory_path(ec);
-    return ec ? fs::path("/tmp") : tmp;
+    return (ec ? fs::path("/tmp") : tmp) / ("marrowfell-" + std::to_string(getuid()));
 }
 
 // The XDG rule: an unset, empty or relative value means the default.
@@ -116,9 +145,30 @@ void Paths::SetAssetDir(const fs::path& dir)
 
 bool Paths::EnsureDir(const fs::path& dir)
 {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    if (dir.empty()) {
+        return false;
+    }
+    if (IsDir(dir)) {
+        return true;
+    }
+    fs::path parent = dir.parent_path();
+    if (parent != dir && !parent.empty() && !EnsureDir(parent)) {
+        return false;
+    }
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
     return IsDir(dir);
+}
+
+bool Paths::CreatePrivateFile(const fs::path& file)
+{
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@ namespace engine {
 
 class Paths {
 public:
+    // Without $HOME the home folder comes from the password database.
     // $XDG_DATA_HOME/marrowfell (default ~/.local/share/marrowfell).
     static std::filesystem::path DataDir();
     // $XDG_STATE_HOME/marrowfell (default ~/.local/state/marrowfell).
@@ -24,8 +25,12 @@ public:
     static void SetConfigDirOverride(const std::filesystem::path& dir);
     static void SetAssetDir(const std::filesystem::path& dir);
 
-    // Creates the folder and its parents; true when it exists as a folder afterwards.
+    // Creates the folder and its parents, each new one readable by this user only (0700); true
+    // when it exists as a folder afterwards.
     static bool EnsureDir(const std::filesystem::path& dir);
+    // Creates the file empty and owner-only (0600) when it is missing; an existing file is left
+    // as it is. False when it cannot be opened for writing.
+    static bool CreatePrivateFile(const std::filesystem::path& file);
 };
 
 } // namespace engine

@@ -1,11 +1,23 @@
-// Small string helpers the standard library lacks: trimming, splitting, case mapping.
+// Small string helpers the standard library lacks: Str(...) concatenation, trimming, splitting,
+// case mapping.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+// Any streamable values concatenated into one string (GCC 12 has no std::format).
+template <typename... Args>
+std::string Str(const Args&... args)
+{
+    std::ostringstream os;
+    os << std::boolalpha;
+    ((os << args), ...);
+    return os.str();
+}
 
 class StringUtil {
 public:

@@ -1,11 +1,16 @@
 // Building, parsing and playing input scripts.
 #include "engine/input/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -66,6 +71,34 @@ bool ReadVec(const nlohmann::json& j, Vector2& out) {
   return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
+// Regular files only, at most kMaxScriptBytes: a named pipe would block the start and a device
+// file could be endless. Opened without blocking so that a pipe is refused, not waited on.
+bool ReadBounded(const std::filesystem::path& file, std::string& out, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return error = "cannot open " + file.string(), false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return error = file.string() + " is not a regular file", false;
+  if (st.st_size > static_cast<off_t>(InputScript::kMaxScriptBytes))
+    return error = file.string() + " is larger than " + std::to_string(InputScript::kMaxScriptBytes) + " bytes", false;
+  out.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return error = "cannot read " + file.string(), false;
+    if (n == 0) break;
+    // The file may grow while it is read.
+    if (out.size() + static_cast<std::size_t>(n) > InputScript::kMaxScriptBytes)
+      return error = file.string() + " is larger than " + std::to_string(InputScript::kMaxScriptBytes) + " bytes", false;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 }  // namespace
 
 InputScript& InputScript::Add(ScriptTime at, InputEvent e, bool normalised) {
@@ -77,9 +110,16 @@ InputScript& InputScript::Add(ScriptTime at, InputEvent e, bool normalised) {
   return *this;
 }
 
+// Sums in double and clamps, so a huge hold lands on the last frame instead of wrapping to a
+// frame before the press.
 ScriptTime InputScript::After(ScriptTime at, double hold) {
-  if (at.frame >= 0) return Frame(at.frame + std::max(1, static_cast<int>(std::lround(hold))));
-  return ScriptTime(at.seconds + std::max(0.0, hold));
+  if (!(hold >= 0)) hold = 0;
+  if (at.frame >= 0) {
+    const double frame = static_cast<double>(at.frame) + std::max(1.0, std::round(hold));
+    constexpr int kLast = std::numeric_limits<int>::max();
+    return Frame(frame >= kLast ? kLast : static_cast<int>(frame));
+  }
+  return ScriptTime(std::min(at.seconds + hold, std::numeric_limits<double>::max()));
 }
 
 InputScript& InputScript::KeyDown(ScriptTime at, KeyCode key) {
@@ -172,9 +212,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     else if (ev.contains("npos")) hasPos = normalised = ReadVec(ev["npos"], pos);
     if (ev.contains("mouse")) {
       std::string m = ev["mouse"].is_string() ? ev["mouse"].get<std::string>() : "";
-      int button = ev.contains("button") && ev["button"].is_number_integer() ? ev["button"].get<int>() : 0;
       if (!hasPos) return error = where + "mouse needs \"pos\"", std::nullopt;
-      if (button < 0 || button > 2) return error = where + "button must be 0, 1 or 2", std::nullopt;
+      // Checked at full width: a number past 32 bits must not wrap onto a valid button.
+      const bool buttonOk = !ev.contains("button") || (ev["button"].is_number_unsigned() && ev["button"].get<std::uint64_t>() <= 2) ||
+                            (ev["button"].is_number_integer() && ev["button"].get<long long>() >= 0 && ev["button"].get<long long>() <= 2);
+      if (!buttonOk) return error = where + "button must be 0, 1 or 2", std::nullopt;
+      const int button = ev.contains("button") ? static_cast<int>(ev["button"].get<long long>()) : 0;
       if (m == "move") script.MouseMove(*at, pos);
       else if (m == "down" || m == "up") script.MouseButton(*at, button, m == "down", pos);
       else return error = where + "mouse must be move, down or up", std::nullopt;
@@ -211,11 +254,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return error = "cannot open " + file.string(), std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto s = Parse(ss.str(), error);
+  std::string text;
+  if (!ReadBounded(file, text, error)) return std::nullopt;
+  auto s = Parse(text, error);
   if (!s) error = file.string() + ": " + error;
   return s;
 }

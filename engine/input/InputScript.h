@@ -49,8 +49,12 @@ class InputScript {
 
   std::size_t size() const { return steps_.size(); }
 
+  // The largest script file Load reads.
+  static constexpr std::size_t kMaxScriptBytes = 4u << 20;
+
   // nullopt with the reason in `error` for malformed text; never throws.
   static std::optional<InputScript> Parse(std::string_view json, std::string& error);
+  // Reads a regular file of at most kMaxScriptBytes; anything else is refused with a reason.
   static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
 
   // Replaces any running script; its first frame is the next Input phase.
@@ -69,6 +73,8 @@ class InputScript {
     Vector2 to;
     double seconds = 0;
   };
+  // In the order they were added.
+  const std::vector<Step>& steps() const { return steps_; }
 
  private:
   InputScript& Add(ScriptTime at, InputEvent e, bool normalised = false);

@@ -1,8 +1,8 @@
+// Cache files: named by their input's digest, written whole or not at all, read with a bound.
 #include "engine/nav/NavMeshCache.h"
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -37,9 +37,17 @@ fs::path NavMeshCache::Directory() { return Paths::StateDir() / "navcache"; }
 
 bool NavMeshCache::Load(const std::string& hash, NavMeshData& out) {
   if (!ValidHash(hash)) return false;
-  std::ifstream in(Directory() / (hash + ".bin"), std::ios::binary);
+  const fs::path file = Directory() / (hash + ".bin");
+  // Only a regular file of a plausible size is read; anything else is rebuilt over.
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  const auto size = fs::file_size(file, ec);
+  if (ec || size > kMaxFileBytes) return false;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return false;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size()) || in.peek() != std::ifstream::traits_type::eof()) return false;
   return NavMeshData::Deserialize(bytes, out);
 }
 
@@ -55,6 +63,10 @@ bool NavMeshCache::Store(const std::string& hash, const NavMeshData& data, std::
   const fs::path tmp = dir / (hash + ".tmp");
   const std::vector<std::uint8_t> bytes = data.Serialize();
   {
+    // Owner-only, like everything else in the state folder.
+    std::error_code gone;
+    fs::remove(tmp, gone);
+    Paths::CreatePrivateFile(tmp);
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {

@@ -3,14 +3,25 @@
 
 #include <DetourNavMesh.h>
 
+#include <cmath>
 #include <cstring>
-#include <type_traits>
+#include <set>
+#include <tuple>
+
+#include "engine/nav/detail/ByteWriter.h"
+#include "engine/nav/detail/TileCheck.h"
 
 namespace engine {
 
 namespace {
 constexpr std::uint32_t kMagic = 0x564E464D;  // "MFNV"
 constexpr std::uint32_t kFormatVersion = 1;
+// The builder's own limits; dtNavMesh::init refuses grids whose tile and polygon bits together
+// leave too few salt bits, but only after allocating the tile array.
+constexpr int kMaxGridTiles = 1 << 16;
+constexpr int kMaxPolysPerTile = 1 << 16;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
@@ -24,22 +35,6 @@ std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
   for (; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
   return h ^ (h >> 32);
 }
-
-class Writer {
- public:
-  template <class T>
-  void Put(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-    out.insert(out.end(), p, p + sizeof(T));
-  }
-  void Put(const Vector3& v) {
-    Put(v.x);
-    Put(v.y);
-    Put(v.z);
-  }
-  std::vector<std::uint8_t> out;
-};
 
 class Reader {
  public:
@@ -56,33 +51,10 @@ class Reader {
   std::size_t pos = 0;
 };
 
-int Align4(int x) { return (x + 3) & ~3; }
-
-// The size Detour expects of a tile with this header, laid out as dtCreateNavMeshData writes it.
-bool TileLooksValid(const std::vector<std::uint8_t>& tile) {
-  if (tile.size() < sizeof(dtMeshHeader)) return false;
-  dtMeshHeader h;
-  std::memcpy(&h, tile.data(), sizeof h);
-  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
-  const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
-  for (int c : counts)
-    if (c < 0 || c > (1 << 24)) return false;
-  long long size = Align4(sizeof(dtMeshHeader));
-  size += Align4(static_cast<int>(sizeof(float)) * 3 * h.vertCount);
-  size += Align4(static_cast<int>(sizeof(dtPoly)) * h.polyCount);
-  size += Align4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount);
-  size += Align4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount);
-  size += Align4(static_cast<int>(sizeof(float)) * 3 * h.detailVertCount);
-  size += Align4(4 * h.detailTriCount);
-  size += Align4(static_cast<int>(sizeof(dtBVNode)) * h.bvNodeCount);
-  size += Align4(static_cast<int>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
-  return size == static_cast<long long>(tile.size()) && h.offMeshBase == h.polyCount - h.offMeshConCount;
-}
 }  // namespace
 
 std::vector<std::uint8_t> NavMeshData::Serialize() const {
-  Writer w;
+  nav_detail::ByteWriter w;
   w.Put(kMagic);
   w.Put(kFormatVersion);
   w.Put(static_cast<std::uint32_t>(DT_NAVMESH_VERSION));
@@ -96,10 +68,10 @@ std::vector<std::uint8_t> NavMeshData::Serialize() const {
   w.Put(static_cast<std::uint32_t>(tiles.size()));
   for (auto& t : tiles) {
     w.Put(static_cast<std::uint32_t>(t.size()));
-    w.out.insert(w.out.end(), t.begin(), t.end());
+    w.bytes.insert(w.bytes.end(), t.begin(), t.end());
   }
-  w.Put(Checksum(w.out));
-  return std::move(w.out);
+  w.Put(Checksum(w.bytes));
+  return std::move(w.bytes);
 }
 
 bool NavMeshData::Deserialize(std::span<const std::uint8_t> bytes, NavMeshData& out) {
@@ -117,15 +89,26 @@ bool NavMeshData::Deserialize(std::span<const std::uint8_t> bytes, NavMeshData& 
   if (!r.Get(d.origin) || !r.Get(d.tileWidth) || !r.Get(d.tileHeight) || !r.Get(d.maxTiles) ||
       !r.Get(d.maxPolysPerTile) || !r.Get(d.boundsMin) || !r.Get(d.boundsMax) || !r.Get(count))
     return false;
-  if (count > static_cast<std::uint32_t>(d.maxTiles) || d.tileWidth <= 0 || d.tileHeight <= 0) return false;
+  // A matching checksum only says the file is whole, not that we wrote it: every number that
+  // reaches Detour is checked as well.
+  if (d.maxTiles < 1 || d.maxTiles > kMaxGridTiles || d.maxPolysPerTile < 1 || d.maxPolysPerTile > kMaxPolysPerTile ||
+      count > static_cast<std::uint32_t>(d.maxTiles) || !(d.tileWidth > 0) || !(d.tileHeight > 0) ||
+      !std::isfinite(d.tileWidth) || !std::isfinite(d.tileHeight) || !Finite(d.origin) || !Finite(d.boundsMin) ||
+      !Finite(d.boundsMax))
+    return false;
   d.tiles.reserve(count);
+  std::set<std::tuple<int, int, int>> places;
+  std::string why;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t size = 0;
     if (!r.Get(size) || size > body.size() - r.pos) return false;
     d.tiles.emplace_back(body.begin() + static_cast<std::ptrdiff_t>(r.pos),
                          body.begin() + static_cast<std::ptrdiff_t>(r.pos + size));
     r.pos += size;
-    if (!TileLooksValid(d.tiles.back())) return false;
+    if (!nav_detail::CheckTile(d.tiles.back(), d.maxPolysPerTile, why)) return false;
+    dtMeshHeader h;
+    std::memcpy(&h, d.tiles.back().data(), sizeof h);
+    if (!places.emplace(h.x, h.y, h.layer).second) return false;
   }
   if (r.pos != body.size()) return false;
   out = std::move(d);

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/crypto/Hash.h"
+#include "engine/nav/detail/ByteWriter.h"
 
 namespace engine {
 
@@ -13,21 +14,6 @@ namespace {
 // Bumped whenever the builder changes what it makes of the same input.
 constexpr std::uint32_t kBuilderVersion = 1;
 
-class ByteWriter {
- public:
-  template <class T>
-  void Put(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-    bytes.insert(bytes.end(), p, p + sizeof(T));
-  }
-  void Put(const Vector3& v) {
-    Put(v.x);
-    Put(v.y);
-    Put(v.z);
-  }
-  std::vector<std::uint8_t> bytes;
-};
 }  // namespace
 
 void NavMeshSource::AddTriangles(const std::vector<Vector3>& verts, const std::vector<int>& tris, int area) {
@@ -78,7 +64,7 @@ void NavMeshSource::Clear() {
 }
 
 std::string NavMeshSource::ContentHash(const NavMeshBuildSettings& s) const {
-  ByteWriter w;
+  nav_detail::ByteWriter w;
   w.Put(kBuilderVersion);
   for (float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
                   s.minRegionSize, s.mergeRegionSize, s.maxEdgeLength, s.maxSimplificationError,

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/Time.h"
 #include "engine/net/detail/NetClientImpl.h"
 

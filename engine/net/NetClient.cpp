@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/Time.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/detail/NetClientImpl.h"

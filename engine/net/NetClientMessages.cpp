@@ -1,7 +1,7 @@
 // Remote calls and state streams of one client: sending to the targets, running what arrives
 // (in order, held while the queue is paused), and writing the owner's streams.
 #include "engine/core/Debug.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/net/NetStream.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/Rpc.h"

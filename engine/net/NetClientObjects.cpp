@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/detail/NetClientImpl.h"
 #include "engine/scene/GameObject.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/net/Rpc.h"
 #include "engine/net/detail/NetClientImpl.h"
 #include "engine/scene/TypeBuilder.h"

@@ -67,8 +67,8 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
   std::vector<Collider*> out;
-  if (!detail::Finite(center) || !std::isfinite(radius) || radius < 0) return out;
-  btSphereShape shape(std::max(radius, 1e-4f));
+  if (!detail::InBounds(center) || !std::isfinite(radius) || radius < 0) return out;
+  btSphereShape shape(std::clamp(radius, 1e-4f, detail::kMaxExtent));
   PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers,
                               false, out);
   return out;
@@ -78,9 +78,9 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
                                            const Quaternion& orientation, int layerMask,
                                            QueryTriggerInteraction triggers) {
   std::vector<Collider*> out;
-  if (!detail::Finite(center) || !detail::Finite(halfExtents) || !detail::Finite(orientation)) return out;
-  btVector3 h(std::max(std::fabs(halfExtents.x), 1e-4f), std::max(std::fabs(halfExtents.y), 1e-4f),
-              std::max(std::fabs(halfExtents.z), 1e-4f));
+  if (!detail::InBounds(center) || !detail::Finite(halfExtents) || !detail::Finite(orientation)) return out;
+  auto half = [](float e) { return std::clamp(std::fabs(e), 1e-4f, detail::kMaxExtent); };
+  btVector3 h(half(halfExtents.x), half(halfExtents.y), half(halfExtents.z));
   btBoxShape shape(h);
   shape.setMargin(std::min({0.01f, h.x() * 0.5f, h.y() * 0.5f, h.z() * 0.5f}));
   PhysicsWorld::Get().Overlap(shape, ToBt(center, Quaternion::Normalize(orientation)), layerMask, triggers, false, out);
@@ -89,8 +89,8 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
 
 bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
   std::vector<Collider*> out;
-  if (!detail::Finite(center) || !std::isfinite(radius) || radius < 0) return false;
-  btSphereShape shape(std::max(radius, 1e-4f));
+  if (!detail::InBounds(center) || !std::isfinite(radius) || radius < 0) return false;
+  btSphereShape shape(std::clamp(radius, 1e-4f, detail::kMaxExtent));
   PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers,
                               true, out);
   return !out.empty();

@@ -40,8 +40,8 @@ void PhysicsWorld::UpdateJoints() {
     Vector3 x = t.TransformDirection(cj.axis).normalized();
     Vector3 y = t.TransformDirection(cj.swingAxis);
     y = (y - x * Vector3::Dot(x, y)).normalized();
-    if (x.sqrMagnitude() < 0.5f || y.sqrMagnitude() < 0.5f || !Finite(anchor)) {
-      if (!j->warned) Debug::LogWarning(Str("CharacterJoint on ", cj.name(), ": its axes are degenerate"));
+    if (x.sqrMagnitude() < 0.5f || y.sqrMagnitude() < 0.5f || !InBounds(anchor)) {
+      if (!j->warned) Debug::LogWarning(Str("CharacterJoint on ", cj.name(), ": its axes are degenerate or its anchor out of bounds"));
       j->warned = true;
       continue;
     }

@@ -91,7 +91,26 @@ struct HitSet {
   }
 };
 
-struct RayCallback final : btCollisionWorld::RayResultCallback {
+// What a ray or a sweep found: the nearest hit, or every collider's nearest in `set`.
+struct CastHits {
+  const ColliderState* best = nullptr;
+  RaycastHit bestHit;
+  HitSet set;
+
+  // Into `all` (sorted) when given, else into `first`; true when anything was hit.
+  bool Deliver(RaycastHit* first, std::vector<RaycastHit>* all) {
+    if (all) {
+      for (auto& [s, h] : set.hits) all->push_back(std::move(h));
+      SortHits(*all);
+      return !all->empty();
+    }
+    if (!best) return false;
+    *first = std::move(bestHit);
+    return true;
+  }
+};
+
+struct RayCallback final : btCollisionWorld::RayResultCallback, CastHits {
   const PhysicsWorld& world;
   int mask;
   bool triggers;
@@ -99,9 +118,6 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   float length;
   bool all;
   bool any = false;  // a yes or no is enough: stop at the first hit
-  const ColliderState* best = nullptr;
-  RaycastHit bestHit;
-  HitSet set;
 
   RayCallback(const PhysicsWorld& w, int m, bool t, const btVector3& f, const btVector3& e, float len, bool a)
       : world(w), mask(m), triggers(t), from(f), to(e), length(len), all(a) {
@@ -293,7 +309,7 @@ void WalkRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
   }
 }
 
-struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback, CastHits {
   const PhysicsWorld& world;
   int mask;
   bool triggers;
@@ -301,9 +317,6 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
   btScalar radius;
   float length;
   bool all;
-  const ColliderState* best = nullptr;
-  RaycastHit bestHit;
-  HitSet set;
 
   SweepCallback(const PhysicsWorld& w, int m, bool t, const btVector3& f, btScalar r, float len, bool a)
       : world(w), mask(m), triggers(t), from(f), radius(r), length(len), all(a) {}
@@ -379,48 +392,36 @@ bool PhysicsWorld::QueryAccepts(const ColliderState& c, int mask, bool triggers)
   return (mask & (1 << layer)) != 0;
 }
 
+float PhysicsWorld::CastLength(const Vector3& origin, const Vector3& d, float maxDistance) {
+  if (!InBounds(origin) || !Finite(d) || d.sqrMagnitude() == 0 || std::isnan(maxDistance) || maxDistance <= 0) return 0;
+  Flush(false);
+  return ClampLength(*broadphase_, origin, maxDistance);
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
                            QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all, bool anyHit) {
-  Vector3 d = dir.normalized();
-  if (!Finite(origin) || !Finite(d) || d.sqrMagnitude() == 0 || std::isnan(maxDistance) || maxDistance <= 0) return false;
-  Flush(false);
-  float length = ClampLength(*broadphase_, origin, maxDistance);
+  const Vector3 d = dir.normalized();
+  const float length = CastLength(origin, d, maxDistance);
   if (length <= 0) return false;
   btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   RayCallback cb(*this, mask, TriggersFor(q), from, to, length, all != nullptr);
   cb.any = anyHit;
   WalkRay(*broadphase_, from, ToBt(d), length, cb);
-  if (all) {
-    for (auto& [s, h] : cb.set.hits) all->push_back(std::move(h));
-    SortHits(*all);
-    return !all->empty();
-  }
-  if (!cb.best) return false;
-  *first = std::move(cb.bestHit);
-  return true;
+  return cb.Deliver(first, all);
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, int mask,
                               QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all) {
-  Vector3 d = dir.normalized();
-  if (!Finite(origin) || !Finite(d) || d.sqrMagnitude() == 0 || std::isnan(maxDistance) || maxDistance <= 0) return false;
   if (!std::isfinite(radius) || radius < 0) return false;
-  Flush(false);
-  float length = ClampLength(*broadphase_, origin, maxDistance);
+  const Vector3 d = dir.normalized();
+  const float length = CastLength(origin, d, maxDistance);
   if (length <= 0) return false;
-  btSphereShape sphere(std::max(radius, 1e-4f));
+  btSphereShape sphere(std::clamp(radius, 1e-4f, kMaxExtent));
   btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   SweepCallback cb(*this, mask, TriggersFor(q), from, sphere.getRadius(), length, all != nullptr);
   world_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                           btTransform(btQuaternion::getIdentity(), to), cb);
-  if (all) {
-    for (auto& [s, h] : cb.set.hits) all->push_back(std::move(h));
-    SortHits(*all);
-    return !all->empty();
-  }
-  if (!cb.best) return false;
-  *first = std::move(cb.bestHit);
-  return true;
+  return cb.Deliver(first, all);
 }
 
 void PhysicsWorld::Overlap(btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q, bool any,

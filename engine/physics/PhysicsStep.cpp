@@ -80,7 +80,8 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full) {
     if (!b.inWorld) return false;
     const Transform& bt = b.rigidbody->transform();
     Quaternion inv = Quaternion::Inverse(Quaternion::Normalize(bt.rotation()));
-    btTransform local = ToBt(inv * (ws.position - bt.position()) - b.comLocal, Quaternion::Normalize(inv * ws.rotation));
+    btTransform local = ToBt(inv * (ws.position - Bounded(bt.position(), kMaxCoordinate)) - b.comLocal,
+                             Quaternion::Normalize(inv * ws.rotation));
     b.compound->updateChildTransform(s.childIndex, local, true);
     world_->updateSingleAabb(b.rb.get());
     if (!b.kinematic) b.rb->activate(true);
@@ -213,8 +214,8 @@ void PhysicsWorld::WriteBack() {
     btTransform pose = w * btTransform(btQuaternion::getIdentity(), ToBt(-b->comLocal));
     Vector3 p = FromBt(pose.getOrigin());
     Quaternion q = FromBt(pose.getRotation());
-    if (!Finite(p) || !Finite(q)) {
-      // A blown-up body goes back to its last good pose, at rest.
+    if (!Finite(p) || !Finite(q) || !InBounds(p)) {
+      // A blown-up body (or one flung out of every level) goes back to its last good pose, at rest.
       b->rb->setWorldTransform(b->lastWritten);
       b->rb->setLinearVelocity(btVector3(0, 0, 0));
       b->rb->setAngularVelocity(btVector3(0, 0, 0));

@@ -402,7 +402,8 @@ void PhysicsWorld::RemoveBody(BodyState& b) {
 
 btTransform PhysicsWorld::BodyPoseFromTransform(const BodyState& b) const {
   const Transform& t = b.rigidbody->transform();
-  return ToBt(t.position(), Quaternion::Normalize(t.rotation())) * btTransform(btQuaternion::getIdentity(), ToBt(b.comLocal));
+  return ToBt(Bounded(t.position(), kMaxCoordinate), Quaternion::Normalize(t.rotation())) *
+         btTransform(btQuaternion::getIdentity(), ToBt(b.comLocal));
 }
 
 void PhysicsWorld::RebuildBody(BodyState& b) {
@@ -411,7 +412,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   if (!b.rb || b.listIndex == SIZE_MAX) return;
   Rigidbody& r = *b.rigidbody;
   const Transform& t = r.transform();
-  Vector3 pos = t.position();
+  Vector3 pos = Bounded(t.position(), kMaxCoordinate);
   Quaternion rot = Quaternion::Normalize(t.rotation());
   if (!Finite(pos) || !Finite(rot)) {
     b.rebuild = rebuildWaiting_ = true;  // tried again at the next flush

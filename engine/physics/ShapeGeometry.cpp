@@ -179,23 +179,23 @@ ConvexBuilder HullOf(const std::vector<Vector3>& points) {
 
 }  // namespace
 
-Vector3 WorldShape::boxHalfExtents() const { return Vector3::Scale(desc.halfExtents, Abs(scale)); }
+Vector3 WorldShape::boxHalfExtents() const { return Bounded(Vector3::Scale(desc.halfExtents, Abs(scale)), kMaxExtent); }
 
 float WorldShape::sphereRadius() const {
   Vector3 a = Abs(scale);
-  return desc.radius * std::max({a.x, a.y, a.z});
+  return Bounded(desc.radius * std::max({a.x, a.y, a.z}), kMaxExtent);
 }
 
 float WorldShape::capsuleRadius() const {
   Vector3 a = Abs(scale);
   float cross = desc.direction == 0 ? std::max(a.y, a.z) : desc.direction == 2 ? std::max(a.x, a.y) : std::max(a.x, a.z);
-  return desc.radius * cross;
+  return Bounded(desc.radius * cross, kMaxExtent);
 }
 
 float WorldShape::capsuleHalfSegment() const {
   Vector3 a = Abs(scale);
   float along = desc.direction == 0 ? a.x : desc.direction == 2 ? a.z : a.y;
-  return std::max(0.0f, desc.height * along * 0.5f - capsuleRadius());
+  return Bounded(std::max(0.0f, desc.height * along * 0.5f - capsuleRadius()), kMaxExtent);
 }
 
 WorldShape MakeWorldShape(const ShapeDesc& desc, const Vector3& position, const Quaternion& rotation,
@@ -203,7 +203,7 @@ WorldShape MakeWorldShape(const ShapeDesc& desc, const Vector3& position, const 
   WorldShape s;
   s.desc = desc;
   s.scale = lossyScale;
-  s.position = position;
+  s.position = Bounded(position, kMaxCoordinate);
   s.rotation = rotation;
   return s;
 }

@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <sqlite3.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Paths.h"
 
 
 namespace engine::detail {
@@ -134,6 +136,52 @@ int LoadValues(const PrefsFile::Connection& connection, PrefMap& loaded, int& sk
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A key as it may appear in a log line: control characters become '?', long keys are cut.
+std::string Printable(std::string text) {
+    if (text.size() > 80) text = text.substr(0, 80) + "...";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
+// The rows LoadValues cannot read, as an SQL condition on `value`.
+constexpr const char* kUnreadable =
+    "NOT (typeof(value) = 'text' OR (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647))";
+
+// A stored value of a type we cannot read is the player's data all the same: it moves to the
+// prefs_unreadable table (with a log line per key) so that a default written under its key
+// later never replaces it. Everything or nothing moves.
+int MoveUnreadableAside(const PrefsFile::Connection& connection, const std::filesystem::path& path) {
+    int rc = connection.Run("BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    const auto fail = [&](int code) {
+        sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return code;
+    };
+    rc = connection.Run("CREATE TABLE IF NOT EXISTS prefs_unreadable (key TEXT NOT NULL, value, moved TEXT NOT NULL)");
+    if (rc != SQLITE_OK) return fail(rc);
+    Statement list;
+    rc = connection.Prepare((std::string("SELECT key, typeof(value) FROM prefs WHERE ") + kUnreadable).c_str(), list);
+    if (rc != SQLITE_OK) return fail(rc);
+    std::vector<std::string> moved;
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1));
+        moved.push_back("\"" + Printable(key != nullptr ? key : "") + "\" (" + (type != nullptr ? type : "?") + ")");
+    }
+    list.reset();
+    if (rc != SQLITE_DONE) return fail(rc);
+    rc = connection.Run((std::string("INSERT INTO prefs_unreadable (key, value, moved) SELECT key, value, datetime('now') "
+                                     "FROM prefs WHERE ") + kUnreadable).c_str());
+    if (rc == SQLITE_OK) rc = connection.Run((std::string("DELETE FROM prefs WHERE ") + kUnreadable).c_str());
+    if (rc == SQLITE_OK) rc = connection.Run("COMMIT");
+    if (rc != SQLITE_OK) return fail(rc);
+    for (const std::string& what : moved)
+        Warn("the stored value of " + what + " in " + PathText(path) +
+             " cannot be read; moved it to the table prefs_unreadable and using the default");
+    return SQLITE_OK;
+}
+
 Attempt TryOpen(const std::filesystem::path& path, PrefMap& loaded) {
     auto connection = std::make_unique<PrefsFile::Connection>();
     int rc = sqlite3_open_v2(PathText(path).c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -158,7 +206,6 @@ Attempt TryOpen(const std::filesystem::path& path, PrefMap& loaded) {
         loaded.clear();
         return Failed(std::move(connection), rc, connection->Error());
     }
-    if (skipped > 0) Warn(std::to_string(skipped) + " unreadable values ignored in " + PathText(path));
 
     std::string journal;
     rc = connection->Run("PRAGMA journal_mode=WAL", &journal);
@@ -167,6 +214,14 @@ Attempt TryOpen(const std::filesystem::path& path, PrefMap& loaded) {
     rc = connection->Run("PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = connection->Run("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return Failed(std::move(connection), rc, connection->Error());
+
+    if (skipped > 0) {
+        rc = MoveUnreadableAside(*connection, path);
+        if (rc != SQLITE_OK) {
+            loaded.clear();
+            return Failed(std::move(connection), rc, "moving unreadable values aside: " + connection->Error());
+        }
+    }
 
     rc = connection->Prepare("INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", connection->upsert);
     if (rc == SQLITE_OK) rc = connection->Prepare("DELETE FROM prefs WHERE key = ?1", connection->remove);
@@ -232,6 +287,7 @@ std::unique_ptr<PrefsFile::Connection> StartFresh(const std::filesystem::path& p
     Warn(PathText(path) + " is damaged (" + reason + "); moved it aside to " + PathText(*aside) +
                     " and started with defaults");
     PrefMap none;
+    Paths::CreatePrivateFile(path);
     Attempt fresh = TryOpen(path, none);
     if (fresh.outcome != Outcome::Usable) {
         Warn("cannot start a fresh " + PathText(path) + " (" + fresh.reason + "); preferences stay in memory");
@@ -249,10 +305,9 @@ PrefsFile::~PrefsFile() = default;
 
 std::unique_ptr<PrefsFile> PrefsFile::Open(const std::filesystem::path& path, PrefMap& loaded) {
     loaded.clear();
-    if (path.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-    }
+    if (path.has_parent_path()) Paths::EnsureDir(path.parent_path());
+    // Owner-only before SQLite creates it; its -wal and -shm take the same mode.
+    Paths::CreatePrivateFile(path);
     Attempt attempt = TryOpen(path, loaded);
     if (attempt.outcome == Outcome::Usable) {
         return std::unique_ptr<PrefsFile>(new PrefsFile(path, std::move(attempt.connection)));

@@ -20,7 +20,8 @@ std::vector<Ref<Camera>>& Registry() {
   return r;
 }
 
-// Unity's mirror: camera space looks down -z while the world's forward is +z.
+// Our world is left-handed with +z forward; camera space is right-handed as GL expects and looks
+// down -z, so the camera-to-world matrix mirrors z.
 const Matrix4x4 kFlipZ = Matrix4x4::Scale(Vector3(1, 1, -1));
 }  // namespace
 

@@ -1,6 +1,27 @@
 #include "engine/render/Ribbon.h"
 
+#include "engine/render/Camera.h"
+#include "engine/scene/Transform.h"
+
 namespace engine::detail {
+
+Bounds PointBounds(const std::vector<Vector3>& points, float pad) {
+  if (points.empty()) return Bounds();
+  Bounds b(points[0], Vector3::zero);
+  for (const Vector3& p : points) b.Encapsulate(p);
+  b.Expand(pad);
+  return b;
+}
+
+void PushStrip(const Camera& camera, const Mesh& strip, std::vector<DrawItem>& out, const Material* material) {
+  if (strip.triangles.empty()) return;
+  DrawItem d;
+  d.mesh = &strip;
+  d.material = material;
+  d.transparent = true;
+  d.distance = Vector3::Distance(camera.transform().position(), strip.bounds().center);
+  out.push_back(d);
+}
 
 void BuildRibbon(const std::vector<RibbonPoint>& points, const Vector3& eye, bool loop, Mesh& mesh) {
   mesh.Clear();

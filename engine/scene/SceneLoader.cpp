@@ -237,12 +237,15 @@ std::vector<std::string> SceneLoader::CheckAllData() {
     LoadContext ctx;
     ctx.where = what;
     World::BeginLoad();
+    // The roots hang under one holder so that a single destroy removes them all (one by one,
+    // each destroy compacts the whole object list). References resolve through ctx.roots.
+    GameObject* holder = World::CreateObject("(data check)", nullptr);
     std::vector<GameObject*> roots;
-    for (auto& n : nodes) roots.push_back(BuildNode(n, nullptr, ctx));
+    for (auto& n : nodes) roots.push_back(BuildNode(n, &holder->transform(), ctx));
     ctx.roots = roots;
     ctx.RunFixups();
     // Nothing was woken, so nothing runs on the way out.
-    for (GameObject* r : roots) World::DestroyImmediate(r);
+    World::DestroyImmediate(holder);
     World::EndLoad({});
     problems.insert(problems.end(), ctx.errors.begin(), ctx.errors.end());
   };
@@ -250,6 +253,10 @@ std::vector<std::string> SceneLoader::CheckAllData() {
   std::error_code ec;
   for (auto& e : std::filesystem::directory_iterator(scenes, ec)) {
     if (e.path().extension() != ".json" || e.path().filename() == "build.json") continue;
+    if (!e.is_regular_file(ec)) {
+      problems.push_back(e.path().string() + " is not a regular file");
+      continue;
+    }
     Json scene;
     std::string err;
     if (!ReadJsonFile(e.path(), scene, err)) {

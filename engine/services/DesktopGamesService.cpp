@@ -2,7 +2,7 @@
 #include "engine/services/DesktopGamesService.h"
 
 #include "engine/core/Debug.h"
-#include "engine/services/LogText.h"
+#include "engine/services/LogSafe.h"
 
 namespace engine {
 

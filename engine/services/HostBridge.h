@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 
 namespace engine {
 

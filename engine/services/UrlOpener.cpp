@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "engine/core/Debug.h"
-#include "engine/services/LogText.h"
+#include "engine/services/LogSafe.h"
 
 namespace engine {
 

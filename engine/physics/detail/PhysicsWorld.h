@@ -181,6 +181,10 @@ class PhysicsWorld {
   void WriteBack();
   btTransform BodyPoseFromTransform(const BodyState& b) const;
 
+  // Queries: the length a ray or sweep from `origin` along unit `d` runs (flushed first), or 0
+  // when there is nothing to cast (an origin out of bounds, a zero direction, no distance).
+  float CastLength(const Vector3& origin, const Vector3& d, float maxDistance);
+
   // Contacts.
   void ApplyMotion(float dt);
   void DispatchEvents();

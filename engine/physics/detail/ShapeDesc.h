@@ -8,6 +8,7 @@
 #include "engine/core/Bounds.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/detail/PhysicsBounds.h"
 
 namespace engine {
 class Collider;
@@ -33,7 +34,8 @@ struct ShapeDesc {
 
 // The shape with scale applied, at a world pose. Primitive sizes use the absolute scale (a
 // sphere grows by the largest factor, a capsule's radius by the larger cross factor); hull and
-// mesh vertices take the signed scale, so mirrored meshes keep their outside.
+// mesh vertices take the signed scale, so mirrored meshes keep their outside. Sizes and scaled
+// vertices stay within kMaxExtent, the position within kMaxCoordinate.
 struct WorldShape {
   ShapeDesc desc;
   Vector3 scale = Vector3::one;  // signed lossy scale of the transform
@@ -44,7 +46,7 @@ struct WorldShape {
   float sphereRadius() const;
   float capsuleRadius() const;
   float capsuleHalfSegment() const;  // half the distance between the two cap centres
-  Vector3 Scaled(const Vector3& meshVertex) const { return Vector3::Scale(meshVertex, scale); }
+  Vector3 Scaled(const Vector3& meshVertex) const { return Bounded(Vector3::Scale(meshVertex, scale), kMaxExtent); }
   bool Mirrored() const { return scale.x * scale.y * scale.z < 0; }
   Vector3 ToWorld(const Vector3& local) const { return position + rotation * local; }
 };

@@ -1,19 +1,11 @@
 #include "game/core/catalogue/CatalogueServices.h"
 
 #include "game/core/jobs/ObjectPoolManager.h"
+#include "game/core/settings/ServerSideSettings.h"
 
 namespace game {
 
-namespace {
-std::optional<SettingsRecord>& Override() {
-  static std::optional<SettingsRecord> settings;
-  return settings;
-}
-}  // namespace
-
-SettingsRecord CatalogueServices::CurrentSettings() { return Override() ? *Override() : SettingsRecord{}; }
-
-void CatalogueServices::OverrideSettings(std::optional<SettingsRecord> settings) { Override() = std::move(settings); }
+std::shared_ptr<const SettingsRecord> CatalogueServices::CurrentSettings() { return ServerSideSettings::CurrentSettings(); }
 
 engine::GameObject* CatalogueServices::CreatePooled(const engine::TemplateRef& model, const engine::Vector3& position,
                                                     const engine::Quaternion& rotation) {

@@ -1,7 +1,7 @@
 // What the catalogue reads of other core services, in one place: the tunables in force (item
 // blacklist and gun drop rates) and the object pool.
 #pragma once
-#include <optional>
+#include <memory>
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
@@ -16,11 +16,8 @@ namespace game {
 
 class CatalogueServices {
  public:
-  // The tunables in force: the override when one is set, else the built-in defaults, until
-  // the settings service answers for the room or the global copy.
-  static SettingsRecord CurrentSettings();
-  // Replaces the tunables read until it is called again with none (tests).
-  static void OverrideSettings(std::optional<SettingsRecord> settings);
+  // The tunables in force, as the settings service gives them (the room's copy in a room).
+  static std::shared_ptr<const SettingsRecord> CurrentSettings();
 
   // A reusable instance of the template from the object pool, placed and active.
   static engine::GameObject* CreatePooled(const engine::TemplateRef& model, const engine::Vector3& position,

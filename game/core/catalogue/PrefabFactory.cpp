@@ -6,7 +6,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LoadContext.h"
@@ -181,7 +181,7 @@ GameObject* PrefabFactory::CreateAttachmentPrefab(std::string_view id) {
 }
 
 bool PrefabFactory::IsBlackListed(std::string_view id) {
-  return Contains(CatalogueServices::CurrentSettings().itemBlacklist, id);
+  return Contains(CatalogueServices::CurrentSettings()->itemBlacklist, id);
 }
 
 std::string PrefabFactory::RandomGunOfWeights(const std::vector<float>& weights) {
@@ -191,8 +191,8 @@ std::string PrefabFactory::RandomGunOfWeights(const std::vector<float>& weights)
 }
 
 std::string PrefabFactory::RandomGunPrefabId() {
-  const SettingsRecord t = CatalogueServices::CurrentSettings();
-  return RandomGunOfWeights({t.pistolDropRate, t.smgDropRate, t.shotgunDropRate, t.rifleDropRate});
+  const auto t = CatalogueServices::CurrentSettings();
+  return RandomGunOfWeights({t->pistolDropRate, t->smgDropRate, t->shotgunDropRate, t->rifleDropRate});
 }
 
 std::string PrefabFactory::RandomBonusGunId() { return RandomGunOfWeights({0.8f, 3.0f, 2.8f, 2.5f}); }

@@ -6,7 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/Utf8.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"

@@ -1,6 +1,6 @@
 #include "game/core/jobs/ObjectPoolManager.h"
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeBuilder.h"

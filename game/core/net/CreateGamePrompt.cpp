@@ -2,7 +2,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/StringUtil.h"
-#include "engine/core/Str.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/services/ProfanityFilter.h"

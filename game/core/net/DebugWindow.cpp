@@ -1,6 +1,6 @@
 #include "game/core/net/DebugWindow.h"
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"

@@ -1,7 +1,7 @@
 #include "game/core/net/NetworkManagerQor.h"
 
 #include "engine/core/Debug.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/json/Json.h"
 #include "engine/net/NetClient.h"
 #include "engine/scene/FrameHooks.h"
@@ -11,7 +11,6 @@
 #include "game/core/net/DebugWindow.h"
 #include "game/core/net/LevelManager.h"
 #include "game/core/net/MenuLink.h"
-#include "game/core/settings/NetSeams.h"
 #include "game/core/settings/ServerSideSettings.h"
 
 namespace game {
@@ -63,19 +62,9 @@ void NetworkManagerQor::Awake() {
   splitPlayGameVersion = SplitVersion(gameVersion, !ServerSideSettings::CurrentSettings()->crossPlay);
   networkManager = this;
   netClient().settings().backgroundTimeout = backgroundTimeoutSeconds;
-  SetGameVersionSource([] { return Instance() ? Instance()->GameVersion() : defaultGameVersion; });
-  SetSplitPlayTarget([](bool split) {
-    if (NetworkManagerQor* m = Instance()) m->SplitPlay(split);
-  });
 }
 
 void NetworkManagerQor::Start() { Object::DontDestroyOnLoad(&gameObject()); }
-
-void NetworkManagerQor::OnDestroy() {
-  if (networkManager.get() != this) return;
-  SetGameVersionSource({});
-  SetSplitPlayTarget({});
-}
 
 bool NetworkManagerQor::IsInOfflineMode() { return !stealthMode && Client().offlineMode(); }
 
@@ -189,69 +178,57 @@ void NetworkManagerQor::ShowJoiningPrompt() {
   else overlay->ShowConnectingPrompt();
 }
 
-void NetworkManagerQor::JoinRandomGame(bool ignoreStealthMode) {
-  DebugWindow::PrintMessage(Str("JoinRandomGame ", ignoreStealthMode ? "true" : "false"));
-  Ref<NetworkManagerQor> self(this);
-  if (CheckVersionFirst(ignoreStealthMode, [self] {
-        if (self) self->JoinRandomGame(true);
-      }))
-    return;
-  connectionAttempts = 0;
-  ShowJoiningPrompt();
+void NetworkManagerQor::RunJoinRequest(const std::string& debugLine, bool ignoreStealthMode, bool lobbyFirst,
+                                       const std::function<void(bool)>& again, const std::function<void()>& act) {
+  DebugWindow::PrintMessage(debugLine);
+  if (CheckVersionFirst(ignoreStealthMode, [again] { again(true); })) return;
   NetClient& client = netClient();
+  connectionAttempts = 0;
+  if (lobbyFirst && !client.insideLobby()) client.JoinLobby();
+  ShowJoiningPrompt();
   if (stealthMode || IsInOfflineMode() || client.connectedAndReady()) {
-    if (!client.insideLobby()) client.JoinLobby();
-    if (client.offlineMode()) OnNetRandomJoinFailed();
-    else client.JoinRandomRoom();
+    if (!lobbyFirst && !client.insideLobby()) client.JoinLobby();
+    act();
     return;
   }
-  onConnect = [self] {
-    if (self) self->JoinRandomGame(false);
-  };
+  onConnect = [again] { again(false); };
   WaitForSecondsThenConnect(0.5f);
+}
+
+void NetworkManagerQor::JoinRandomGame(bool ignoreStealthMode) {
+  Ref<NetworkManagerQor> self(this);
+  RunJoinRequest(
+      Str("JoinRandomGame ", ignoreStealthMode ? "true" : "false"), ignoreStealthMode, false,
+      [self](bool ignore) {
+        if (self) self->JoinRandomGame(ignore);
+      },
+      [this] {
+        if (netClient().offlineMode()) OnNetRandomJoinFailed();
+        else netClient().JoinRandomRoom();
+      });
 }
 
 void NetworkManagerQor::JoinGame(std::string name, bool ignoreStealthMode) {
-  DebugWindow::PrintMessage(Str("JoinGame ", name, " ", ignoreStealthMode ? "true" : "false"));
   Ref<NetworkManagerQor> self(this);
-  if (CheckVersionFirst(ignoreStealthMode, [self, name] {
-        if (self) self->JoinGame(name, true);
-      }))
-    return;
-  connectionAttempts = 0;
-  ShowJoiningPrompt();
-  NetClient& client = netClient();
-  if (stealthMode || IsInOfflineMode() || client.connectedAndReady()) {
-    if (!client.insideLobby()) client.JoinLobby();
-    if (client.offlineMode()) OnNetRandomJoinFailed();
-    else client.JoinRoom(name);
-    return;
-  }
-  onConnect = [self, name] {
-    if (self) self->JoinGame(name, false);
-  };
-  WaitForSecondsThenConnect(0.5f);
+  RunJoinRequest(
+      Str("JoinGame ", name, " ", ignoreStealthMode ? "true" : "false"), ignoreStealthMode, false,
+      [self, name](bool ignore) {
+        if (self) self->JoinGame(name, ignore);
+      },
+      [this, &name] {
+        if (netClient().offlineMode()) OnNetRandomJoinFailed();
+        else netClient().JoinRoom(name);
+      });
 }
 
 void NetworkManagerQor::DoTutorial(bool ignoreStealthMode) {
-  DebugWindow::PrintMessage(Str("DoTutorial ", ignoreStealthMode ? "true" : "false"));
   Ref<NetworkManagerQor> self(this);
-  if (CheckVersionFirst(ignoreStealthMode, [self] {
-        if (self) self->DoTutorial(true);
-      }))
-    return;
-  NetClient& client = netClient();
-  connectionAttempts = 0;
-  if (!client.insideLobby()) client.JoinLobby();
-  ShowJoiningPrompt();
-  if (!stealthMode && !IsInOfflineMode() && !client.connectedAndReady()) {
-    onConnect = [self] {
-      if (self) self->DoTutorial(false);
-    };
-    WaitForSecondsThenConnect(0.5f);
-    return;
-  }
-  CreateRoom(TutorialRoomOptions(client.playerName()));
+  RunJoinRequest(
+      Str("DoTutorial ", ignoreStealthMode ? "true" : "false"), ignoreStealthMode, true,
+      [self](bool ignore) {
+        if (self) self->DoTutorial(ignore);
+      },
+      [this] { CreateRoom(TutorialRoomOptions(netClient().playerName())); });
 }
 
 RoomOptions NetworkManagerQor::MatchmakingRoomOptions(const std::string& creator) {

@@ -100,12 +100,18 @@ class NetworkManagerQor : public engine::NetBehaviour {
   static void Describe(engine::TypeBuilder& t);
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   // The version check, then `again` (the request with ignoreStealthMode set), as the
   // request operations all start; false when the request goes on at once.
   bool CheckVersionFirst(bool ignoreStealthMode, const std::function<void()>& again);
+  // The shape of the three join requests: the debug line; the version check, after which the
+  // request comes `again` with the check skipped; a fresh attempt count and the joining prompt;
+  // then `act` when the client can (stealth, offline, or connected and ready), else `again`
+  // once a connection reaches the lobby. The lobby is joined first when `lobbyFirst`, else
+  // just before acting.
+  void RunJoinRequest(const std::string& debugLine, bool ignoreStealthMode, bool lobbyFirst,
+                      const std::function<void(bool)>& again, const std::function<void()>& act);
   void ShowJoiningPrompt();
   void OnConnectionFailure();
   void CreateRoom(const engine::RoomOptions& options);

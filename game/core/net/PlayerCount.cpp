@@ -1,6 +1,6 @@
 #include "game/core/net/PlayerCount.h"
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/net/NetClient.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"

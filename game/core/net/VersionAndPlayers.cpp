@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/StringUtil.h"
-#include "engine/core/Str.h"
 #include "engine/core/Time.h"
 #include "engine/net/NetClient.h"
 #include "engine/scene/TypeBuilder.h"

@@ -132,6 +132,12 @@ void DynamoDBHTTP::SendWWWRequest(DBOperation operation, const std::string& payl
     if (onComplete) onComplete(nullptr);
     return;
   }
+  // Settings given in code skip the load's checks; a newline here would reach the headers and the log.
+  if (const std::string why = settings.Unusable(); !why.empty()) {
+    Debug::LogWarning("cloud settings not used: " + why);
+    if (onComplete) onComplete(nullptr);
+    return;
+  }
   SignedRequest signedRequest = Sign(operation, payload);
   if (!signedRequest.error.empty()) {
     Debug::LogError("cloud request not signed: " + signedRequest.error);

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/core/Random.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Material.h"

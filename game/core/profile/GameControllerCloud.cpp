@@ -5,6 +5,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/http/HttpRequest.h"
+#include "engine/json/Json.h"
+#include "engine/json/Value.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/Services.h"
@@ -42,6 +44,33 @@ std::optional<std::int32_t> ReadDecimal(const std::optional<cloud::DBRestoreResp
 }
 
 void Play(GameSound s) { SoundManager::PlaySound2D(s, 1); }
+
+// One attribute of a restore answer; a missing or wrong-typed one reads as none.
+template <class T>
+std::optional<T> Attribute(const engine::json::Value& item, std::string_view name) {
+  const std::optional<engine::json::Value> attr = item.Get(name);
+  if (!attr) return std::nullopt;
+  return engine::json::Read<T>(attr->Dump());
+}
+
+// The answer as one record, attribute by attribute, so that one of the wrong type leaves the
+// others to apply; none only for text that is not a JSON object.
+std::optional<cloud::DBRestoreResponse> ReadRestoreAnswer(std::string_view text) {
+  using Item = cloud::DBRestoreResponse::i;
+  const std::optional<engine::json::Value> root = engine::json::Value::Parse(text);
+  if (!root || !root->IsObject()) return std::nullopt;
+  cloud::DBRestoreResponse answer;
+  const std::optional<engine::json::Value> item = root->Get("Item");
+  if (!item || !item->IsObject()) return answer;
+  Item& i = answer.Item.emplace();
+  i.clothingList = Attribute<Item::StringSet>(*item, "clothingList");
+  std::pair<std::optional<Item::Integer>*, const char*> numbers[] = {
+      {&i.ammoLevel, "ammoLevel"}, {&i.armorLevel, "armorLevel"}, {&i.coinMultLevel, "coinMultLevel"},
+      {&i.speedLevel, "speedLevel"}, {&i.coins, "coins"}, {&i.gems, "gems"}, {&i.xp, "xp"},
+      {&i.trophyUnlocked, "trophyUnlocked"}};
+  for (auto [field, name] : numbers) *field = Attribute<Item::Integer>(*item, name);
+  return answer;
+}
 }  // namespace
 
 void GameController::ShowCloudPrompt(const std::string& message, std::function<void()> acceptAction) {
@@ -170,7 +199,7 @@ void GameController::OnSaveStateStored(const engine::HttpRequest* response) {
 void GameController::OnSaveStateRestored(const engine::HttpRequest* response) {
   std::optional<cloud::DBRestoreResponse> answer;
   if (response && Util::GetResponseCode(*response) == 200 && !response->text().empty())
-    answer = engine::json::Read<cloud::DBRestoreResponse>(response->text());
+    answer = ReadRestoreAnswer(response->text());
   if (!answer) {
     Play(GameSound::Menu_Error);
     return ShowCloudMessage(Localizer::String("mf_215"));

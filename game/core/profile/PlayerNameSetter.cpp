@@ -6,6 +6,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/services/ProfanityFilter.h"
 #include "engine/services/Services.h"
+#include "engine/ui/InputField.h"
 #include "game/core/profile/GameController.h"
 #include "game/core/profile/ProfileServices.h"
 
@@ -22,16 +23,22 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     text.replace(at, from.size(), to);
 }
 
+// Unicode's white space, so that a name of no-break or ideographic spaces shows as blank too.
+bool IsBlank(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 bool OnlyBlanks(std::string_view text) {
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return false;
+  for (char32_t c : Utf8::Decode(text))
+    if (!IsBlank(c)) return false;
   return true;
 }
 
 }  // namespace
 
 void PlayerNameSetter::Describe(TypeBuilder& t) {
-  t.Field("characterLimit", &PlayerNameSetter::characterLimit)
+  t.Field("inputField", &PlayerNameSetter::inputField)
       .Method("SetupName", &PlayerNameSetter::SetupName)
       .Method("OnValueEntered", &PlayerNameSetter::OnValueEntered);
 }
@@ -42,7 +49,8 @@ void PlayerNameSetter::SetupName() {
   if (!PlayerPrefs::HasKey("setPlayerName")) StartCoroutine(WaitForAuthentication());
   const std::string stored = PlayerPrefs::GetString("playerName", "");
   // A limit below 1 would make every stored name too long; such a field takes no limit.
-  if (characterLimit > 0 && Utf8::CodePointCount(stored) > std::size_t(characterLimit))
+  const int limit = inputField ? inputField->characterLimit : 0;
+  if (limit > 0 && Utf8::CodePointCount(stored) > std::size_t(limit))
     OnValueEntered(GameController::RandomName(false));
   else
     OnValueEntered(stored);
@@ -63,7 +71,7 @@ std::string PlayerNameSetter::FilterName(std::string_view name) {
 void PlayerNameSetter::OnValueEntered(std::string name) {
   const std::string result = FilterName(name);
   PlayerPrefs::SetString("playerName", result);
-  shownText_ = result;
+  if (InputField* field = inputField.get()) field->SetTextWithoutNotify(result);
   ProfileServices::SetNetworkPlayerName(result);
 }
 

@@ -7,24 +7,24 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace engine {
+class InputField;
 class TypeBuilder;
-}
+}  // namespace engine
 
 namespace game {
 
 class PlayerNameSetter : public engine::Behaviour {
  public:
-  // The entry's character limit (characters, not bytes); must be positive.
-  int characterLimit = 16;
+  // The text field that shows the name; its character limit (characters, not bytes) bounds a
+  // stored name.
+  engine::Ref<engine::InputField> inputField;
 
   void SetupName();
   void OnValueEntered(std::string name);
   engine::Routine WaitForAuthentication();
-
-  // What the entry shows.
-  const std::string& shownText() const { return shownText_; }
 
   // The name after the bad-word passes and the markup passes; a random name when nothing but
   // blanks is left.
@@ -32,9 +32,6 @@ class PlayerNameSetter : public engine::Behaviour {
 
   static void Describe(engine::TypeBuilder& t);
   void OnEnable() override;
-
- private:
-  std::string shownText_;
 };
 
 }  // namespace game

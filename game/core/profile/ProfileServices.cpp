@@ -1,6 +1,9 @@
 #include "game/core/profile/ProfileServices.h"
 
 #include "engine/net/NetClient.h"
+#include "engine/scene/World.h"
+#include "game/core/profile/GameController.h"
+#include "game/ui/menus/BackButton.h"
 #include "game/ui/text/Localizer.h"
 
 namespace game {
@@ -14,8 +17,11 @@ std::string ProfileServices::NetworkPlayerName() { return engine::net::Client().
 // The match controller does not exist yet: no match, no bots.
 int ProfileServices::NumAiPlayers() { return 0; }
 
-// The menus' BackButton does not exist yet: none is ever active. Once it does, this is
-// GameController::TopBackButton(FindObjectsOfType<BackButton>()) and its Press().
-bool ProfileServices::PressTopBackButton() { return false; }
+bool ProfileServices::PressTopBackButton() {
+  BackButton* top = GameController::TopBackButton(engine::FindObjectsOfType<BackButton>());
+  if (!top) return false;
+  top->Press();
+  return true;
+}
 
 }  // namespace game

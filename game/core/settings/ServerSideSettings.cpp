@@ -10,12 +10,13 @@
 #include "engine/core/Time.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/json/Json.h"
+#include "engine/net/NetClient.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Text.h"
-#include "game/core/settings/NetSeams.h"
+#include "game/core/net/NetworkManagerQor.h"
 #include "game/core/sound/SoundManager.h"
 #include "game/ui/text/Localizer.h"
 
@@ -118,7 +119,7 @@ void ServerSideSettings::ResetStatics() {
 }
 
 std::shared_ptr<ServerSideSettings::Settings> ServerSideSettings::CurrentSettings() {
-  if (InRoom() && roomSettings) return roomSettings;
+  if (NetworkManagerQor::Client().inRoom() && roomSettings) return roomSettings;
   if (settings) return settings;
   return std::make_shared<Settings>();
 }
@@ -175,7 +176,9 @@ bool ServerSideSettings::DoUpdatePrompts() {
   if (dismissedThisRun || !social || !social->updatePrompt) return false;
   const SocialUpdatePrompt& prompt = *social->updatePrompt;
   if (prompt.version.empty() || !prompt.title || !prompt.body) return false;
-  const std::optional<float> game = VersionNumber(GameVersion());
+  const NetworkManagerQor* manager = NetworkManagerQor::Instance();
+  const std::optional<float> game =
+      VersionNumber(manager ? manager->GameVersion() : NetworkManagerQor::defaultGameVersion);
   const std::optional<float> offered = VersionNumber(prompt.version);
   if (!game || !offered || !(*offered > *game)) return false;
   SetText(updateTitle, Translated(prompt.title));
@@ -218,43 +221,39 @@ Routine ServerSideSettings::WaitThenAlerts() {
   DoAlerts();
 }
 
-Routine ServerSideSettings::_fetchSettings() {
-  const std::string address = FreshAddress(settingsUrl);
+Routine ServerSideSettings::Download(std::string url, DownloadNames names, std::function<bool(const std::string&)> adopt) {
+  const std::string address = FreshAddress(url);
   auto request = HttpRequest::Post(address, std::string(1, '\0'), NoCacheHeaders());
-  Debug::Log("\nFetching server side settings at '" + address + "'...\n");
+  Debug::Log("\nFetching " + names.fetching + " at '" + address + "'...\n");
   request->Send();
   co_await request;
   if (const std::string failure = FailureOf(*request); !failure.empty()) {
-    Debug::Log("\nSettings fetch failure: " + failure + "\n");
+    Debug::Log("\n" + names.failure + " fetch failure: " + failure + "\n");
     co_return;
   }
-  std::optional<Settings> record = Settings::FromJson(request->text());
-  if (!record) {
-    Debug::Log("\nFetched null settings!\n");
-    co_return;
-  }
-  settings = std::make_shared<Settings>(std::move(*record));
-  SplitPlay(!settings->crossPlay);
+  if (!adopt(request->text())) Debug::Log("\nFetched null " + names.record + "!\n");
+}
+
+Routine ServerSideSettings::_fetchSettings() {
+  return Download(settingsUrl, {"server side settings", "Settings", "settings"}, [](const std::string& text) {
+    std::optional<Settings> record = Settings::FromJson(text);
+    if (!record) return false;
+    settings = std::make_shared<Settings>(std::move(*record));
+    if (NetworkManagerQor* manager = NetworkManagerQor::Instance()) manager->SplitPlay(!settings->crossPlay);
+    return true;
+  });
 }
 
 Routine ServerSideSettings::_fetchSocial() {
-  const std::string address = FreshAddress(socialUrl);
-  auto request = HttpRequest::Post(address, std::string(1, '\0'), NoCacheHeaders());
-  Debug::Log("\nFetching social at '" + address + "'...\n");
-  request->Send();
-  co_await request;
-  if (const std::string failure = FailureOf(*request); !failure.empty()) {
-    Debug::Log("\nSocial fetch failure: " + failure + "\n");
-    co_return;
-  }
-  std::optional<Social> record = Social::FromJson(request->text());
-  if (!record) {
-    Debug::Log("\nFetched null social!\n");
-    co_return;
-  }
-  social = std::make_shared<Social>(std::move(*record));
-  UpdateNews();
-  if (!DoUpdatePrompts()) DoAlerts();
+  // The routine runs on this service and ends with it, so `this` outlives every call.
+  return Download(socialUrl, {"social", "Social", "social"}, [this](const std::string& text) {
+    std::optional<Social> record = Social::FromJson(text);
+    if (!record) return false;
+    social = std::make_shared<Social>(std::move(*record));
+    UpdateNews();
+    if (!DoUpdatePrompts()) DoAlerts();
+    return true;
+  });
 }
 
 }  // namespace game

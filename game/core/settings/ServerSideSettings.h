@@ -1,6 +1,7 @@
 // ServerSideSettings: the persistent service of the game's tunables (a global copy and the
 // room's copy) and of the player-facing news, alerts and update prompt of the start menu.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,14 @@ class ServerSideSettings : public engine::Behaviour {
   void Start() override;
 
  private:
+  // How one document's download names it in the log: "Fetching {fetching} at", "{failure}
+  // fetch failure", "Fetched null {record}!".
+  struct DownloadNames {
+    std::string fetching, failure, record;
+  };
+  // Both documents come the same way; `adopt` takes the answer's text and says whether it held
+  // a record.
+  engine::Routine Download(std::string url, DownloadNames names, std::function<bool(const std::string&)> adopt);
   engine::Routine WaitThenAlerts();
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/StringUtil.h"
-#include "game/core/settings/NetSeams.h"
+#include "game/core/net/NetworkManagerQor.h"
 
 namespace game {
 
@@ -42,7 +42,8 @@ bool SettingsRecord::Validate() const {
 }
 
 bool SettingsRecord::UseStealthMode() const {
-  const std::string version = GameVersion();
+  const NetworkManagerQor* manager = NetworkManagerQor::Instance();
+  const std::string version = manager ? manager->GameVersion() : NetworkManagerQor::defaultGameVersion;
   return std::find(sms.begin(), sms.end(), version) != sms.end();
 }
 

@@ -1,6 +1,6 @@
 #include "game/core/settings/SocialRecord.h"
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/services/SystemLanguage.h"
 
 namespace game {

@@ -83,9 +83,10 @@ void SoundManager::PlaySound2D(GameSound sound, float vol) {
   if (!m || !(vol > 0)) return;
   AudioClipRef clip = m->Lookup(sound);
   AudioSource* source = m->audioSource2D.get();
-  if (!clip || !source) return;
+  if (!source) return;
+  // A loop ends at the next 2D request even when that request has nothing to play.
   source->loop = false;
-  source->PlayOneShot(clip, vol);
+  if (clip) source->PlayOneShot(clip, vol);
 }
 
 void SoundManager::PlayLoop2D(GameSound sound, float vol) {

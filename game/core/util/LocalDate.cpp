@@ -30,6 +30,22 @@ std::int64_t OffsetTicksAtUtc(std::int64_t utcTicks) {
   return static_cast<std::int64_t>(Services::Clock().LocalOffsetSeconds(when)) * LocalDate::kTicksPerSecond;
 }
 
+// The UTC instant whose local time is `localTicks`. The offset must be the one in force at
+// that instant, so each offset near the date (a change lies at most a day away) is tried. A
+// local time the clocks go back over names two instants: the later one, so that a date read
+// back is never earlier than the one stored. One skipped by the clocks going forward takes
+// the offset from before the change.
+std::int64_t UtcTicksOfLocal(std::int64_t localTicks) {
+  const std::int64_t before = OffsetTicksAtUtc(localTicks - LocalDate::kTicksPerDay);
+  const std::int64_t after = OffsetTicksAtUtc(localTicks + LocalDate::kTicksPerDay);
+  std::optional<std::int64_t> best;
+  for (const std::int64_t offset : {before, after, OffsetTicksAtUtc(localTicks)}) {
+    const std::int64_t utc = localTicks - offset;
+    if (OffsetTicksAtUtc(utc) == offset && (!best || utc > *best)) best = utc;
+  }
+  return best ? *best : localTicks - before;
+}
+
 }  // namespace
 
 LocalDate LocalDate::Now() { return LocalDate{TicksOf(Services::Clock().LocalNow())}; }
@@ -43,15 +59,14 @@ std::optional<LocalDate> LocalDate::FromFileTime(std::int64_t fileTime) {
 }
 
 std::optional<std::int64_t> LocalDate::ToFileTime() const {
-  // The offset at the local ticks read as UTC is close enough to find the UTC instant.
-  const std::int64_t utc = ticks - OffsetTicksAtUtc(ticks);
+  const std::int64_t utc = UtcTicksOfLocal(ticks);
   if (utc < kFileTimeEpoch || utc > kMaxTicks) return std::nullopt;
   return utc - kFileTimeEpoch;
 }
 
 std::int64_t LocalDate::ToBinary() const {
   constexpr std::int64_t kCeiling = std::int64_t{1} << 62;
-  std::int64_t utc = ticks - OffsetTicksAtUtc(ticks);
+  std::int64_t utc = UtcTicksOfLocal(ticks);
   if (utc < 0) utc += kCeiling;  // a date just after 0001-01-01 east of UTC wraps, as stored forms do
   const std::uint64_t bits = (static_cast<std::uint64_t>(utc) & (kCeiling - 1)) | (std::uint64_t{1} << 63);
   return static_cast<std::int64_t>(bits);

@@ -75,9 +75,6 @@ void Clothing::Awake() {
   }
 }
 
-void Clothing::Rig(engine::Transform*, engine::Transform*, engine::Transform*, engine::Transform*, engine::Transform*,
-                   engine::Transform*, engine::Transform*, engine::Transform*, bool, bool, bool) {}
-
 bool Clothing::IsIdUnlocked(std::string_view id) { return PlayerPrefs::GetInt(id, 0) == 1; }
 
 void Clothing::UnlockId(std::string_view id) { PlayerPrefs::SetInt(id, 1); }

@@ -80,7 +80,7 @@ TEST_F(AudioSourceTest, PositionalSoundsFallOffWithDistanceToTheListener) {
   EXPECT_FLOAT_EQ(rec->FindLive(rec->Last()->voice)->params.gain, 0) << "moving sources are followed";
 }
 
-TEST_F(AudioSourceTest, RolloffTable) {
+TEST_F(AudioSourceTest, AttenuationFollowsTheRolloffBetweenMinAndMaxDistance) {
   AudioSource* s = MakeSource("S");
   struct Case {
     AudioRolloffMode mode;

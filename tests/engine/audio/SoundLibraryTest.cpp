@@ -61,6 +61,42 @@ TEST_F(SoundLibraryTest, VariantsTransposeTheirBase) {
   EXPECT_EQ(AudioClips::problems().size(), 4u);
 }
 
+TEST_F(SoundLibraryTest, ChainedLowPitchesStayWithinTheLongestSound) {
+  std::string error;
+  ASSERT_TRUE(AudioClips::LoadText(R"({"sounds": {
+      "s0": {"length": 30, "layers": [{"wave": "sine", "freq": 440, "delay": 20, "attack": 5,
+             "notes": [[10, 20, 300]]}]},
+      "s1": {"base": "s0", "pitch": 0.05}, "s2": {"base": "s1", "pitch": 0.05},
+      "s3": {"base": "s2", "pitch": 0.05}, "s4": {"base": "s3", "pitch": 0.05},
+      "s5": {"base": "s4", "pitch": 0.05}, "s6": {"base": "s5", "pitch": 0.05},
+      "s7": {"base": "s6", "pitch": 0.05}, "s8": {"base": "s7", "pitch": 0.05},
+      "shortest": {"length": 0.001}}})",
+                                   error))
+      << error;
+  EXPECT_TRUE(AudioClips::problems().empty()) << AudioClips::problems().front();
+  for (const char* n : {"s1", "s4", "s8"}) {
+    AudioClipRef c = AudioClips::Get(n);
+    ASSERT_TRUE(c) << n;
+    EXPECT_LE(c->length(), SoundRecipe::kMaxSeconds) << n;
+    EXPECT_LE(c->sampleCount(), static_cast<int>(SoundRecipe::kMaxSeconds) * kSynthSampleRate) << n;
+  }
+  EXPECT_EQ(static_cast<int>(AudioClips::Get("s8")->samples().size()), AudioClips::Get("s8")->sampleCount());
+  EXPECT_TRUE(AudioClips::Get("shortest"));
+}
+
+TEST(SynthTest, SampleCountStaysBoundedForAnyLength) {
+  const int most = static_cast<int>(SoundRecipe::kMaxSeconds) * 1000;
+  const float lengths[] = {1e9f, 3e38f, INFINITY, NAN, -5, 0};
+  for (float seconds : lengths) {
+    const int n = SampleCount(seconds, 1000);
+    EXPECT_GE(n, 1) << seconds;
+    EXPECT_LE(n, most) << seconds;
+  }
+  SoundRecipe huge;
+  huge.length = 1e12f;
+  EXPECT_EQ(static_cast<int>(Synthesise(huge, 1000).size()), most);
+}
+
 TEST_F(SoundLibraryTest, MalformedFilesLeaveTheLibraryAlone) {
   std::string error;
   AudioClips::Register(AudioClip::Silent("kept", 0.1f));

@@ -69,6 +69,9 @@ TEST_F(DebugTest, LogFileGetsLevelledLinesInANewFolder)
     EXPECT_NE(text.str().find("warning: disk nearly full\n"), std::string::npos);
     EXPECT_NE(text.str().find("info: loaded 3 items\n"), std::string::npos);
     EXPECT_EQ(text.str().find("after close"), std::string::npos);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
     std::filesystem::remove_all(dir.parent_path());
 }
 

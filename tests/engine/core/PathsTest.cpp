@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -59,6 +62,22 @@ TEST(Paths, XdgVariablesAndTheirDefaults)
     EXPECT_EQ(Paths::ConfigDir(), "/home/tester/.config/marrowfell");
 }
 
+TEST(Paths, WithoutHomeThePasswordDatabaseNamesIt)
+{
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::filesystem::path home = entry->pw_dir;
+    EnvVar noHome("HOME", nullptr);
+    EnvVar data("XDG_DATA_HOME", nullptr);
+    EnvVar state("XDG_STATE_HOME", nullptr);
+    EnvVar config("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(Paths::DataDir(), home / ".local/share/marrowfell");
+    EXPECT_EQ(Paths::StateDir(), home / ".local/state/marrowfell");
+    EXPECT_EQ(Paths::ConfigDir(), home / ".config/marrowfell");
+    EnvVar relativeHome("HOME", "relative");
+    EXPECT_EQ(Paths::DataDir(), home / ".local/share/marrowfell");
+}
+
 TEST(Paths, OverridesWinUntilCleared)
 {
     EnvVar data("XDG_DATA_HOME", "/xdg/data");
@@ -91,6 +110,23 @@ TEST(Paths, EnsureDirMakesNestedFolders)
     EXPECT_TRUE(Paths::EnsureDir(root / "a" / "b")); // already there
     EXPECT_FALSE(Paths::EnsureDir("/proc/no/such/place"));
     std::filesystem::remove_all(root);
+}
+
+TEST(Paths, NewFoldersAndFilesAreOwnerOnly)
+{
+    namespace fs = std::filesystem;
+    auto root = fs::path(::testing::TempDir()) / "mf_paths_private";
+    fs::remove_all(root);
+    const mode_t old = umask(022);
+    EXPECT_TRUE(Paths::EnsureDir(root / "a"));
+    EXPECT_TRUE(Paths::CreatePrivateFile(root / "a" / "f"));
+    umask(old);
+    for (const fs::path& d : {root, root / "a"}) {
+        EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
+    }
+    EXPECT_EQ(fs::status(root / "a" / "f").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(Paths::CreatePrivateFile(root / "missing" / "f"));
+    fs::remove_all(root);
 }
 
 } // namespace

@@ -2,9 +2,7 @@
 // HTTP errors, time-out, refused connection and cancellation.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "LoopbackServers.h"
 #include "engine/http/CurlTransport.h"
@@ -17,6 +15,7 @@ namespace {
 static_assert(Pollable<HttpRequest>, "routines co_await requests through isDone()");
 
 using testing::ClosedLoopbackPort;
+using testing::Gate;
 using testing::LoopbackServer;
 using testing::RawOneShotServer;
 
@@ -52,13 +51,29 @@ class HttpLoopbackTest : public ::testing::Test {
       res.set_content("boom", "text/plain");
     });
     server.server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!server.release && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
+      server.release.Wait();
       res.set_content("late", "text/plain");
     });
+    server.server.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+      held.Open();
+      server.release.Wait();
+      res.set_content("held", "text/plain");
+    });
+    // The server logs a request once its response is written out.
+    server.server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+      if (req.path == "/held") answered.Open();
+    });
     server.Start();
+  }
+
+  // Pumps until `ready` holds; the limit only keeps a broken transfer from hanging the test.
+  template <class Pred>
+  static bool PumpUntil(Pred ready) {
+    for (int i = 0; i < 200 && !ready(); ++i) {
+      HttpRequest::PumpAll();
+      HttpTransport::WaitAny(0.05);
+    }
+    return ready();
   }
 
   std::shared_ptr<HttpRequest> SendAndWait(std::shared_ptr<HttpRequest> r) {
@@ -68,6 +83,8 @@ class HttpLoopbackTest : public ::testing::Test {
     return r;
   }
 
+  Gate held;      // the /held handler has the request
+  Gate answered;  // its response is on the wire
   LoopbackServer server;
 };
 
@@ -137,10 +154,7 @@ TEST_F(HttpLoopbackTest, HttpErrorsAreResponsesNotTransferErrors) {
 TEST_F(HttpLoopbackTest, TimeOutEndsTheRequestWithAnError) {
   auto r = HttpRequest::Get(server.Url("/slow"));
   r->SetTimeout(0.3);
-  const auto start = std::chrono::steady_clock::now();
-  SendAndWait(r);
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(took, 4.0);
+  SendAndWait(r);  // the server holds the answer until teardown: only the time-out ends it
   EXPECT_NE(r->error(), "");
   EXPECT_NE(r->error().find("imed out"), std::string::npos) << r->error();
   EXPECT_EQ(r->responseCode(), 0);
@@ -166,20 +180,25 @@ TEST_F(HttpLoopbackTest, CancelAndDestroyAbandonTheTransfer) {
   EXPECT_EQ(cancelled->error(), "cancelled");
   destroyed.reset();
   EXPECT_EQ(CurlTransport::Shared()->activeCount(), 0u);
-  server.release = true;
+  server.release.Open();
   EXPECT_TRUE(HttpRequest::WaitAllForTests(1));
   EXPECT_EQ(cancelled->error(), "cancelled");
   EXPECT_EQ(cancelled->responseCode(), 0);
 }
 
-TEST_F(HttpLoopbackTest, NotDoneUntilPumped) {
-  auto r = HttpRequest::Get(server.Url("/hello"));
+TEST_F(HttpLoopbackTest, NotDoneUntilPumpedEvenWithTheAnswerWaiting) {
+  auto r = HttpRequest::Get(server.Url("/held"));
   EXPECT_FALSE(r->isDone());
   r->Send();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(r->isDone());  // completions happen only inside PumpAll
+  EXPECT_FALSE(r->isDone());
+  ASSERT_TRUE(PumpUntil([&] { return held.isOpen(); }));
+  EXPECT_FALSE(r->isDone());
+  server.release.Open();
+  ASSERT_TRUE(answered.Wait());
+  EXPECT_FALSE(r->isDone()) << "completions happen only inside PumpAll";
   EXPECT_TRUE(HttpRequest::WaitAllForTests(10));
   EXPECT_TRUE(r->isDone());
+  EXPECT_EQ(r->text(), "held");
   EXPECT_FALSE(r->Send());  // a request is sent once
 }
 

@@ -3,12 +3,39 @@
 #pragma once
 #include <httplib.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
 namespace engine::testing {
+
+// A one-way latch between threads: Wait blocks until Open (or the time-out, a guard against a
+// hung test, never a pace).
+class Gate {
+ public:
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+  bool Wait(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return open_; });
+  }
+  bool isOpen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return open_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
 
 class LoopbackServer {
  public:
@@ -26,14 +53,14 @@ class LoopbackServer {
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LoopbackServer() {
-    release = true;
+    release.Open();
     server.stop();
     if (thread.joinable()) thread.join();
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
   int port = 0;
-  std::atomic<bool> release{false};  // lets slow handlers finish at teardown
+  Gate release;  // lets held handlers answer (opened at teardown at the latest)
   std::thread thread;
 };
 

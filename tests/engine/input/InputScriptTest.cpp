@@ -1,4 +1,10 @@
 // Scripted input: steps due by frame or by time drive keys and touches frame by frame.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "tests/engine/input/InputFixture.h"
@@ -83,6 +89,9 @@ TEST_F(InputScriptTest, MalformedScriptsAreRefusedWithAReason) {
       R"({"events": [{"at": 0, "touch": 1, "action": "down", "pos": [1]}]})",
       R"({"events": [{"at": 0, "touch": 1, "action": "drag", "pos": [1, 2], "to": [3, 4]}]})",
       R"({"events": [{"at": 0, "mouse": "down", "button": 7, "pos": [1, 2]}]})",
+      R"({"events": [{"at": 0, "mouse": "down", "button": 4294967296, "pos": [1, 2]}]})",
+      R"({"events": [{"at": 0, "mouse": "down", "button": 18446744073709551615, "pos": [1, 2]}]})",
+      R"({"events": [{"at": 0, "mouse": "down", "button": -4294967296, "pos": [1, 2]}]})",
       R"({"events": [{"frame": 1.5, "key": "Z", "action": "down"}]})",
       R"({"events": [{"at": 0}]})",
   };
@@ -94,6 +103,59 @@ TEST_F(InputScriptTest, MalformedScriptsAreRefusedWithAReason) {
   std::string error;
   EXPECT_FALSE(InputScript::Load("/nonexistent/script.json", error));
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST_F(InputScriptTest, HugeHoldsReleaseOnTheLastFrameNeverBeforeThePress) {
+  struct Case {
+    const char* script;
+  } cases[] = {
+      {R"({"events": [{"frame": 1073741823, "key": "Z", "action": "press", "hold": 2147483000}]})"},
+      {R"({"events": [{"frame": 1073741823, "key": "Z", "action": "press", "hold": 1e300}]})"},
+      {R"({"events": [{"frame": 5, "touch": 1, "action": "tap", "pos": [1, 2], "hold": 4e9}]})"},
+      {R"({"events": [{"at": 1e308, "key": "Z", "action": "press", "hold": 1.7e308}]})"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto script = InputScript::Parse(c.script, error);
+    ASSERT_TRUE(script) << c.script << ": " << error;
+    ASSERT_EQ(script->steps().size(), 2u);
+    const ScriptTime down = script->steps()[0].at;
+    const ScriptTime up = script->steps()[1].at;
+    if (down.frame >= 0) {
+      EXPECT_GT(up.frame, down.frame) << c.script;
+    } else {
+      EXPECT_TRUE(std::isfinite(up.seconds)) << c.script;
+      EXPECT_GE(up.seconds, down.seconds) << c.script;
+    }
+  }
+}
+
+TEST_F(InputScriptTest, LoadReadsBoundedRegularFilesOnly) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "mf_input_script_load";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path fifo = dir / "pipe.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path big = dir / "big.json";
+  {
+    std::ofstream out(big, std::ios::binary);
+    out << R"({"events": [)" << std::string(InputScript::kMaxScriptBytes, ' ') << "]}";
+  }
+  const fs::path fine = dir / "fine.json";
+  std::ofstream(fine) << R"({"events": [{"frame": 1, "key": "Z", "action": "down"}]})";
+
+  // Without a writer a pipe would block the reader forever: it must be refused, not waited on.
+  for (const fs::path& refused : {fifo, fs::path("/dev/zero"), big, dir}) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(refused, error)) << refused;
+    EXPECT_NE(error.find(refused.string()), std::string::npos) << error;
+  }
+  std::string error;
+  auto script = InputScript::Load(fine, error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->size(), 1u);
+  fs::remove_all(dir);
 }
 
 }  // namespace

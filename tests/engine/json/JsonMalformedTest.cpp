@@ -11,7 +11,7 @@ using engine::json::Read;
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-TEST(JsonMalformed, TableOfBadInputsGivesNoRecord) {
+TEST(JsonMalformed, EveryKindOfBadInputGivesNoRecord) {
     const std::string full = engine::json::Write(Everything{});
     const std::string cases[] = {
         "",

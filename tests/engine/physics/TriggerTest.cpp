@@ -110,7 +110,7 @@ TEST_F(TriggerTest, CallbacksMayDestroyOrDeactivateEitherSide) {
 }
 
 TEST_F(TriggerTest, StillCollidersWithoutBodiesRaiseNothing) {
-  // Unity's rule: a trigger event needs a Rigidbody on one side.
+  // A trigger event needs a Rigidbody on one side: colliders without one never meet, even overlapping.
   auto* rock = Box("rock", {30, 0, 0});
   auto* rockLog = rock->gameObject().AddComponent<Recorder>();
   Settle();

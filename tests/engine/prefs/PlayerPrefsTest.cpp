@@ -12,6 +12,7 @@ namespace {
 using engine::PlayerPrefs;
 using prefstest::PrefsTest;
 using prefstest::StoredValue;
+using RowsOf = std::vector<std::vector<std::string>>;
 
 TEST_F(PrefsTest, ValuesRoundTripAcrossCloseAndOpen) {
     ASSERT_TRUE(PlayerPrefs::Open(File()));
@@ -114,6 +115,20 @@ TEST_F(PrefsTest, UnusablePathLeavesTheStoreInMemoryAndTouchesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(File()));
 }
 
+TEST_F(PrefsTest, NewFileAndFoldersAreOwnerOnly) {
+    const auto file = dir.Path() / "new" / "prefs.sqlite3";
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    PlayerPrefs::SetInt("k", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    for (const char* suffix : {"", "-wal"}) {
+        fs::path f = file;
+        f += suffix;
+        EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << f;
+    }
+}
+
 TEST_F(PrefsTest, OpenCreatesMissingFolders) {
     const auto nested = dir.Path() / "a" / "b" / "prefs.sqlite3";
     ASSERT_TRUE(PlayerPrefs::Open(nested));
@@ -155,6 +170,27 @@ TEST_F(PrefsTest, StoredValuesOfOtherTypesAreIgnored) {
     EXPECT_EQ(PlayerPrefs::GetInt("good"), 1);
     EXPECT_EQ(PlayerPrefs::GetString("text"), "abc");
     for (const char* key : {"big", "real", "blob", "null"}) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+}
+
+TEST_F(PrefsTest, UnreadableStoredValueSurvivesADefaultWrittenOverIt) {
+    ASSERT_TRUE(PlayerPrefs::Open(File()));
+    PlayerPrefs::Close();
+    prefstest::RunSql(File(), "INSERT INTO prefs VALUES ('numCoins', 1234.5), ('big', 4294967296), ('name', 'x')");
+    ASSERT_TRUE(PlayerPrefs::Open(File()));
+    EXPECT_FALSE(PlayerPrefs::HasKey("numCoins"));
+    EXPECT_EQ(PlayerPrefs::GetInt("numCoins", 40), 40);
+    PlayerPrefs::SetInt("numCoins", 40);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+    EXPECT_EQ(prefstest::StoredValue(File(), "numCoins"), "40");
+    EXPECT_EQ(prefstest::StoredValue(File(), "name"), "x");
+    // The player's own values are still in the file, beside the table the store reads.
+    RowsOf rows = prefstest::Rows(File(), "SELECT key, value FROM prefs_unreadable ORDER BY key");
+    EXPECT_EQ(rows, (RowsOf{{"big", "4294967296"}, {"numCoins", "1234.5"}}));
+    // Opening again moves nothing twice.
+    ASSERT_TRUE(PlayerPrefs::Open(File()));
+    PlayerPrefs::Close();
+    EXPECT_EQ(prefstest::Rows(File(), "SELECT key FROM prefs_unreadable").size(), 2u);
 }
 
 }  // namespace

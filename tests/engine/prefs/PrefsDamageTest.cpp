@@ -47,6 +47,9 @@ protected:
         EXPECT_FALSE(PlayerPrefs::HasKey("key1"));
         PlayerPrefs::SetInt("afterwards", 9);
         PlayerPrefs::Close();
+        namespace fs = std::filesystem;
+        EXPECT_EQ(fs::status(File()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << "the fresh file is owner-only";
 
         // Its -wal and -shm (SQLite makes them even while reading a WAL-mode file) go along.
         std::vector<std::string> aside;

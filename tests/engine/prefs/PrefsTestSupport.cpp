@@ -57,6 +57,22 @@ std::optional<std::string> StoredValue(const std::filesystem::path& file, const 
     return value;
 }
 
+std::vector<std::vector<std::string>> Rows(const std::filesystem::path& file, const std::string& sql) {
+    Connection connection(file);
+    sqlite3_stmt* statement = nullptr;
+    std::vector<std::vector<std::string>> rows;
+    EXPECT_EQ(sqlite3_prepare_v2(connection.db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(connection.db);
+    while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
+        auto& row = rows.emplace_back();
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            row.emplace_back(text != nullptr ? text : "");
+        }
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
 std::string IntegrityCheck(const std::filesystem::path& file) {
     Connection connection(file);
     sqlite3_stmt* statement = nullptr;

@@ -36,6 +36,8 @@ protected:
 // What is committed in the file, read through a separate connection: the value as text, or
 // empty when the key is not stored.
 std::optional<std::string> StoredValue(const std::filesystem::path& file, const std::string& key);
+// Every row of a query, each column as text ("" for NULL).
+std::vector<std::vector<std::string>> Rows(const std::filesystem::path& file, const std::string& sql);
 // "ok" when the file passes SQLite's integrity check.
 std::string IntegrityCheck(const std::filesystem::path& file);
 // Runs SQL on the file through a separate connection.

@@ -90,22 +90,23 @@ TEST_F(Lifecycle, DisabledBehaviourAwakesButDoesNotEnableOrStart) {
 
 class SelfDestroyer : public Behaviour {
  public:
-  Ref<GameObject> seenAfterDestroy;
+  static inline bool aliveAfterDestroy = false;
   void Update() override {
     Object::Destroy(&gameObject());
-    seenAfterDestroy = &gameObject();
+    aliveAfterDestroy = static_cast<bool>(Ref<GameObject>(&gameObject()));
   }
 };
 
 TEST_F(Lifecycle, DestroyInsideUpdateTakesEffectAtEndOfFrame) {
   GameObject* g = GameObject::Create("p");
-  auto* d = g->AddComponent<SelfDestroyer>();
+  g->AddComponent<SelfDestroyer>();
   AddProbe(*g);
   Ref<GameObject> ref = g;
-  world.Step();  // Start, then Update destroys; the handle read alive inside the frame
+  SelfDestroyer::aliveAfterDestroy = false;
+  world.Step();  // Start, then Update destroys; the object's other behaviours skip their Update
+  EXPECT_TRUE(SelfDestroyer::aliveAfterDestroy) << "the handle reads alive for the rest of the frame";
   EXPECT_FALSE(ref);
   EXPECT_EQ(Take(), (Lines{"p:Awake", "p:OnEnable", "p:Start", "p:OnDisable", "p:OnDestroy"}));
-  (void)d;
 }
 
 TEST_F(Lifecycle, HandleReadsEmptyOnlyAfterEndOfFrame) {

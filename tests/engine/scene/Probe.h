@@ -15,14 +15,10 @@ inline std::vector<std::string>& Log() {
 class Probe : public engine::Behaviour {
  public:
   std::string label;  // an authored field, for the loader tests
-  int updates = 0;
   void Awake() override { Log().push_back(who() + ":Awake"); }
   void OnEnable() override { Log().push_back(who() + ":OnEnable"); }
   void Start() override { Log().push_back(who() + ":Start"); }
-  void Update() override {
-    ++updates;
-    Log().push_back(who() + ":Update");
-  }
+  void Update() override { Log().push_back(who() + ":Update"); }
   void OnDisable() override { Log().push_back(who() + ":OnDisable"); }
   void OnDestroy() override { Log().push_back(who() + ":OnDestroy"); }
   void Ping() { Log().push_back(who() + ":Ping"); }

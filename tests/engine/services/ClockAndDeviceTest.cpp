@@ -56,7 +56,7 @@ TEST(TrustedClockTest, InjectedClockIsWhatServicesGive) {
   EXPECT_NE(dynamic_cast<DesktopClock*>(&Services::Clock()), nullptr);
 }
 
-TEST(DeviceInfoTest, LanguageFromLocaleTable) {
+TEST(DeviceInfoTest, LocaleLanguageCodeGivesTheLanguageElseEnglish) {
   struct Case {
     const char* locale;
     SystemLanguage language;

@@ -14,7 +14,7 @@ class ProfanityFilterTest : public ::testing::Test {
   testing::CapturedLog log;
 };
 
-TEST_F(ProfanityFilterTest, EnglishTable) {
+TEST_F(ProfanityFilterTest, StarsWholeListedWordsInAnyCaseLongestFirst) {
   struct Case {
     const char* in;
     const char* out;

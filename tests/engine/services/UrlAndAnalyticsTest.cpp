@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-TEST(UrlOpenerTest, SchemeTable) {
+TEST(UrlOpenerTest, AllowsOnlyWebAndMailUrlsWithATarget) {
   struct Case {
     const char* url;
     bool allowed;

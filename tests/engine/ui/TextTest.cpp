@@ -3,6 +3,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "tests/engine/ui/RequiredDisplay.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -62,7 +63,8 @@ TEST_F(TextTest, PreferredWidthMeasuresWithoutADisplay) {
 }
 
 TEST_F(TextTest, ChineseTextGetsItsGlyphs) {
-  if (!Font::cjkAvailable()) GTEST_SKIP() << "no CJK font at " << Font::fontPath() << " (install fonts-wqy-microhei)";
+  if (!Font::cjkAvailable())
+    MF_SKIP_UNLESS_DISPLAY_REQUIRED("no CJK font at " + Font::fontPath() + " (install fonts-wqy-microhei)");
   GameObject* g = GameObject::Create("Label");
   g->AddComponent<RectTransform>();
   Text* t = g->AddComponent<Text>();

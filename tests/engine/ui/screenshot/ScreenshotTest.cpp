@@ -1,6 +1,7 @@
 // Renders a fixed scene with the gl backend in a window on a private Xvfb display (three lit
 // primitives, a UI panel with a Chinese and a Latin line, an image filled to one half), writes
-// it to a PNG and checks pixels at known places. Skips when Xvfb or a GL context is missing.
+// it to a PNG and checks pixels at known places. Skips when Xvfb, a GL context or the CJK font is
+// missing, unless MF_REQUIRE_DISPLAY=1 makes that a failure.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "engine/ui/UiShader.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "tests/engine/ui/RequiredDisplay.h"
 
 extern char** environ;
 
@@ -128,7 +130,7 @@ class Screenshot : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!xvfb_.Start(error)) GTEST_SKIP() << "screenshot test skipped: " << error;
+    if (!xvfb_.Start(error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
     setenv("DISPLAY", xvfb_.display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -143,7 +145,7 @@ class Screenshot : public ::testing::Test {
     o.height = 480;
     o.title = "screenshot test";
     window_ = SdlWindowHost::Open(o, error);
-    if (!window_) GTEST_SKIP() << "screenshot test skipped: no GL window on " << xvfb_.display() << ": " << error;
+    if (!window_) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: no GL window on " + xvfb_.display() + ": " + error);
   }
   void TearDown() override {
     world_.reset();
@@ -219,6 +221,10 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
   if (Font::cjkAvailable()) {
     for (char32_t c : std::u32string(U"在安全区外被淘汰")) EXPECT_TRUE(Font::HasGlyph(c));
     EXPECT_GT(darkIn("Canvas/Panel/Chinese"), 800) << "the Chinese line is drawn";
+  } else if (uitest::DisplayRequired()) {
+    ADD_FAILURE() << "no CJK font at " << Font::fontPath() << " (MF_REQUIRE_DISPLAY=1)";
+  } else {
+    std::cout << "Chinese line not checked: no CJK font at " << Font::fontPath() << "\n";
   }
   EXPECT_GT(darkIn("Canvas/Panel/Latin"), 400) << "the Latin line is drawn";
 

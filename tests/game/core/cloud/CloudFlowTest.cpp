@@ -131,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RestoreCase{"Http500", 500, R"({"Item":{}})", "mf_215"},
                       RestoreCase{"Garbage", 200, "<html>nope", "mf_215"},
                       RestoreCase{"EmptyBody", 200, "", "mf_215"},
-                      RestoreCase{"WrongTypes", 200, R"({"Item":{"coins":{"N":5}}})", "mf_215"},
+                      RestoreCase{"NotAnObject", 200, "[1, 2]", "mf_215"},
+                      RestoreCase{"WrongTypedCoinsAndNoClothing", 200, R"({"Item":{"coins":{"N":5}}})", "mf_214"},
+                      RestoreCase{"WrongTypedClothing", 200, R"({"Item":{"clothingList":{"SS":"a"},"coins":{"N":"9"}}})", "mf_214"},
+                      RestoreCase{"WrongTypedItem", 200, R"({"Item":[{"coins":{"N":"9"}}]})", "mf_214"},
                       RestoreCase{"NoItem", 200, "{}", "mf_214"},
                       RestoreCase{"EmptyClothingSet", 200, R"({"Item":{"clothingList":{"SS":[]},"coins":{"N":"9"}}})", "mf_214"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -142,9 +145,11 @@ TEST_F(CloudFlow, RestoreAppliesWhatReadsAndSkipsTheRest) {
   Run(&GameController::OnRestoreUnlockablesPressed);
   Answer(200, R"({"Item":{"clothingList":{"SS":["clothing_shirt_02"]},"ammoLevel":{"N":"abc"},
                  "armorLevel":{"N":"9"},"speedLevel":{"N":"2"},"gems":{"N":"12"},"xp":{"N":"345"},
+                 "coins":{"N":77},"coinMultLevel":"4",
                  "trophyUnlocked":{"N":"3"},"userId":{"S":"AND:g-77"}}})");
   EXPECT_EQ(message(), Localizer::String("mf_213"));
-  EXPECT_EQ(GameController::numCoins, coins);  // missing: kept
+  EXPECT_EQ(GameController::numCoins, coins);  // a number where text belongs: read as missing, kept
+  EXPECT_EQ(GameController::coinMultLevel, 0);  // an attribute that is not an object: the same
   EXPECT_EQ(GameController::numGems, 12);
   EXPECT_EQ(GameController::ammoLevel, 0);  // "abc": skipped
   EXPECT_EQ(GameController::armorLevel, 5);  // clamped to the level range

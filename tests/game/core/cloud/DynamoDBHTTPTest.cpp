@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "NodePeer.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/RecordingHttpTransport.h"
+#include "engine/core/Debug.h"
 #include "engine/crypto/Hash.h"
 #include "engine/testing/TestWorld.h"
 #include "game/core/profile/DynamoDBHTTP.h"
@@ -128,6 +131,72 @@ TEST_F(Cloud, ConfigFileIsReadOnlyWhenOnlyItsOwnerCanReadIt) {
   EXPECT_EQ(own.region, "eu-west-1");
   EXPECT_EQ(own.service, "dynamodb");
   EXPECT_TRUE(own.complete());
+}
+
+// Each refused file leaves the settings empty and says why on one line, without the secrets.
+TEST_F(Cloud, ConfigFilesThatAreRefused) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* why;
+  };
+  const std::string padding(CloudSettings::kMaxFileBytes, ' ');
+  const Case cases[] = {
+      {"user information", R"({"endpointUrl": "http://ann:pw123@127.0.0.1:9/", "region": "r", "accessKeyId": "AK", "secretAccessKey": "SK"})",
+       "user information"},
+      {"user information in the host", R"({"endpointUrl": "http://127.0.0.1:9/", "host": "ann:pw123@h", "region": "r", "accessKeyId": "AK", "secretAccessKey": "SK"})",
+       "user information"},
+      {"newline in a header value", R"({"endpointUrl": "http://127.0.0.1:9/", "region": "r\nX-Injected: 1", "accessKeyId": "AK", "secretAccessKey": "SK"})",
+       "control character"},
+      {"too large", R"({"endpointUrl": "http://127.0.0.1:9/", "region": "r", "accessKeyId": "AK", "secretAccessKey": "SK"})" + padding,
+       "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = world.dataDir() / "cloud.json";
+    std::ofstream(file, std::ios::trunc) << c.text;
+    ::chmod(file.c_str(), 0600);
+    std::string problem;
+    const CloudSettings s = CloudSettings::LoadFrom(file, problem);
+    EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos);
+    EXPECT_EQ(problem.find("pw123"), std::string::npos);
+    if (!::getenv("MF_CLOUD_ENDPOINT")) {
+      EXPECT_FALSE(s.complete());
+    }
+  }
+}
+
+TEST_F(Cloud, APipeInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  const auto fifo = world.dataDir() / "cloud.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string problem;
+  CloudSettings::LoadFrom(fifo, problem);
+  EXPECT_NE(problem.find("not a file"), std::string::npos) << problem;
+}
+
+TEST_F(Cloud, SettingsGivenInCodeWithUserInformationOrNewlinesSendNothingAndLogOneLine) {
+  auto recorder = std::make_shared<engine::RecordingHttpTransport>();
+  engine::ScopedHttpTransport scope(recorder);
+  std::vector<std::string> log;
+  engine::Debug::SetSink([&](engine::LogLevel, std::string_view line) { log.emplace_back(line); });
+  for (const char* host : {"ann:pw123@127.0.0.1:9", "127.0.0.1:9\r\nX-Injected: 1"}) {
+    SCOPED_TRACE(host);
+    Configure("http://127.0.0.1:9/", host);
+    int calls = 0;
+    client->SendWWWRequest(DBOperation::PUT, kPutBody, [&](const engine::HttpRequest* r) {
+      ++calls;
+      EXPECT_EQ(r, nullptr);
+    });
+    world.Step(2);
+    EXPECT_EQ(calls, 1);
+  }
+  engine::Debug::SetSink({});
+  EXPECT_TRUE(recorder->requests().empty());
+  for (const std::string& line : log) {
+    EXPECT_EQ(line.find("X-Injected"), std::string::npos) << line;
+    EXPECT_EQ(line.find("pw123"), std::string::npos) << line;
+  }
 }
 
 TEST_F(Cloud, SameAuthorizationAsAnIndependentSigner) {

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
-#include "game/core/settings/NetSeams.h"
 
 namespace nettest {
 namespace {
@@ -180,7 +179,6 @@ TEST_F(Connection, TheVersionGivenToTheClientIsSplitWhenCrossPlayIsOff) {
   LoadFirstScene();
   EXPECT_EQ(manager().GameVersion(), "mf1.1");
   EXPECT_EQ(manager().splitPlayGameVersion, "mf1.1");
-  EXPECT_EQ(GameVersion(), "mf1.1") << "the settings service reads the manager's version";
   ServerSideSettings::settings->crossPlay = false;
   GameObject* g = GameObject::Create("SecondManager");
   g->SetActive(false);
@@ -191,7 +189,7 @@ TEST_F(Connection, TheVersionGivenToTheClientIsSplitWhenCrossPlayIsOff) {
   EXPECT_EQ(NetworkManagerQor::Instance(), second) << "a second copy replaces the first";
   second->SplitPlay(false);
   EXPECT_EQ(second->splitPlayGameVersion, "mf2.5");
-  SplitPlay(true);
+  second->SplitPlay(true);
   EXPECT_EQ(second->splitPlayGameVersion, "mf2.5_AND");
   second->Connect();
   EXPECT_EQ(client().gameVersion(), "mf2.5_AND");

@@ -112,9 +112,9 @@ struct LevelCase {
   bool loadsArena;
 };
 
-class LevelTable : public NetworkFixture, public ::testing::WithParamInterface<LevelCase> {};
+class LevelByMap : public NetworkFixture, public ::testing::WithParamInterface<LevelCase> {};
 
-TEST_P(LevelTable, LoadLevel) {
+TEST_P(LevelByMap, ArenaMapsLoadTheArenaOthersReturnToTheStartMenu) {
   UseArenaStandIn();
   LoadFirstScene();
   manager().EnterOfflineMode(false);
@@ -140,7 +140,7 @@ TEST_P(LevelTable, LoadLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelTable,
+INSTANTIATE_TEST_SUITE_P(Levels, LevelByMap,
                          ::testing::Values(LevelCase{0, true}, LevelCase{1, true}, LevelCase{2, true},
                                            LevelCase{4, true}, LevelCase{3, false}, LevelCase{-1, false},
                                            LevelCase{5, false}, LevelCase{9, false}),
@@ -173,6 +173,38 @@ TEST_F(LevelLoad, AJoinedRoomWithoutAnIntegerMapIsLeftWithTheJoinFailPrompt) {
     world.Step();
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Main");
   }
+}
+
+// Each join reads the room's "settings" property: a text becomes the room copy (an empty one
+// makes it the global copy itself); no text there (absent, or another type) leaves it as it was.
+TEST_F(LevelLoad, EachJoinAdoptsTheRoomsSettingsTextOrKeepsTheRoomCopy) {
+  UseArenaStandIn();
+  LoadFirstScene();
+  manager().EnterOfflineMode(false);
+  auto join = [&](NetProperties props) {
+    client().LeaveRoom();
+    world.Step();
+    props.Set("map", NetValue(std::int32_t{0}));
+    manager().offlineCustomProperties = props;
+    RoomOptions o;
+    o.customRoomProperties = props;
+    ASSERT_TRUE(client().CreateRoom("", o));
+    ASSERT_TRUE(client().inRoom());
+    world.Step(3);
+  };
+  ServerSideSettings::Settings record;
+  record.maxPlayers = 6;
+  join({{"settings", json::Write(record)}});
+  const auto copy = ServerSideSettings::roomSettings;
+  ASSERT_NE(copy, ServerSideSettings::settings);
+  EXPECT_EQ(*copy, record);
+  EXPECT_EQ(ServerSideSettings::CurrentSettings(), copy);
+  join({{"settings", std::int32_t{5}}});
+  EXPECT_EQ(ServerSideSettings::roomSettings, copy) << "a number under settings";
+  join({});
+  EXPECT_EQ(ServerSideSettings::roomSettings, copy) << "no settings";
+  join({{"settings", std::string()}});
+  EXPECT_EQ(ServerSideSettings::roomSettings, ServerSideSettings::settings) << "an empty text";
 }
 
 TEST_F(LevelLoad, TheTutorialRoomIsClosedInvisibleForOneAndLoadsTheArena) {

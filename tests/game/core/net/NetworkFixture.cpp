@@ -1,6 +1,6 @@
 #include "NetworkFixture.h"
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/Time.h"
 
 namespace nettest {

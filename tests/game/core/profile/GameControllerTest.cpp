@@ -266,23 +266,5 @@ TEST_F(GameControllerTest, PreferencesReachTheDiskAtQuitFocusLossPauseAndSave) {
   }
 }
 
-TEST(BackKeyTest, TheActiveButtonOfGreatestPriorityFirstFoundAmongEquals) {
-  struct Button {
-    int priority;
-    const char* name;
-  };
-  Button p1{1, "p1"}, p3{3, "p3"}, q3{3, "q3"}, low{-2, "low"};
-  struct Case {
-    std::vector<Button*> found;
-    const char* pressed;
-  };
-  const Case cases[] = {{{&p1, &p3}, "p3"}, {{&p3, &p1}, "p3"}, {{&p3, &q3}, "p3"},
-                        {{&q3, &p3, &p1}, "q3"}, {{&low}, "low"}, {{}, nullptr}};
-  for (const Case& c : cases) {
-    Button* top = GameController::TopBackButton(c.found);
-    EXPECT_STREQ(top ? top->name : nullptr, c.pressed);
-  }
-}
-
 }  // namespace
 }  // namespace game

@@ -2,7 +2,10 @@
 // rule in characters, and the one-time adoption of the games service's name.
 #include <gtest/gtest.h>
 
+#include "engine/core/Utf8.h"
 #include "engine/services/ProfanityFilter.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "game/core/profile/PlayerNameSetter.h"
 #include "game/core/profile/ProfileServices.h"
 #include "ProfileFixture.h"
@@ -24,15 +27,19 @@ class PlayerNameSetterTest : public ProfileFixture {
     ProfanityFilter::Reset();
     ProfileFixture::TearDown();
   }
-  // A name entry, enabled at once (which sets its name up).
+  // A name entry on its text field, enabled at once (which sets its name up).
   PlayerNameSetter* Entry(int limit = 16) {
     auto* g = GameObject::Create("NameEntry");
     g->SetActive(false);
+    auto* field = g->AddComponent<InputField>();
+    field->textComponent = World::CreateObject("Text", &g->transform())->AddComponent<Text>();
+    field->characterLimit = limit;
     auto* setter = g->AddComponent<PlayerNameSetter>();
-    setter->characterLimit = limit;
+    setter->inputField = field;
     g->SetActive(true);
     return setter;
   }
+  static std::string Shown(const PlayerNameSetter* entry) { return entry->inputField->text(); }
   static bool IsRandomName(const std::string& name) { return IsRandomPlayerName(name); }
 };
 
@@ -55,7 +62,10 @@ TEST_F(PlayerNameSetterTest, FilterMasksBadWordsAndDefeatsMarkup) {
                         {"classic", "classic"},
                         {"   ", nullptr},
                         {"", nullptr},
-                        {" \t ", nullptr}};
+                        {" \t ", nullptr},
+                        {"\u00a0\u00a0", nullptr},         // no-break spaces
+                        {"\u3000 \u2003\u202f", nullptr},  // ideographic, em and narrow spaces
+                        {"\u00a0Li\u3000", "\u00a0Li\u3000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entered);
     const std::string result = PlayerNameSetter::FilterName(c.entered);
@@ -71,7 +81,7 @@ TEST_F(PlayerNameSetterTest, EnteredNameIsStoredShownAndGivenToTheRoomClient) {
   PlayerNameSetter* entry = Entry();
   entry->OnValueEntered("<b>Kai</b>");
   EXPECT_EQ(PlayerPrefs::GetString("playerName"), "<>Kai<>");
-  EXPECT_EQ(entry->shownText(), "<>Kai<>");
+  EXPECT_EQ(Shown(entry), "<>Kai<>");
   EXPECT_EQ(ProfileServices::NetworkPlayerName(), "<>Kai<>");
   entry->OnValueEntered("  ");
   EXPECT_TRUE(IsRandomName(PlayerPrefs::GetString("playerName")));
@@ -90,14 +100,16 @@ TEST_F(PlayerNameSetterTest, StoredNameLongerThanTheLimitInCharactersIsReplaced)
     SCOPED_TRACE(c.stored);
     PlayerPrefs::SetString("playerName", c.stored);
     PlayerNameSetter* entry = Entry(c.limit);
+    const std::string name = PlayerPrefs::GetString("playerName");
     if (c.kept)
-      EXPECT_EQ(entry->shownText(), c.stored);
+      EXPECT_EQ(name, c.stored);
     else
-      EXPECT_TRUE(IsRandomName(entry->shownText())) << entry->shownText();
+      EXPECT_TRUE(IsRandomName(name)) << name;
+    EXPECT_EQ(Shown(entry), Utf8::Truncate(name, static_cast<std::size_t>(c.limit))) << "the field shows what fits";
     Object::DestroyImmediate(&entry->gameObject());
   }
   PlayerPrefs::DeleteKey("playerName");
-  EXPECT_TRUE(IsRandomName(Entry()->shownText())) << "no stored name";
+  EXPECT_TRUE(IsRandomName(Shown(Entry()))) << "no stored name";
 }
 
 TEST_F(PlayerNameSetterTest, SignedInGamesNameIsAdoptedOnceWithinFiveSeconds) {
@@ -106,19 +118,19 @@ TEST_F(PlayerNameSetterTest, SignedInGamesNameIsAdoptedOnceWithinFiveSeconds) {
   games.accountName = "Ren";
   PlayerPrefs::SetString("playerName", "Mo");
   PlayerNameSetter* entry = Entry();
-  EXPECT_EQ(entry->shownText(), "Mo");
+  EXPECT_EQ(Shown(entry), "Mo");
   world.StepSeconds(2);
   games.Authenticate([](bool) {});
   world.Step(2);
   EXPECT_EQ(PlayerPrefs::GetString("playerName"), "Ren");
   EXPECT_EQ(PlayerPrefs::GetInt("setPlayerName"), 1);
-  EXPECT_EQ(entry->shownText(), "Ren");
+  EXPECT_EQ(Shown(entry), "Ren");
 
   entry->OnValueEntered("Mine");
   entry->gameObject().SetActive(false);
   entry->gameObject().SetActive(true);
   world.Step(2);
-  EXPECT_EQ(entry->shownText(), "Mine") << "a later edit by the player wins";
+  EXPECT_EQ(Shown(entry), "Mine") << "a later edit by the player wins";
 }
 
 TEST_F(PlayerNameSetterTest, NoAdoptionAfterTheDeadlineOrForAnUnsignedUser) {

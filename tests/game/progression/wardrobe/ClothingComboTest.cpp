@@ -105,9 +105,9 @@ TEST_F(ClothingComboTest, GroupsDrawTheirExtraPartsAndTakeTheRarityOfThePartCoun
 
 TEST_F(ClothingComboTest, AMissingOrBlacklistedCandidateIsTriedOnceAndDropped) {
   // Jacket first: the jacket drawn is blacklisted, so only gloves remain.
-  SettingsRecord s;
-  s.itemBlacklist = {"clothing_jacket_00"};
-  CatalogueServices::OverrideSettings(s);
+  auto s = std::make_shared<SettingsRecord>();
+  s->itemBlacklist = {"clothing_jacket_00"};
+  ServerSideSettings::settings = s;
   auto combo = Generate("clothing_bodyarmor_00", R::RARE, {Pick(1, 2), Pick(0, 2), Pick(0, 1), Pick(0, 1)});
   EXPECT_EQ(PartIds(combo), (std::vector<std::string>{"clothing_bodyarmor_00", "clothing_gloves_00"}));
   EXPECT_EQ(combo.rarity, R::UNCOMMON);

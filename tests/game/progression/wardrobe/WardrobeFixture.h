@@ -76,7 +76,6 @@ class WardrobeFixture : public ::testing::Test {
   void TearDown() override {
     engine::Random::ClearScript();
     ServerSideSettings::ResetStatics();
-    CatalogueServices::OverrideSettings(std::nullopt);
   }
 
   // Registers the item's templates and its catalogue row.

@@ -32,7 +32,7 @@ class LocalizerTest : public ::testing::Test {
   void TearDown() override { Localizer::LoadTable(MF_SOURCE_DIR "/data/strings.csv"); }
 };
 
-TEST_F(LocalizerTest, LookupTable) {
+TEST_F(LocalizerTest, StringTakesTheLastRowOfAnIdAndFillsPlaceholdersInOrder) {
   struct Case {
     const char* id;
     bool caps;

@@ -18,7 +18,7 @@
 #include "engine/services/Services.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Text.h"
-#include "game/core/settings/NetSeams.h"
+#include "game/core/net/NetworkManagerQor.h"
 #include "game/core/settings/ServerSideSettings.h"
 
 using namespace engine;
@@ -46,16 +46,12 @@ class SettingsServiceTest : public ::testing::Test {
     ServerSideSettings::ResetStatics();
     PlayerPrefs::DeleteAll();
     net::Client().Reset();
-    game::SetGameVersionSource({});
-    game::SetSplitPlayTarget({});
     services->clock->Set(CivilTime{2024, 3, 10, 12, 0, 0});
   }
   void TearDown() override {
     net::Client().Reset();
     ServerSideSettings::ResetStatics();
     PlayerPrefs::DeleteAll();
-    game::SetGameVersionSource({});
-    game::SetSplitPlayTarget({});
   }
 
   // The service object of the first scene with its windows, as the scene data sets it up.
@@ -80,6 +76,21 @@ class SettingsServiceTest : public ::testing::Test {
     s->newsBody = AddText(*g, "News");
     g->SetActive(true);
     return s;
+  }
+
+  // The network manager of the first scene, with this version text.
+  static game::NetworkManagerQor* Manager(std::string version) {
+    GameObject* g = GameObject::Create("NetworkManager");
+    g->SetActive(false);
+    auto* m = g->AddComponent<game::NetworkManagerQor>();
+    m->gameVersion = std::move(version);
+    g->SetActive(true);
+    return m;
+  }
+  // The "settings" text of the room the client is in.
+  static std::string RoomSettingsProperty() {
+    const std::string* text = net::Client().room()->customProperties.Get<std::string>("settings");
+    return text ? *text : std::string();
   }
 
   void EnterRoom(NetProperties properties) {
@@ -131,8 +142,7 @@ TEST_F(SettingsServiceTest, TheRoomCopyIsInForceOnlyInARoom) {
   roomRecord.maxPlayers = 6;
   roomRecord.healAmount = 0.9f;
   EnterRoom({{"settings", json::Write(roomRecord)}});
-  ASSERT_EQ(game::RoomSettingsText(), json::Write(roomRecord));
-  ServerSideSettings::ParseRoomSettings(*game::RoomSettingsText());
+  ServerSideSettings::ParseRoomSettings(RoomSettingsProperty());
   EXPECT_EQ(*ServerSideSettings::CurrentSettings(), roomRecord);
   EXPECT_NE(ServerSideSettings::CurrentSettings(), ServerSideSettings::settings);
   net::Client().LeaveRoom();
@@ -140,10 +150,9 @@ TEST_F(SettingsServiceTest, TheRoomCopyIsInForceOnlyInARoom) {
   EXPECT_EQ(ServerSideSettings::CurrentSettings(), ServerSideSettings::settings)
       << "outside a room the global copy, even after a room copy was parsed";
   EXPECT_EQ(ServerSideSettings::roomSettings->maxPlayers, 6) << "the room copy is never cleared";
-  EXPECT_FALSE(game::RoomSettingsText());
 }
 
-TEST_F(SettingsServiceTest, RoomCopyTable) {
+TEST_F(SettingsServiceTest, RoomTextThatReadsWholeGivesACopyElseTheGlobalRecord) {
   Service();
   EnterRoom({});
   Settings partial;
@@ -179,11 +188,6 @@ TEST_F(SettingsServiceTest, RoomCopyTable) {
   EXPECT_EQ(ServerSideSettings::CurrentSettings()->maxPlayers, 3);
 }
 
-TEST_F(SettingsServiceTest, RoomWithoutSettingsOrWithAnotherTypeGivesNoText) {
-  EnterRoom({{"settings", std::int32_t{5}}});
-  EXPECT_FALSE(game::RoomSettingsText());
-}
-
 TEST_F(SettingsServiceTest, RefreshThrottle) {
   ServerSideSettings* s = Service();
   world.Step();  // the start step stamps the game time
@@ -205,7 +209,7 @@ TEST_F(SettingsServiceTest, RefreshThrottle) {
   EXPECT_EQ(ServerSideSettings::CurrentSettings(), ServerSideSettings::settings) << "nothing else changes";
 }
 
-TEST_F(SettingsServiceTest, UpdatePromptTable) {
+TEST_F(SettingsServiceTest, UpdatePromptShowsOnlyANewerVersionWithTitleAndBody) {
   struct Case {
     const char* game;
     const char* offered;
@@ -228,7 +232,7 @@ TEST_F(SettingsServiceTest, UpdatePromptTable) {
     ServerSideSettings::ResetStatics();
     World::Clear();
     ServerSideSettings* s = Service();
-    game::SetGameVersionSource([v = std::string(c.game)] { return v; });
+    Manager(c.game);
     game::SocialUpdatePrompt prompt;
     prompt.version = c.offered;
     if (c.title) prompt.title = Entry("新版本");
@@ -363,7 +367,7 @@ class DownloadTest : public SettingsServiceTest {
     SettingsServiceTest::SetUp();
     Debug::quiet = true;
     Debug::SetSink([this](LogLevel, std::string_view m) { log.emplace_back(m); });
-    game::SetSplitPlayTarget([this](bool split) { splits.push_back(split); });
+    manager = Manager("mf1.1");
   }
   void TearDown() override {
     Debug::SetSink({});
@@ -377,7 +381,7 @@ class DownloadTest : public SettingsServiceTest {
   std::shared_ptr<RecordingHttpTransport> http = std::make_shared<RecordingHttpTransport>();
   ScopedHttpTransport scope{http};
   std::vector<std::string> log;
-  std::vector<bool> splits;
+  game::NetworkManagerQor* manager = nullptr;
 };
 
 TEST_F(DownloadTest, SettingsDownloadPostsOneZeroByteWithoutCacheAndAdoptsTheRecord) {
@@ -402,7 +406,7 @@ TEST_F(DownloadTest, SettingsDownloadPostsOneZeroByteWithoutCacheAndAdoptsTheRec
   EXPECT_EQ(log.front(), "\nFetching server side settings at '" + req.url + "'...\n");
   EXPECT_EQ(*ServerSideSettings::settings, fetched);
   EXPECT_NE(ServerSideSettings::settings, before);
-  EXPECT_EQ(splits, std::vector<bool>{true});
+  EXPECT_EQ(manager->splitPlayGameVersion, "mf1.1_AND") << "cross play off splits the version";
 }
 
 TEST_F(DownloadTest, FailedOrUnreadableDownloadsChangeNothing) {
@@ -421,12 +425,12 @@ TEST_F(DownloadTest, FailedOrUnreadableDownloadsChangeNothing) {
   Run(s->_fetchSettings());
   EXPECT_EQ(log.back(), "\nSettings fetch failure: HTTP 404 Not Found\n");
   EXPECT_EQ(ServerSideSettings::settings, before);
-  EXPECT_TRUE(splits.empty());
+  EXPECT_EQ(manager->splitPlayGameVersion, "mf1.1");
 }
 
 TEST_F(DownloadTest, SocialDownloadFillsTheNewsThenShowsThePromptOrTheAlerts) {
   ServerSideSettings* s = Service();
-  game::SetGameVersionSource([] { return std::string("mf1.06"); });
+  manager->gameVersion = "mf1.06";
   const std::int64_t ft = *LocalDate::Now().AddSeconds(-3600)->ToFileTime();
   const std::string doc = R"({"news": [{"date": )" + std::to_string(ft) +
                           R"(, "title": {"Chinese": "新闻"}, "body": {"Chinese": "内容"}}],

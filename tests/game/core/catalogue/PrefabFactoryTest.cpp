@@ -9,6 +9,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
+#include "engine/json/Json.h"
+#include "engine/net/NetClient.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
@@ -16,6 +18,7 @@
 #include "game/core/catalogue/CatalogueServices.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/jobs/ObjectPoolManager.h"
+#include "game/core/settings/ServerSideSettings.h"
 
 namespace game {
 namespace {
@@ -40,6 +43,9 @@ float Pick(int k, int n) { return (k + 0.5f) / n; }
 class PrefabFactoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ServerSideSettings::ResetStatics();
+    net::Client().Reset();
+    GameObject::Create("ServerSideSettings")->AddComponent<ServerSideSettings>();
     Debug::SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
     factory = GameObject::Create("PrefabFactory")->AddComponent<PrefabFactory>();
     factory->headEntries = Rows({"male_head_00", "female_head_00", "male_head_01"});
@@ -57,13 +63,12 @@ class PrefabFactoryTest : public ::testing::Test {
   void TearDown() override {
     Debug::SetSink({});
     Random::ClearScript();
-    CatalogueServices::OverrideSettings(std::nullopt);
+    net::Client().Reset();
+    ServerSideSettings::ResetStatics();
   }
-  void Blacklist(Ids ids) {
-    SettingsRecord s;
-    s.itemBlacklist = std::move(ids);
-    CatalogueServices::OverrideSettings(s);
-  }
+  // The tunables the settings service holds outside a room.
+  static SettingsRecord& Global() { return *ServerSideSettings::settings; }
+  void Blacklist(Ids ids) { Global().itemBlacklist = std::move(ids); }
   bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
 
   engine::testing::TestWorld world;
@@ -168,17 +173,37 @@ TEST_F(PrefabFactoryTest, GunTypeIsDrawnByTheDropRatesAndItsListFoundByType) {
 }
 
 TEST_F(PrefabFactoryTest, BlacklistedGunPickIsEmptyAndNotRedrawn) {
-  SettingsRecord s;
+  SettingsRecord& s = Global();
   s.pistolDropRate = 1;
   s.smgDropRate = s.shotgunDropRate = s.rifleDropRate = 0;
   s.itemBlacklist = {"pistol_1911", "pistol_b"};
-  CatalogueServices::OverrideSettings(s);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(factory->RandomGunPrefabId(), "");
   s.itemBlacklist = {"pistol_b"};
-  CatalogueServices::OverrideSettings(s);
   Random::Script({0.5f, Pick(1, 2)});
   EXPECT_EQ(factory->RandomGunPrefabId(), "");
   EXPECT_EQ(Random::ScriptedRemaining(), 0u) << "one draw, no retry";
+}
+
+TEST_F(PrefabFactoryTest, InARoomTheRoomsBlacklistAndDropRatesApplyAndOutsideTheGlobalOnes) {
+  SettingsRecord room;
+  room.pistolDropRate = room.smgDropRate = room.shotgunDropRate = 0;
+  room.rifleDropRate = 1;
+  room.itemBlacklist = {"smg_a"};
+  Global().itemBlacklist = {"rifle_a"};
+  net::Client().SetOfflineMode(true);
+  RoomOptions options;
+  options.customRoomProperties.Set("settings", NetValue(json::Write(room)));
+  ASSERT_TRUE(net::Client().CreateRoom("", options));
+  ServerSideSettings::ParseRoomSettings(*net::Client().room()->customProperties.Get<std::string>("settings"));
+
+  EXPECT_TRUE(PrefabFactory::IsBlackListed("smg_a"));
+  EXPECT_FALSE(PrefabFactory::IsBlackListed("rifle_a"));
+  Random::Script({0.1f, 0.0f});
+  EXPECT_EQ(factory->RandomGunPrefabId(), "rifle_a");
+
+  net::Client().LeaveRoom();
+  EXPECT_TRUE(PrefabFactory::IsBlackListed("rifle_a"));
+  EXPECT_FALSE(PrefabFactory::IsBlackListed("smg_a"));
 }
 
 TEST_F(PrefabFactoryTest, BonusGunUsesItsFixedWeights) {

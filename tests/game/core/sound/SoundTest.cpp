@@ -20,6 +20,12 @@ using game::SoundManager;
 
 namespace {
 
+// Falls fast then slow, so that t and 1 - t give different factors: 0.8 at 0.25, 0.6 at 0.5,
+// 0.3 at 0.75 (flat tangents put each key exactly and halve the last segment at its middle).
+Json FalloffCurve() {
+  return Json::array({Json::array({0, 1}), Json::array({0.25, 0.8}), Json::array({0.5, 0.6}), Json::array({1, 0})});
+}
+
 // The sound service as scene data authors it: a table, two sources, the falloff.
 Json ServiceNode(Json soundDict) {
   return Json{{"name", "Sounds"},
@@ -32,7 +38,7 @@ Json ServiceNode(Json soundDict) {
                                  {"wind", "Menu_WindLoop"},
                                  {"attenuationFalloffStart", 10},
                                  {"attenuationFalloffEnd", 30},
-                                 {"attenuationFalloffCurve", Json::array({Json::array({0, 1}), Json::array({1, 0})})}}})},
+                                 {"attenuationFalloffCurve", FalloffCurve()}}})},
               {"children", Json::array({Json{{"name", "2D"}, {"components", Json::array({Json{{"type", "AudioSource"}, {"playOnAwake", false}}})}},
                                         Json{{"name", "Music"},
                                              {"components", Json::array({Json{{"type", "AudioSource"},
@@ -114,7 +120,7 @@ TEST_F(SoundTest, TableLookupAndRequestsThatPlayNothing) {
   EXPECT_EQ(rec().plays()[3].clip, "Menu_Back");
 }
 
-TEST_F(SoundTest, AttenuateTable) {
+TEST_F(SoundTest, AttenuationFollowsTheCurveOverFlatDistance) {
   SoundManager* m = Service();
   struct Case {
     Vector3 sound;
@@ -123,8 +129,10 @@ TEST_F(SoundTest, AttenuateTable) {
   const std::vector<Case> cases = {
       {{0, 3, 0}, 1},     // straight above: height does not count
       {{5, 0, 0}, 1},     // nearer than the start
-      {{0, 0, 20}, 0.5f}, // halfway: the curve at 0.5
-      {{12, 40, 16}, 0.5f},
+      {{0, 0, 15}, 0.8f},   // a quarter of the way: the curve at 0.25
+      {{0, 0, 25}, 0.3f},   // three quarters: the curve at 0.75
+      {{0, 0, 20}, 0.6f},   // halfway: the curve at 0.5
+      {{12, 40, 16}, 0.6f},
       {{35, 0, 0}, 0},    // beyond the end
       {{10, 0, 0}, 1},    // at the start: the curve's start
       {{30, 0, 0}, 0},    // at the end
@@ -149,7 +157,7 @@ TEST_F(SoundTest, PositionalRequestsFollowTheCameraTarget) {
   EXPECT_FLOAT_EQ(rec().Last()->volume, 0.8f) << "3 units above: full volume";
   EXPECT_EQ(rec().Last()->source, "2D");
   SoundManager::PlaySoundAt(GameSound::Gameplay_Fire_M4, {100, 0, 120}, 0.8f);
-  EXPECT_FLOAT_EQ(rec().Last()->volume, 0.4f);
+  EXPECT_FLOAT_EQ(rec().Last()->volume, 0.8f * 0.6f) << "halfway: the curve at 0.5";
   SoundManager::PlaySoundAt(GameSound::Gameplay_Fire_M4, {135, 0, 100}, 0.8f);
   EXPECT_EQ(rec().plays().size(), 2u) << "a factor of 0 plays nothing";
 
@@ -169,11 +177,24 @@ TEST_F(SoundTest, LoopFlagAndStop) {
   EXPECT_TRUE(rec().Last()->loop);
   SoundManager::PlaySound2D(GameSound::Menu_Forward, 1);
   EXPECT_FALSE(m->audioSource2D->loop);
+  SoundManager::PlayLoop2D(GameSound::Gameplay_LowHealthLoop, 0.7f);
+  SoundManager::PlaySound2D(GameSound::Menu_Forward, 0);
+  EXPECT_TRUE(m->audioSource2D->loop) << "a request at volume 0 does nothing";
   world.Step();
   EXPECT_TRUE(m->audioSource2D->isPlaying());
   SoundManager::StopSound2D();
   EXPECT_FALSE(m->audioSource2D->isPlaying());
   EXPECT_TRUE(rec().live().empty());
+}
+
+TEST_F(SoundTest, A2DRequestWithoutTableEntryStillEndsTheLoop) {
+  SoundManager* m = Service(Json::array({"Gameplay_LowHealthLoop"}));
+  SoundManager::PlayLoop2D(GameSound::Gameplay_LowHealthLoop, 0.7f);
+  ASSERT_TRUE(m->audioSource2D->loop);
+  const std::size_t plays = rec().plays().size();
+  SoundManager::PlaySound2D(GameSound::Menu_Forward, 1);
+  EXPECT_FALSE(m->audioSource2D->loop);
+  EXPECT_EQ(rec().plays().size(), plays) << "nothing to play";
 }
 
 TEST_F(SoundTest, MusicFadesOutOverItsVolumeThenRestsAtPointThree) {

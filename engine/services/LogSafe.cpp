@@ -1,5 +1,5 @@
-// Log-safe text.
-#include "engine/services/LogText.h"
+// LogSafe: outside text made short and printable for log lines.
+#include "engine/services/LogSafe.h"
 
 namespace engine {
 

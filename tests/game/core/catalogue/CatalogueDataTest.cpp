@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Paths.h"
 #include "engine/scene/GameObject.h"
@@ -15,13 +16,20 @@
 #include "game/core/catalogue/CatalogueCodecs.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/profile/GameController.h"
-#include "ProfileFixture.h"
 
 namespace game {
 namespace {
 
 using namespace engine;
 using Ids = std::vector<std::string>;
+
+// Between minDigits and maxDigits decimal digits and nothing else.
+bool AllDigits(std::string_view s, std::size_t minDigits, std::size_t maxDigits) {
+  if (s.size() < minDigits || s.size() > maxDigits) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
 
 class CatalogueDataTest : public ::testing::Test {
  protected:

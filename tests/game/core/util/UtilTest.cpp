@@ -86,13 +86,22 @@ TEST_F(UtilTest, WeightedChoiceFallsBackToTheFirstWhenNoRunningTotalReachesR) {
   EXPECT_EQ(Util::WeightedChoice<int>(weights, {4, 5}), 5);
 }
 
-TEST_F(UtilTest, WeightedChoiceRefusesListsOfDifferentLengths) {
+TEST_F(UtilTest, WeightedChoiceRefusesFewerChoicesThanWeights) {
   ErrorLog log;
   Random::Script({0.9f});
   EXPECT_EQ(Util::WeightedChoice<int>({1, 1, 1}, {7, 8}), 7);
   EXPECT_EQ(Util::WeightedChoice<int>({1}, {}), 0);
   EXPECT_EQ(Random::ScriptedRemaining(), 1u) << "nothing drawn";
   EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST_F(UtilTest, WeightedChoiceWalksTheWeightsOfALongerChoiceList) {
+  ErrorLog log;
+  Random::Script({0.9f, 1.0f});
+  EXPECT_EQ(Util::WeightedChoice<int>({1, 1}, {7, 8, 9}), 8);
+  EXPECT_EQ(Util::WeightedChoice<int>({1, 3}, {7, 8, 9, 10}), 8) << "the choices past the weights are never drawn";
+  EXPECT_EQ(Random::ScriptedRemaining(), 0u);
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(UtilTest, WeightedChoiceWithTheGeneratorNeverPicksAZeroWeight) {
@@ -106,7 +115,7 @@ TEST_F(UtilTest, WeightedChoiceWithTheGeneratorNeverPicksAZeroWeight) {
   EXPECT_GT(counts[2], counts[0] * 2);
 }
 
-TEST_F(UtilTest, TimeToStringTable) {
+TEST_F(UtilTest, TimeToStringClampsToZeroAndShowsHoursOnRequest) {
   struct Case {
     float time;
     bool hour;
@@ -121,7 +130,7 @@ TEST_F(UtilTest, TimeToStringTable) {
   EXPECT_FALSE(Util::TimeToString(std::numeric_limits<float>::infinity(), false).empty());
 }
 
-TEST_F(UtilTest, OrdinalSuffixTable) {
+TEST_F(UtilTest, OrdinalSuffixGivesThToTheTeens) {
   const std::vector<std::pair<int, std::string>> cases = {
       {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},   {11, "11th"}, {12, "12th"},
       {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"}, {111, "111th"}, {112, "112th"},
@@ -130,7 +139,7 @@ TEST_F(UtilTest, OrdinalSuffixTable) {
   for (const auto& [n, text] : cases) EXPECT_EQ(Util::OrdinalSuffix(n), text);
 }
 
-TEST_F(UtilTest, ParseResponseCodeTable) {
+TEST_F(UtilTest, ParseResponseCodeReadsTheSecondPartOrLogsWhy) {
   struct Case {
     const char* line;
     int code;
@@ -220,7 +229,7 @@ TEST_F(HierarchyTest, SetLayerRecursivelyReachesEveryDescendant) {
   Util::SetLayerRecursively(nullptr, 3);
 }
 
-TEST_F(UtilTest, AngleSignedTable) {
+TEST_F(UtilTest, AngleSignedIsPositiveTurningRightAboutTheAxis) {
   EXPECT_NEAR(Util::AngleSigned(Vector3::forward, Vector3::right, Vector3::up), 90, 1e-4);
   EXPECT_NEAR(Util::AngleSigned(Vector3::right, Vector3::forward, Vector3::up), -90, 1e-4);
   EXPECT_NEAR(Util::AngleSigned(Vector3::forward, Vector3::back, Vector3::up), 180, 1e-4);

@@ -7,7 +7,9 @@
 #include "engine/json/Json.h"
 #include "engine/services/RecordingClock.h"
 #include "engine/services/Services.h"
-#include "game/core/settings/NetSeams.h"
+#include "engine/scene/GameObject.h"
+#include "engine/testing/TestWorld.h"
+#include "game/core/net/NetworkManagerQor.h"
 #include "game/core/settings/SettingsRecord.h"
 #include "game/core/settings/SocialRecord.h"
 
@@ -56,7 +58,7 @@ TEST(SettingsRecordTest, EveryFieldSurvivesARoundTrip) {
   EXPECT_EQ(SettingsRecord::FromJson(s.ToJson()), s);
 }
 
-TEST(SettingsRecordTest, ReadTable) {
+TEST(SettingsRecordTest, ReadTakesAnObjectWhoseMembersHaveTheirTypes) {
   SettingsRecord partial;
   partial.maxPlayers = 5;
   partial.healAmount = 0.25f;
@@ -116,18 +118,23 @@ TEST(SettingsRecordTest, PairSubstitutionAppliesToTheJsonFormsOnly) {
   pairs.clear();
 }
 
-TEST(SettingsRecordTest, StealthModeWhenTheGameVersionIsListed) {
+TEST(SettingsRecordTest, StealthModeWhenTheNetworkManagersVersionIsListed) {
+  engine::testing::TestWorld world;
   SettingsRecord s;
-  game::SetGameVersionSource([] { return std::string("mf1.06"); });
+  EXPECT_FALSE(s.UseStealthMode()) << "before the manager, its default version";
+  engine::GameObject* g = engine::GameObject::Create("NetworkManager");
+  g->SetActive(false);
+  auto* manager = g->AddComponent<game::NetworkManagerQor>();
+  manager->gameVersion = "mf1.06";
+  g->SetActive(true);
   EXPECT_TRUE(s.UseStealthMode());
   s.sms = {"mf1.05", "mf1.07"};
   EXPECT_FALSE(s.UseStealthMode());
   s.sms = {};
   EXPECT_FALSE(s.UseStealthMode());
-  game::SetGameVersionSource([] { return std::string("mf1.07"); });
+  manager->gameVersion = "mf1.07";
   s.sms = {"mf1.05", "mf1.07"};
   EXPECT_TRUE(s.UseStealthMode());
-  game::SetGameVersionSource({});
   EXPECT_FALSE(s.UsePopupAds());
 }
 

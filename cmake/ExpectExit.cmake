@@ -1,0 +1,27 @@
+# Runs the command given after "--" and fails unless it exits with status EXPECTED (and, when
+# STDERR_MATCHES is given, says so on stderr); a test's WILL_FAIL would take any failure, a
+# crash included.
+#   cmake -DEXPECTED=2 [-DSTDERR_MATCHES=<regex>] -P ExpectExit.cmake -- <program> <args...>
+set(_command "")
+set(_seen_separator FALSE)
+math(EXPR _last "${CMAKE_ARGC} - 1")
+foreach(_i RANGE ${_last})
+  if(_seen_separator)
+    list(APPEND _command "${CMAKE_ARGV${_i}}")
+  elseif(CMAKE_ARGV${_i} STREQUAL "--")
+    set(_seen_separator TRUE)
+  endif()
+endforeach()
+if(NOT _command OR NOT DEFINED EXPECTED)
+  message(FATAL_ERROR "usage: cmake -DEXPECTED=<status> [-DSTDERR_MATCHES=<regex>] -P ExpectExit.cmake -- <program> <args...>")
+endif()
+execute_process(COMMAND ${_command} RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+if(NOT _status STREQUAL "${EXPECTED}")
+  list(JOIN _command " " _shown)
+  message(FATAL_ERROR "${_shown}\nexited with ${_status}, expected ${EXPECTED}\nstdout: ${_out}\nstderr: ${_err}")
+endif()
+if(DEFINED STDERR_MATCHES AND NOT _err MATCHES "${STDERR_MATCHES}")
+  list(JOIN _command " " _shown)
+  message(FATAL_ERROR "${_shown}\nexited with ${_status} but stderr does not match \"${STDERR_MATCHES}\": ${_err}")
+endif()
+message(STATUS "exit ${_status}: ${_err}")

@@ -13,6 +13,7 @@
 #include "engine/net/NetworkView.h"
 #include "engine/net/Rpc.h"
 #include "engine/render/RenderCodecs.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -185,6 +186,11 @@ bool PlayAreaWall::ArMode() {
 
 void PlayAreaWall::Awake() {
   _instance = this;
+  // The wall's own renderer carries the wall material unless the scene names another.
+  if (Renderer* r = GetComponent<Renderer>()) {
+    if (!wallMaterial) wallMaterial = r->sharedMaterial();
+    else r->SetSharedMaterial(wallMaterial);
+  }
   if (!ArMode()) {
     if (arFrameTransform) Object::DestroyImmediate(&arFrameTransform->gameObject());
     if (arPhysicalTransform) Object::DestroyImmediate(&arPhysicalTransform->gameObject());

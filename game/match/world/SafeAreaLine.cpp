@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/match/world/PlayAreaWall.h"
 
 namespace game {
 
@@ -23,7 +24,8 @@ void SafeAreaLine::LateUpdate() {
   LineRenderer* line = GetComponent<LineRenderer>();
   if (!line) return;
   Vector3 c = transform().position();
-  float r = transform().lossyScale().x * 0.5f;
+  // The zone's own target radius, so the ring always shows the circle that counts.
+  float r = PlayAreaWall::safeZoneRadius;
   if (c == builtCenter_ && r == builtRadius_) return;
   builtCenter_ = c;
   builtRadius_ = r;

@@ -1,5 +1,5 @@
-// SafeAreaLine: the outline of a target circle: a ring of `segments` points on the circle its
-// object's horizontal scale spans (scale 2r gives radius r), drawn while the object is active.
+// SafeAreaLine: the outline of a target circle: a ring of `segments` points around its object
+// at the radius the play zone publishes for its target, drawn while the object is active.
 #pragma once
 #include <cstdint>
 
@@ -18,7 +18,7 @@ class SafeAreaLine : public engine::Behaviour {
 
   std::int32_t segments = 36;
 
-  // The ring follows the object's scale; a radius set from outside changes nothing.
+  // The ring follows the published target radius; a radius set from outside changes nothing.
   void SetRadius(float) {}
 
   void LateUpdate() override;

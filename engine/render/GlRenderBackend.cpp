@@ -74,7 +74,7 @@ void main() {
     if (vCap > 0.5 || uGlobalRadius <= 0.0) discard;
     float band = step(0.5, fract(vUv.x * 4.0 + vUv.y * 2.0));
     float fade = clamp(1.0 - (vHeight + 1.0) * 0.5, 0.0, 1.0);
-    frag = vec4(uColor.rgb * (0.8 + 0.2 * band), uColor.a * (0.45 + 0.55 * band) * (0.3 + 0.7 * fade));
+    frag = vec4(uColor.rgb * (0.7 + 0.3 * band), uColor.a * (0.6 + 0.4 * band) * (0.45 + 0.55 * fade));
     return;
   }
   vec4 c = texture(uTex, vUv) * uColor * vColor;

@@ -15,6 +15,9 @@ class AIPlayer : public NetworkedPlayer {
   std::string fakeName;
 
   void Awake() override;
+  // Calls of the avatar's loadout and death; the bot's decisions that answer them are still to come.
+  void PauseFiring() {}
+  void DoDie() {}
 
  protected:
   bool IsBot() const override { return true; }

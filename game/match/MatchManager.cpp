@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/net/Net.h"
+#include "engine/net/Rpc.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
@@ -22,6 +23,26 @@ MF_COMPONENT(MatchManager);
 
 void MatchManager::Describe(TypeBuilder& t) {
   t.Field("arena", &MatchManager::arena).Field("inputManager", &MatchManager::inputManager);
+  net::Rpc(t, "ReportKill", &MatchManager::ReportKill);
+  net::Rpc(t, "ReportBoundsDeath", &MatchManager::ReportBoundsDeath);
+}
+
+void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerAiNetViewId, NetPlayer killee,
+                              std::int32_t killeeAiNetViewId, std::int32_t) {
+  if (killer == killee && killerAiNetViewId == killeeAiNetViewId) return;
+  if (killerAiNetViewId >= 0) {
+    NetworkView* v = netClient().FindView(killerAiNetViewId);
+    if (NetworkedPlayer* bot = v ? v->GetComponent<NetworkedPlayer>() : nullptr) ++bot->kills;
+    return;
+  }
+  for (const Ref<NetworkedPlayer>& r : networkedPlayers_) {
+    NetworkedPlayer* p = r.get();
+    NetworkView* v = p ? p->networkView() : nullptr;
+    if (v && p->AiNetViewId() < 0 && v->owner() == killer) {
+      ++p->kills;
+      return;
+    }
+  }
 }
 
 float MatchManager::StartTimerLength() {

@@ -2,7 +2,10 @@
 // the avatar registry, the matchmaking wait, the spawn command at its end, closing the room and
 // ending the match; the rest of the match flow (bots, loot, recovery) is still to come.
 #pragma once
+#include <cstdint>
 #include <vector>
+
+#include "engine/net/NetPlayer.h"
 
 #include "engine/net/NetBehaviour.h"
 #include "engine/routine/Routine.h"
@@ -42,6 +45,12 @@ class MatchManager : public engine::NetBehaviour {
   void CloseRoom();
   // Ends this client's match: the controls go off.
   virtual void EndMatch();
+
+  // The kill and zone-death reports (to all). Until the scoreboard exists a kill only counts
+  // on the killer's avatar; a self-kill counts nothing.
+  void ReportKill(engine::NetPlayer killer, std::int32_t killerAiNetViewId, engine::NetPlayer killee,
+                  std::int32_t killeeAiNetViewId, std::int32_t killType);
+  void ReportBoundsDeath(engine::NetPlayer, std::int32_t) {}
 
   void Awake() override;
   void Start() override;

@@ -4,6 +4,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/net/Rpc.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
@@ -16,6 +17,14 @@ MF_COMPONENT(Arena);
 
 void Arena::Describe(TypeBuilder& t) {
   t.Field("origin", &Arena::origin).Field("right", &Arena::right).Field("forward", &Arena::forward);
+  net::Rpc(t, "DropGunPickup", &Arena::DropGunPickup);
+  net::Rpc(t, "DropClothingPickup", &Arena::DropClothingPickup);
+  net::Rpc(t, "DropAmmoPickup", &Arena::DropAmmoPickup);
+  net::Rpc(t, "DropHealthPickup", &Arena::DropHealthPickup);
+  net::Rpc(t, "DropGrenadePickup", &Arena::DropGrenadePickup);
+  net::Rpc(t, "GiveBonusGun", &Arena::GiveBonusGun);
+  net::Rpc(t, "CrateAmmoPickup", &Arena::CrateAmmoPickup);
+  net::Rpc(t, "DropCratePickup", &Arena::DropCratePickup);
 }
 
 void Arena::Awake() { current = this; }

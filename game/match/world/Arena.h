@@ -2,6 +2,10 @@
 // it: the current arena, its initialisation (the local avatar), the outdoor and indoor floor
 // masks and the walkable search from a normalised map point; loot and effects are still to come.
 #pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Quaternion.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/net/NetBehaviour.h"
@@ -34,6 +38,17 @@ class Arena : public engine::NetBehaviour {
   // arena has no mesh there.
   bool WalkablePoint(const engine::Vector2& normalised, bool outdoorOnly, engine::Vector3& point,
                      engine::Vector2* corrected = nullptr) const;
+
+  // Remote calls of the avatars' drops and crates, for the master client. The pickups that
+  // answer them are still to come: the calls arrive and are dropped.
+  void DropGunPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void DropClothingPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void DropAmmoPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void DropHealthPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void DropGrenadePickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  void GiveBonusGun(std::string, std::int32_t) {}
+  void CrateAmmoPickup(std::int32_t, std::int32_t, engine::Vector3) {}
+  void DropCratePickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
 
   void Awake() override;
   void OnDestroy() override;

@@ -138,6 +138,8 @@ class ZoneShot : public ::testing::Test {
   }
 
   Color32 At(const Texture2D& t, const Vector3& screen) {
+    EXPECT_TRUE(screen.z > 0 && screen.x >= 0 && screen.x < 640 && screen.y >= 0 && screen.y < 480)
+        << "off screen: " << screen.x << "," << screen.y;
     return Color32(t.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y)));
   }
 
@@ -164,11 +166,12 @@ TEST_F(ZoneShot, WallTintAndTargetRingShowAroundTheAvatar) {
   p->transform().SetPosition(at);
   p->lastPos = at;
 
-  // A shrink from radius 6 to 3 around the avatar, just begun.
+  // A shrink from radius 7 to 3 just behind the avatar, just begun; the follow camera stands
+  // inside the circle.
   game::PlayAreaWall* zone = game::PlayAreaWall::Instance();
   ASSERT_NE(zone, nullptr);
-  zone->lastPosition = zone->nextPosition = Vector3(at.x, 0, at.z);
-  zone->lastRadius = 6;
+  zone->lastPosition = zone->nextPosition = Vector3(at.x, 0, at.z - 1);
+  zone->lastRadius = 7;
   zone->nextRadius = 3;
   zone->remainingTimeToStart = 0;
   zone->timeToShrink = zone->remainingTimeToShrink = 1000;
@@ -195,14 +198,14 @@ TEST_F(ZoneShot, WallTintAndTargetRingShowAroundTheAvatar) {
   EXPECT_GT(inside.g, inside.r + 20);
   EXPECT_GT(inside.g, inside.b + 20);
   // The gas tint outside: the grass turns purple.
-  Color32 outside = At(shot, cam->WorldToScreenPoint(Vector3(c.x - 2, ground, c.z + r + 1.5f)));
+  Color32 outside = At(shot, cam->WorldToScreenPoint(Vector3(c.x - 1, ground, c.z + r + 0.7f)));
   EXPECT_GT(outside.r, outside.g) << int(outside.r) << "," << int(outside.g) << "," << int(outside.b);
   EXPECT_GT(outside.b, outside.g - 10);
   // The wall itself, a little up on the far side (the camera looks along +z).
-  Color32 wall = At(shot, cam->WorldToScreenPoint(Vector3(c.x + 2, ground + 1, c.z + std::sqrt(r * r - 4))));
+  Color32 wall = At(shot, cam->WorldToScreenPoint(Vector3(c.x + 1, ground + 0.3f, c.z + std::sqrt(r * r - 1))));
   EXPECT_GT(wall.b, wall.g + 20) << int(wall.r) << "," << int(wall.g) << "," << int(wall.b);
   // The white target ring at radius 3 on the far side.
-  Color32 ring = At(shot, cam->WorldToScreenPoint(Vector3(c.x + 1.5f, at.y + 0.15f, c.z + std::sqrt(9 - 2.25f))));
+  Color32 ring = At(shot, cam->WorldToScreenPoint(Vector3(c.x + 1, at.y + 0.15f, c.z + std::sqrt(8.0f))));
   EXPECT_GT(std::min({ring.r, ring.g, ring.b}), 170) << int(ring.r) << "," << int(ring.g) << "," << int(ring.b);
 }
 

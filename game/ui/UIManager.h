@@ -30,6 +30,7 @@ class UIManager {
   static void UpdateAmmo(GunType, int, int, int) {}
   static void UpdateHealthPacks(int, int) {}
   static void UpdateGrenades(int, int) {}
+  static void DidChangeGrenadePickups(int) {}
   static void DidChangeHealthPickups(int) {}
   static void ShakeCamera(float, float) {}
   static void CoverScreen() {}

@@ -24,6 +24,8 @@ void Arena::Describe(TypeBuilder& t) {
   net::Rpc(t, "DropGrenadePickup", &Arena::DropGrenadePickup);
   net::Rpc(t, "GiveBonusGun", &Arena::GiveBonusGun);
   net::Rpc(t, "CrateAmmoPickup", &Arena::CrateAmmoPickup);
+  net::Rpc(t, "DoGrenadeSplash", &Arena::DoGrenadeSplash);
+  net::Rpc(t, "DoGrenadeEffect", &Arena::DoGrenadeEffect);
   net::Rpc(t, "DropCratePickup", &Arena::DropCratePickup);
 }
 

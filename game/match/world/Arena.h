@@ -46,6 +46,9 @@ class Arena : public engine::NetBehaviour {
   void DropAmmoPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
   void DropHealthPickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
   void DropGrenadePickup(engine::Vector3, engine::Quaternion, std::int32_t) {}
+  // The grenade's effects everywhere: the splash and the explosion, each with its sound.
+  void DoGrenadeSplash(engine::Vector3 position);
+  void DoGrenadeEffect(engine::Vector3 position);
   void GiveBonusGun(std::string, std::int32_t) {}
   void CrateAmmoPickup(std::int32_t, std::int32_t, engine::Vector3) {}
   void DropCratePickup(engine::Vector3, engine::Quaternion, std::int32_t) {}

@@ -21,6 +21,7 @@ class AIPlayer : public NetworkedPlayer {
 
  protected:
   bool IsBot() const override { return true; }
+  void TakeSetupName(const std::string& name) override { fakeName = name; }
 };
 
 }  // namespace game

@@ -16,11 +16,11 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/services/Services.h"
-#include "game/bots/AIPlayer.h"
 #include "game/combat/avatar/FollowPlayer.h"
 #include "game/combat/body/Body.h"
 #include "game/combat/body/Head.h"
 #include "game/combat/weapons/FireEffect.h"
+#include "game/combat/weapons/Gun.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/net/ConnectionOverlay.h"
 #include "game/core/profile/GameController.h"
@@ -183,7 +183,7 @@ void NetworkedPlayer::SetUpPlayer(std::string jsonSetup, bool show) {
     bool human = AiNetViewId() < 0;
     if (human && v && v->isMine()) staticHeadId = headId;
     if (!human) {
-      if (auto* bot = dynamic_cast<AIPlayer*>(this)) bot->fakeName = info->name;
+      TakeSetupName(info->name);
       if (!info->name.empty()) gameObject().name = info->name;
     } else if (v && v->owner()) {
       gameObject().name = v->owner().name();
@@ -196,7 +196,11 @@ void NetworkedPlayer::SetUpPlayer(std::string jsonSetup, bool show) {
   if (b && body) Object::Destroy(&body->gameObject());
   if (b) {
     body = b;
-    if (h) b->RigHead(h);
+    if (h) {
+      b->RigHead(h);
+      // The head comes switched off; mounted, it shows (a headless avatar is no one's intent).
+      h->gameObject().SetActive(true);
+    }
     b->transform().SetPosition(transform().position());
     b->transform().SetParent(&transform());
     rightArmTransform = b->RightArmPivot();
@@ -394,7 +398,6 @@ Routine NetworkedPlayer::SpawnOrLeave() {
   double deadline = Time::time + MatchManager::StartTimerLength() + window;
   while (Time::time < deadline || Time::time < UIManager::lastMatchmakingChange + 7) co_await NextFrame{};
   if (hasSpawned) co_return;
-  spawnDeadlinePassed_ = true;
   if (MatchManager* m = MatchManager::Instance()) m->CloseRoom();
   Services::Analytics().CustomEvent("didNotSpawn");
   StartCoroutine(WaitThenEndGame(1, 26));

@@ -289,11 +289,12 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
  protected:
   // Bots replace the creation and start steps.
   virtual bool IsBot() const { return false; }
+  // A bot keeps the appearance record's name as its display name.
+  virtual void TakeSetupName(const std::string&) {}
 
  private:
   void PlaceAt(const engine::Vector3& position);
   bool firing_ = false;
-  bool spawnDeadlinePassed_ = false;
 };
 
 MF_JSON_RECORD(NetworkedPlayer::PlayerSetupInfo, headId, baseClothingIds, name);

@@ -97,6 +97,7 @@ void NetworkedPlayer::UpdateRunSpeed() {
 
 void NetworkedPlayer::InputMovement() {
   if (Input::GetKeyDown(KeyCode::Z)) return;
+  Debug::LogVerbose("移动");
   Vector2 aim = InputManager::AttackInput();
   if (Transform* bp = BodyPivot()) {
     Vector3 e = Joystick::Qu().eulerAngles();

@@ -1,7 +1,11 @@
 // The move and aim sticks: gesture handlers, thumb placement on the HUD canvas and the readings.
 #include "game/combat/input/InputManager.h"
 
+#include <cmath>
+
 #include "engine/core/Debug.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Plane.h"
 #include "engine/input/Gestures.h"
 #include "engine/render/Camera.h"
@@ -156,16 +160,36 @@ Vector2 InputManager::GroundDelta(const Vector3& startPixels, const Vector3& cur
   if (startPixels == currentPixels) return Vector2();
   Camera* cam = Camera::main();
   if (!cam) return Vector2();
-  Plane ground(Vector3::up, Vector3::zero);
-  auto onGround = [&](const Vector3& pixels, Vector3& out) {
-    Ray ray = cam->ScreenPointToRay(pixels);
-    float enter = 0;
-    if (!ground.Raycast(ray, enter) && enter == 0) return false;
-    out = ray.origin + ray.direction * enter;
-    return true;
-  };
+  const Rect r = cam->pixelRect();
+  if (r.width <= 0 || r.height <= 0) return Vector2();
   Vector3 a, b;
-  if (!onGround(startPixels, a) || !onGround(currentPixels, b)) return Vector2();
+  if (cam->orthographic) {
+    Plane ground(Vector3::up, Vector3::zero);
+    auto onGround = [&](const Vector3& pixels, Vector3& out) {
+      Ray ray = cam->ScreenPointToRay(pixels);
+      float enter = 0;
+      if (!ground.Raycast(ray, enter) && enter == 0) return false;
+      out = ray.GetPoint(enter);
+      return true;
+    };
+    if (!onGround(startPixels, a) || !onGround(currentPixels, b)) return Vector2();
+  } else {
+    // The camera's pose and lens once for both rays (the stick is read every frame).
+    const Transform& ct = cam->transform();
+    const Vector3 eye = ct.position();
+    const Quaternion turn = ct.rotation();
+    const float t = std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float aspect = r.width / r.height;
+    auto onGround = [&](const Vector3& pixels, Vector3& out) {
+      float nx = (pixels.x - r.x) / r.width * 2 - 1;
+      float ny = (pixels.y - r.y) / r.height * 2 - 1;
+      Vector3 dir = turn * Vector3(nx * t * aspect, ny * t, 1);
+      if (std::fabs(dir.y) < 1e-7f) return false;
+      out = eye + dir * (-eye.y / dir.y);
+      return true;
+    };
+    if (!onGround(startPixels, a) || !onGround(currentPixels, b)) return Vector2();
+  }
   return Vector2(b.x - a.x, b.z - a.z);
 }
 

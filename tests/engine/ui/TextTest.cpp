@@ -3,7 +3,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
-#include "tests/engine/ui/RequiredDisplay.h"
+#include "engine/testing/display/VirtualWindow.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {

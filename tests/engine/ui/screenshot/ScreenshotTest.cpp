@@ -2,14 +2,7 @@
 // primitives, a UI panel with a Chinese and a Latin line, an image filled to one half), writes
 // it to a PNG and checks pixels at known places. Skips when Xvfb, a GL context or the CJK font is
 // missing, unless MF_REQUIRE_DISPLAY=1 makes that a failure.
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/platform/SdlWindowHost.h"
+#include "engine/testing/display/VirtualWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
@@ -29,71 +22,10 @@
 #include "engine/ui/UiShader.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "tests/engine/ui/RequiredDisplay.h"
-
-extern char** environ;
-
-// Mesa and the X client libraries keep allocations until exit by design.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:libEGL\nleak:libgallium\nleak:swrast_dri\n"
-         "leak:libLLVM\nleak:libSDL2\nleak:libdbus\nleak:libglapi\nleak:dri\nleak:libdrm\n";
-}
 
 namespace {
 
 using namespace engine;
-
-std::string FindXvfb() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string p = std::string(dir) + "/Xvfb";
-    if (access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
-
-// An Xvfb of our own on the first free display, so the test never draws on a real screen.
-class Xvfb {
- public:
-  bool Start(std::string& error) {
-    std::string bin = FindXvfb();
-    if (bin.empty()) return error = "Xvfb is not installed (apt install xvfb)", false;
-    int fds[2];
-    if (pipe(fds) != 0) return error = "pipe failed", false;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {bin.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&pid_, bin.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = -1;
-      return error = "Xvfb did not start", false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return error = "Xvfb gave no display", false;
-    display_ = ":" + number;
-    return true;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 const char* kScene = R"([
   {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.0}]},
@@ -130,33 +62,17 @@ class Screenshot : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!xvfb_.Start(error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
-    setenv("DISPLAY", xvfb_.display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("MF_ENGINE_INFO", "0", 1);
-    // Kept loaded after the window closes, so the leak checker can still name Mesa's own
-    // allocations (and the suppressions above match them).
-    for (const char* lib : {"libGLX_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    WindowOptions o;
-    o.width = 640;
-    o.height = 480;
-    o.title = "screenshot test";
-    window_ = SdlWindowHost::Open(o, error);
-    if (!window_) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: no GL window on " + xvfb_.display() + ": " + error);
+    if (!screen_.Open(640, 480, "screenshot test", error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
   }
   void TearDown() override {
     world_.reset();
-    window_.reset();
+    screen_.Close();
     Screen::Reset();
   }
 
   Color32 At(const Texture2D& t, Vector2 p) { return Color32(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))); }
 
-  Xvfb xvfb_;
-  std::unique_ptr<SdlWindowHost> window_;
+  engine::testing::VirtualWindow screen_;
   std::unique_ptr<engine::testing::TestWorld> world_ = std::make_unique<engine::testing::TestWorld>();
 };
 
@@ -177,7 +93,7 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
   disc->SetFloat("_Radius", 0.3f);
   disc->SetVector("_Tint", Vector4(1, 0, 1, 1));
   ASSERT_TRUE(ctx.errors.empty()) << ctx.errors[0];
-  window_->PumpEvents();
+  screen_.window()->PumpEvents();
   world_->Step(3);  // the Chinese glyphs join the atlas after the first frame
 
   Texture2D shot(640, 480);
@@ -221,7 +137,7 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
   if (Font::cjkAvailable()) {
     for (char32_t c : std::u32string(U"在安全区外被淘汰")) EXPECT_TRUE(Font::HasGlyph(c));
     EXPECT_GT(darkIn("Canvas/Panel/Chinese"), 800) << "the Chinese line is drawn";
-  } else if (uitest::DisplayRequired()) {
+  } else if (engine::testing::DisplayRequired()) {
     ADD_FAILURE() << "no CJK font at " << Font::fontPath() << " (MF_REQUIRE_DISPLAY=1)";
   } else {
     std::cout << "Chinese line not checked: no CJK font at " << Font::fontPath() << "\n";

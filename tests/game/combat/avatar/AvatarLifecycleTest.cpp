@@ -37,6 +37,8 @@ TEST_F(AvatarLifecycle, ArenaCreatesTheLocalAvatarHiddenAndRegistered) {
   EXPECT_TRUE(p->isHidden);
   ASSERT_NE(p->GetBody(), nullptr);
   EXPECT_EQ(p->GetBody()->transform().parent(), &p->transform());
+  ASSERT_TRUE(p->GetBody()->head);
+  EXPECT_TRUE(p->GetBody()->head->gameObject().activeSelf()) << "the mounted head shows";
   EXPECT_EQ(p->transform().position(), Vector3(0, -100, 0));
   ASSERT_NE(game::MatchManager::Instance(), nullptr);
   EXPECT_EQ(game::MatchManager::Instance()->networkedPlayers().size(), 1u);

@@ -5,8 +5,16 @@
 #include "AvatarFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
+#include "engine/input/Touch.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Layers.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/render/Camera.h"
+#include "game/combat/avatar/FollowPlayer.h"
+#include "game/combat/avatar/PersistentAudioListener.h"
 #include "game/combat/body/Body.h"
+#include "game/combat/body/Head.h"
 
 namespace avatartest {
 namespace {
@@ -61,12 +69,20 @@ TEST_F(Walk, StickDirectionAloneSetsTheWalk) {
   Vector3 before = p->transform().position();
   world.StepSeconds(1);
   EXPECT_NEAR((p->transform().position() - before).x, 3.0f, 0.1f);
-  // Firing walks at 1.5.
+  // Firing walks at 1.5, with the shooting face on.
   p->ShortDown();
+  EXPECT_TRUE(p->IsFiring());
+  game::Head* head = p->GetBody()->head.get();
+  ASSERT_TRUE(head && head->headModel_shooting && head->headModel_normal);
+  EXPECT_TRUE(head->headModel_shooting->activeSelf());
+  EXPECT_FALSE(head->headModel_normal->activeSelf());
   before = p->transform().position();
   world.StepSeconds(1);
   EXPECT_NEAR((p->transform().position() - before).x, 1.5f, 0.1f);
   p->ShortUp();
+  EXPECT_FALSE(p->IsFiring());
+  EXPECT_TRUE(head->headModel_normal->activeSelf());
+  EXPECT_EQ(p->AttackOffset(), Vector3());
   ReleaseMoveStick();
   before = p->transform().position();
   world.StepSeconds(0.5);
@@ -169,10 +185,108 @@ TEST_F(Walk, PickingUpHoldsTheAvatarUntilTheBodyReleasesIt) {
   Vector3 before = p->transform().position();
   world.StepSeconds(0.5);
   EXPECT_EQ(p->transform().position(), before);
-  // The body's end-of-pick-up event frees it again.
-  p->GetBody()->ResetPickup();
-  world.StepSeconds(0.5);
+  // The pick-up clip's end event frees it again.
+  world.StepSeconds(1.0);
   EXPECT_GT(p->transform().position().x, before.x + 1);
+}
+
+TEST_F(Walk, TouchesOnTheArenaHudDrawTheMoveStick) {
+  NetworkedPlayer* p = SpawnAt(Vector3(100, 0, -130));
+  ASSERT_NE(p, nullptr);
+  game::InputManager* im = game::InputManager::Instance();
+  ASSERT_NE(im, nullptr);
+  GameObject* origin = im->leftOrigin.get();
+  GameObject* thumb = im->leftThumb.get();
+  ASSERT_TRUE(origin && thumb);
+  EXPECT_FALSE(origin->activeSelf());
+  const Vector3 start = p->transform().position();
+  Input::SimulateTouch(1, TouchPhase::Began, Vector2(200, 300));
+  world.Step();
+  EXPECT_EQ(im->moveIndex, 1);
+  EXPECT_TRUE(origin->activeSelf());
+  EXPECT_NEAR(Vector3::Distance(origin->transform().position(), Vector3(200, 300, 0)), 0, 0.5f);
+  for (int i = 1; i <= 10; ++i) {
+    Input::SimulateTouch(1, TouchPhase::Moved, Vector2(200 + 30.0f * i, 300));
+    world.Step();
+  }
+  EXPECT_NEAR(Vector3::Distance(thumb->transform().position(), Vector3(250, 300, 0)), 0, 0.5f);
+  world.StepSeconds(0.5);
+  EXPECT_GT(p->transform().position().x, start.x + 1) << "the held stick walks the avatar";
+  Input::SimulateTouch(1, TouchPhase::Ended, Vector2(500, 300));
+  world.Step();
+  EXPECT_FALSE(origin->activeSelf());
+  EXPECT_FALSE(thumb->activeSelf());
+}
+
+TEST_F(Walk, GunRisesBeforeAnObstacleWithinReach) {
+  NetworkedPlayer* p = SpawnAt(Vector3(100, 0, -130));
+  ASSERT_NE(p, nullptr);
+  world.Step();
+  ASSERT_TRUE(p->rightArmTransform);
+  ASSERT_NE(p->BodyPivot(), nullptr);
+  EXPECT_FALSE(p->aimingUp);
+  // A thin wall across the facing, its near face 1.5 and then 1.6 units from the arm.
+  GameObject* wall = GameObject::Create("Wall");
+  wall->SetLayer(LayerMask::NameToLayer("Obstacles"));
+  auto* box = wall->AddComponent<BoxCollider>();
+  box->size = Vector3(4, 4, 0.2f);
+  for (auto [gap, up] : {std::pair{1.5f, true}, std::pair{1.6f, false}, std::pair{1.45f, true}}) {
+    SCOPED_TRACE(gap);
+    Vector3 arm = p->rightArmTransform->position();
+    Vector3 ahead = p->BodyPivot()->forward();
+    wall->transform().SetPosition(arm + ahead * (gap + 0.1f));
+    wall->transform().SetRotation(Quaternion::LookRotation(ahead));
+    world.Step();
+    EXPECT_EQ(p->aimingUp, up);
+  }
+}
+
+TEST_F(Walk, DragOnTheLookAreaTurnsTheBodyOnly) {
+  NetworkedPlayer* p = SpawnAt(Vector3(100, 0, -130));
+  ASSERT_NE(p, nullptr);
+  world.Step();
+  ASSERT_NE(p->BodyPivot(), nullptr);
+  const Quaternion avatarTurn = p->transform().rotation();
+  EventSystem::PointerDown(0, Vector2(900, 300));
+  for (int i = 1; i <= 10; ++i) {
+    EventSystem::PointerMove(0, Vector2(900.0f + 20 * i, 300));
+    world.Step();
+  }
+  EventSystem::PointerUp(0, Vector2(1100, 300));
+  world.Step();
+  float yaw = game::Joystick::Qu().eulerAngles().y;
+  EXPECT_GT(yaw, 1.0f);
+  EXPECT_NEAR(p->BodyPivot()->eulerAngles().y, yaw, 0.01f);
+  EXPECT_NEAR(p->BodyPivot()->eulerAngles().z, 0, 0.01f);
+  EXPECT_EQ(p->transform().rotation(), avatarTurn) << "only the body pivot turns";
+}
+
+TEST_F(Walk, CameraTargetTrailsTheAnchorAndPlacesTheListener) {
+  NetworkedPlayer* p = SpawnAt(Vector3(100, 0, -130));
+  ASSERT_NE(p, nullptr);
+  auto* follow = game::FollowPlayer::Instance();
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(follow->player.get(), p);
+  HoldMoveStick(kStickFrom, kStickTo);
+  world.StepSeconds(0.5);
+  Transform* anchor = p->transform().GetChild(game::FollowPlayer::anchorChildIndex);
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(anchor->name(), "CameraAnchor");
+  // Two units back along its 45-degree view and one up: from the anchor, back 2 cos 45 and up
+  // 1 + 2 sin 45.
+  Vector3 d = follow->transform().position() - anchor->position();
+  EXPECT_NEAR(d.x, 0, 1e-3f);
+  EXPECT_NEAR(d.z, -2 * 0.70710678f, 1e-3f);
+  EXPECT_NEAR(d.y, 1 + 2 * 0.70710678f, 1e-3f);
+  EXPECT_NEAR(Vector3::Angle(follow->transform().forward(), Vector3(0, -1, 1)), 0, 0.01f);
+  // The listener sits 2 units short of where the screen's centre meets the ground, counted from
+  // the ray's start on the near plane.
+  ASSERT_TRUE(game::PersistentAudioListener::pal);
+  follow->SetUpAudioListener();
+  Camera* cam = Camera::main();
+  Vector3 listener = game::PersistentAudioListener::pal->transform().position();
+  Vector3 toGround = cam->transform().forward() * (-cam->transform().position().y / cam->transform().forward().y);
+  EXPECT_NEAR(Vector3::Distance(cam->transform().position() + toGround, listener), 2 + cam->nearClipPlane, 1e-2f);
 }
 
 struct GaitCase {

@@ -2,8 +2,12 @@
 // spawn announcement and its state stream.
 #include "AvatarFixture.h"
 #include "engine/net/LoopbackHub.h"
+#include <cmath>
+
 #include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
 #include "game/combat/body/Body.h"
+#include "game/core/net/ConnectionOverlay.h"
 
 namespace avatartest {
 namespace {
@@ -98,6 +102,42 @@ TEST_F(TwoClients, StreamRoundTripsAndItsFirstReadTeleports) {
   EXPECT_EQ(copy->transform().position(), far);
 }
 
+TEST_F(TwoClients, ShortOrBrokenStreamUpdatesChangeNothing) {
+  ASSERT_NE(copy, nullptr);
+  copy->health = 0.75f;
+  copy->smgAmmo = 33;
+  const Vector3 before = copy->syncedPosition;
+  auto feed = [&](auto&& write) {
+    NetStream out;
+    write(out);
+    ByteWriter bytes;
+    out.Finish(bytes);
+    NetStream in(bytes.bytes().data(), bytes.size(), &b);
+    copy->OnNetSerializeView(in, NetMessageInfo{});
+  };
+  // Three of the eight values.
+  feed([](NetStream& s) {
+    s.SendNext(Vector3(1, 2, 3));
+    s.SendNext(Quaternion::identity);
+    s.SendNext(0.1f);
+  });
+  // All eight, with a position that is not a number.
+  feed([](NetStream& s) {
+    s.SendNext(Vector3(std::nanf(""), 0, 0));
+    s.SendNext(Quaternion::identity);
+    s.SendNext(0.1f);
+    s.SendNext(true);
+    s.SendNext(1);
+    s.SendNext(1);
+    s.SendNext(1);
+    s.SendNext(1);
+  });
+  EXPECT_EQ(copy->syncedPosition, before);
+  EXPECT_FLOAT_EQ(copy->health, 0.75f);
+  EXPECT_EQ(copy->smgAmmo, 33);
+  EXPECT_FALSE(copy->isDead);
+}
+
 struct Offset {
   float distance;
   bool jumps;
@@ -174,6 +214,65 @@ TEST_F(TwoClients, CopyOfADepartedOwnerLeavesNothingShown) {
       EXPECT_NE(p.get(), held.get());
     }
   }
+}
+
+TEST_F(TwoClients, LateJoinerSeesLiveAvatarsSpawnedAndDeadOnesHidden) {
+  ASSERT_NE(owner, nullptr);
+  owner->DoSpawn();
+  Exchange(3);
+  NetClient c;
+  hub.Attach(c);
+  c.Connect();
+  Exchange(2);
+  c.JoinRoom("r");
+  Exchange(6);
+  NetworkView* v = c.FindView(owner->networkView()->viewId());
+  ASSERT_NE(v, nullptr);
+  auto* late = v->GetComponent<NetworkedPlayer>();
+  ASSERT_NE(late, nullptr);
+  EXPECT_NE(late->GetBody(), nullptr);
+  EXPECT_TRUE(late->IsAlive());
+  EXPECT_EQ(late->transform().position(), owner->transform().position());
+  // After a death, a newcomer builds the avatar and leaves it hidden and idle.
+  owner->networkView()->Rpc("Die", RpcTarget::All, Vector3(), 0.0f);
+  Exchange(3);
+  NetClient d;
+  hub.Attach(d);
+  d.Connect();
+  Exchange(2);
+  d.JoinRoom("r");
+  Exchange(6);
+  NetworkView* w = d.FindView(owner->networkView()->viewId());
+  ASSERT_NE(w, nullptr);
+  auto* later = w->GetComponent<NetworkedPlayer>();
+  ASSERT_NE(later, nullptr);
+  EXPECT_FALSE(later->hasSpawned);
+  EXPECT_TRUE(later->isHidden);
+  d.Reset();
+  c.Reset();
+}
+
+TEST_F(TwoClients, NeverSpawnedPlayerClosesTheRoomWithCode26) {
+  ASSERT_NE(owner, nullptr);
+  GameObject* overlay = GameObject::Create("ConnectionOverlay");
+  GameObject* prompt = GameObject::Create("JoinFailPrompt");
+  prompt->SetActive(false);
+  auto* text = GameObject::Create("Message")->AddComponent<Text>();
+  auto* o = overlay->AddComponent<game::ConnectionOverlay>();
+  o->joinFailPrompt = prompt;
+  o->joinFailText = text;
+  // Online the matchmaking wait is 20 s; the default rating adds 10 s.
+  world.StepSeconds(29.6);
+  ASSERT_TRUE(a.room());
+  EXPECT_TRUE(a.room()->isOpen);
+  EXPECT_FALSE(prompt->activeSelf());
+  world.StepSeconds(0.6);
+  EXPECT_FALSE(a.room()->isOpen);
+  EXPECT_TRUE(prompt->activeSelf());
+  EXPECT_NE(text->text.find("26"), std::string::npos) << text->text;
+  EXPECT_FALSE(game::MatchManager::Instance()->matchEnded);
+  world.StepSeconds(1.1);
+  EXPECT_TRUE(game::MatchManager::Instance()->matchEnded);
 }
 
 }  // namespace

@@ -1,21 +1,14 @@
 // A rigged body holding a gun, drawn with the gl backend in a window on a private Xvfb display:
 // the head, the shirt, the gun and the background at known places. Skips when Xvfb or a GL
-// context is missing.
-#include <dlfcn.h>
-#include <fcntl.h>
+// context is missing, unless MF_REQUIRE_DISPLAY=1 makes that a failure.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
-#include "engine/platform/SdlWindowHost.h"
+#include "engine/testing/display/VirtualWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,93 +18,25 @@
 #include "engine/scene/SceneLoader.h"
 #include "tests/game/combat/ModelsFixture.h"
 
-extern char** environ;
-
-// Mesa and the X client libraries keep allocations until exit by design.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:libEGL\nleak:libgallium\nleak:swrast_dri\n"
-         "leak:libLLVM\nleak:libSDL2\nleak:libdbus\nleak:libglapi\nleak:dri\nleak:libdrm\n";
-}
-
 namespace game {
 namespace {
 
 using namespace engine;
 
-// An X server of our own on the first free display, so nothing is drawn on a real screen.
-class Xvfb {
- public:
-  bool Start(std::string& error) {
-    std::string bin;
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
-      if (access((std::string(dir) + "/Xvfb").c_str(), X_OK) == 0) bin = std::string(dir) + "/Xvfb";
-    if (bin.empty()) return error = "Xvfb is not installed", false;
-    int fds[2];
-    if (pipe(fds) != 0) return error = "pipe failed", false;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {bin.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&pid_, bin.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = -1;
-      return error = "Xvfb did not start", false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return error = "Xvfb gave no display", false;
-    display_ = ":" + number;
-    return true;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 class BodyScreenshot : public ModelsFixture {
  protected:
   void SetUp() override {
     std::string error;
-    if (!xvfb_.Start(error)) GTEST_SKIP() << "screenshot test skipped: " << error;
-    setenv("DISPLAY", xvfb_.display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("MF_ENGINE_INFO", "0", 1);
-    for (const char* lib : {"libGLX_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    WindowOptions o;
-    o.width = 640;
-    o.height = 480;
-    o.title = "body screenshot";
-    window_ = SdlWindowHost::Open(o, error);
-    if (!window_) GTEST_SKIP() << "screenshot test skipped: no GL window: " << error;
+    if (!screen_.Open(640, 480, "body screenshot", error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
     ModelsFixture::SetUp();
   }
   void TearDown() override {
-    if (window_) ModelsFixture::TearDown();
-    window_.reset();
+    if (screen_.window()) ModelsFixture::TearDown();
+    screen_.Close();
     Screen::Reset();
   }
 
-  Xvfb xvfb_;
-  std::unique_ptr<SdlWindowHost> window_;
+  engine::testing::VirtualWindow screen_;
 };
 
 TEST_F(BodyScreenshot, ARiggedBodyHoldsItsGunInItsRightHand) {
@@ -132,7 +57,7 @@ TEST_F(BodyScreenshot, ARiggedBodyHoldsItsGunInItsRightHand) {
   Gun* gun = GunFor("rifle_ak", {"optic_reddot"});
   ASSERT_NE(gun, nullptr);
   body->RigGun(gun);
-  window_->PumpEvents();
+  screen_.window()->PumpEvents();
   world.Step(3);
 
   Texture2D shot(640, 480);

@@ -1,14 +1,8 @@
 // The windowed game in the arena, drawn by the gl backend on a private Xvfb display: the local
 // avatar spawned on a grass field, seen by the follow camera over the ground, under the sky.
-// Writes the frame to a PNG and checks pixels. Skips when Xvfb or a GL context is missing.
-#include <dlfcn.h>
-#include <fcntl.h>
+// Writes the frame to a PNG and checks pixels. Skips when Xvfb or a GL context is missing, unless
+// MF_REQUIRE_DISPLAY=1 makes that a failure.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +14,7 @@
 #include "engine/core/Paths.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/net/Net.h"
-#include "engine/platform/SdlWindowHost.h"
+#include "engine/testing/display/VirtualWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
@@ -31,89 +25,16 @@
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/match/MatchManager.h"
 
-extern char** environ;
-
-// Mesa and the X client libraries keep allocations until exit by design.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:libEGL\nleak:libgallium\nleak:swrast_dri\n"
-         "leak:libLLVM\nleak:libSDL2\nleak:libdbus\nleak:libglapi\nleak:dri\nleak:libdrm\n";
-}
-
 namespace {
 
 using namespace engine;
-
-std::string FindXvfb() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string p = std::string(dir) + "/Xvfb";
-    if (access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
-
-// An Xvfb of our own on the first free display, so the test never draws on a real screen.
-class Xvfb {
- public:
-  bool Start(std::string& error) {
-    std::string bin = FindXvfb();
-    if (bin.empty()) return error = "Xvfb is not installed (apt install xvfb)", false;
-    int fds[2];
-    if (pipe(fds) != 0) return error = "pipe failed", false;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {bin.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&pid_, bin.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = -1;
-      return error = "Xvfb did not start", false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return error = "Xvfb gave no display", false;
-    display_ = ":" + number;
-    return true;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 
 class ArenaShot : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!xvfb_.Start(error)) GTEST_SKIP() << "screenshot test skipped: " << error;
-    setenv("DISPLAY", xvfb_.display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("MF_ENGINE_INFO", "0", 1);
-    for (const char* lib : {"libGLX_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    WindowOptions o;
-    o.width = 640;
-    o.height = 480;
-    o.title = "arena screenshot test";
-    window_ = SdlWindowHost::Open(o, error);
-    if (!window_) GTEST_SKIP() << "screenshot test skipped: no GL window on " << xvfb_.display() << ": " << error;
+    if (!screen_.Open(640, 480, "arena screenshot test", error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
     world_ = std::make_unique<engine::testing::TestWorld>();
     Debug::quiet = true;
     Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
@@ -126,7 +47,7 @@ class ArenaShot : public ::testing::Test {
     game::NetworkedPlayer::instance.Reset();
     game::NetworkedPlayer::myPlayer.Reset();
     world_.reset();
-    window_.reset();
+    screen_.Close();
     Screen::Reset();
     Paths::SetAssetDir({});
     Debug::quiet = false;
@@ -134,8 +55,7 @@ class ArenaShot : public ::testing::Test {
 
   Color32 At(const Texture2D& t, Vector2 p) { return Color32(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))); }
 
-  Xvfb xvfb_;
-  std::unique_ptr<SdlWindowHost> window_;
+  engine::testing::VirtualWindow screen_;
   std::unique_ptr<engine::testing::TestWorld> world_;
 };
 
@@ -145,7 +65,7 @@ TEST_F(ArenaShot, FollowCameraShowsTheAvatarOnTheGround) {
   client.SetOfflineMode(true);
   client.CreateRoom("");
   ASSERT_TRUE(world_->LoadScene("battleMap2"));
-  window_->PumpEvents();
+  screen_.window()->PumpEvents();
   world_->Step();
   game::NetworkedPlayer* p = game::NetworkedPlayer::myPlayer.get();
   ASSERT_NE(p, nullptr);
@@ -155,7 +75,7 @@ TEST_F(ArenaShot, FollowCameraShowsTheAvatarOnTheGround) {
   ASSERT_TRUE(NavMesh::SamplePosition(Vector3(100, 0, -130), hit, 5, NavMesh::AllAreas));
   p->transform().SetPosition(hit.position);
   p->lastPos = hit.position;
-  window_->PumpEvents();
+  screen_.window()->PumpEvents();
   world_->Step(3);
 
   Camera* cam = Camera::main();
@@ -193,7 +113,7 @@ TEST_F(ArenaShot, FollowCameraShowsTheAvatarOnTheGround) {
                                                    << int(c.b);
     p->transform().SetPosition(p->transform().position() + Vector3(-12, 0, 0));
     p->lastPos = p->transform().position();
-    window_->PumpEvents();
+    screen_.window()->PumpEvents();
     world_->Step(2);
   }
 }

@@ -1,18 +1,11 @@
 // The zone in the arena, drawn by the gl backend on a private Xvfb display: a shrinking circle
 // around the local avatar, its wall, the gas tint outside it and the target ring inside. Writes
-// the frame to a PNG and checks pixels. Skips when Xvfb or a GL context is missing.
-#include <dlfcn.h>
-#include <fcntl.h>
+// the frame to a PNG and checks pixels. Skips when Xvfb or a GL context is missing, unless
+// MF_REQUIRE_DISPLAY=1 makes that a failure.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,101 +15,27 @@
 #include "engine/core/Paths.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/net/Net.h"
-#include "engine/platform/SdlWindowHost.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/testing/display/VirtualWindow.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/match/MatchManager.h"
 #include "game/match/world/PlayAreaWall.h"
 
-extern char** environ;
-
-// Mesa and the X client libraries keep allocations until exit by design.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:libEGL\nleak:libgallium\nleak:swrast_dri\n"
-         "leak:libLLVM\nleak:libSDL2\nleak:libdbus\nleak:libglapi\nleak:dri\nleak:libdrm\n";
-}
-
 namespace {
 
 using namespace engine;
-
-std::string FindXvfb() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string p = std::string(dir) + "/Xvfb";
-    if (access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
-
-// An Xvfb of our own on the first free display, so the test never draws on a real screen.
-class Xvfb {
- public:
-  bool Start(std::string& error) {
-    std::string bin = FindXvfb();
-    if (bin.empty()) return error = "Xvfb is not installed (apt install xvfb)", false;
-    int fds[2];
-    if (pipe(fds) != 0) return error = "pipe failed", false;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {bin.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&pid_, bin.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = -1;
-      return error = "Xvfb did not start", false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return error = "Xvfb gave no display", false;
-    display_ = ":" + number;
-    return true;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 
 class ZoneShot : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!xvfb_.Start(error)) GTEST_SKIP() << "screenshot test skipped: " << error;
-    setenv("DISPLAY", xvfb_.display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("MF_ENGINE_INFO", "0", 1);
-    for (const char* lib : {"libGLX_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-      dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    WindowOptions o;
-    o.width = 640;
-    o.height = 480;
-    o.title = "zone screenshot test";
-    window_ = SdlWindowHost::Open(o, error);
-    if (!window_) GTEST_SKIP() << "screenshot test skipped: no GL window on " << xvfb_.display() << ": " << error;
+    if (!screen_.Open(640, 480, "zone screenshot test", error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
     world_ = std::make_unique<engine::testing::TestWorld>();
     Debug::quiet = true;
     Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
@@ -129,7 +48,7 @@ class ZoneShot : public ::testing::Test {
     game::NetworkedPlayer::instance.Reset();
     game::NetworkedPlayer::myPlayer.Reset();
     world_.reset();
-    window_.reset();
+    screen_.Close();
     game::PlayAreaWall::ResetStatics();
     Shader::ClearGlobals();
     Screen::Reset();
@@ -143,8 +62,7 @@ class ZoneShot : public ::testing::Test {
     return Color32(t.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y)));
   }
 
-  Xvfb xvfb_;
-  std::unique_ptr<SdlWindowHost> window_;
+  engine::testing::VirtualWindow screen_;
   std::unique_ptr<engine::testing::TestWorld> world_;
 };
 
@@ -154,7 +72,7 @@ TEST_F(ZoneShot, WallTintAndTargetRingShowAroundTheAvatar) {
   client.SetOfflineMode(true);
   client.CreateRoom("");
   ASSERT_TRUE(world_->LoadScene("battleMap2"));
-  window_->PumpEvents();
+  screen_.window()->PumpEvents();
   world_->Step();
   game::NetworkedPlayer* p = game::NetworkedPlayer::myPlayer.get();
   ASSERT_NE(p, nullptr);
@@ -175,7 +93,7 @@ TEST_F(ZoneShot, WallTintAndTargetRingShowAroundTheAvatar) {
   zone->nextRadius = 3;
   zone->remainingTimeToStart = 0;
   zone->timeToShrink = zone->remainingTimeToShrink = 1000;
-  window_->PumpEvents();
+  screen_.window()->PumpEvents();
   world_->Step(4);
   ASSERT_TRUE(game::PlayAreaWall::playZoneActive);
   ASSERT_TRUE(game::PlayAreaWall::safeZoneActive);

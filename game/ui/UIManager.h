@@ -27,6 +27,7 @@ class UIManager {
   // A gun arrived; a first gun beside the pistol is switched to at once.
   static void DidGetWeapon(GunType type, bool alreadyCarrying, bool onlyHadPistol);
   static void DidDryFire(GunType) { ++dryFires; }
+  static void DidGetClothing() {}
   static void UpdateAmmo(GunType, int, int, int) {}
   static void UpdateHealthPacks(int, int) {}
   static void UpdateGrenades(int, int) {}

@@ -212,7 +212,6 @@ void NetworkedPlayer::SetUpPlayer(std::string jsonSetup, bool show) {
       }
     }
     b->RigAimUpPivot();
-    if (fireEffect && b->bodyPivot) fireEffect->transform().SetParent(b->bodyPivot.get(), true);
   } else if (h) {
     Object::Destroy(&h->gameObject());
   }

@@ -38,7 +38,7 @@ class Body;
 class Head;
 class FireEffect;
 
-enum class WeaponType : std::int32_t { Standard = 0 };
+enum class WeaponType : std::int32_t { Standard = 0, Spread = 1, Laser = 2, Needle = 3 };
 
 class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved {
  public:

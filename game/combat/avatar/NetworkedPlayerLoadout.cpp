@@ -143,6 +143,7 @@ Routine NetworkedPlayer::waitThenEquipClothingWithDescriptor(Clothing::ClothingC
     body->RigClothing(c, first, true);
     first = false;
   }
+  if (LocalHuman(*this)) UIManager::DidGetClothing();
   UpdateAmmoCapacities();
   UpdateConsumableCapacities();
   UpdateClothingStats();

@@ -11,10 +11,12 @@
 #include "engine/scene/TemplateRef.h"
 #include "game/combat/weapons/Gun.h"
 #include "game/core/sound/GameSound.h"
+#include "game/progression/missions/MissionGoal.h"
 
 namespace engine {
 class Collider;
 class GameObject;
+class ParticleSystem;
 class TypeBuilder;
 }  // namespace engine
 
@@ -48,21 +50,30 @@ class BulletTracer : public engine::Behaviour {
   float distanceTravelled = 0;
   bool doesHit = false;
   bool doesRender = true;
+  engine::Ref<NetworkedPlayer> seekTarget;
 
   // How often this instance went back to its pool (tests of the pool's bookkeeping read it).
   int poolReturns = 0;
 
   virtual void Init();
   virtual void Cast(bool doesHit, const std::vector<engine::Collider*>& ignore);
+  // The kill goal of the tracer's gun for the missions' hit report.
+  MissionGoal KillGoal() const;
+  // The nearest other avatar of the match within 30 degrees ahead (flat) and the range left.
+  void AcquireTarget();
   // Schedules the removal in a slot (0 the fallback, 1 the end of flight); the first to come due wins.
   void WaitThenDestroy(int slot, float waitTime, bool stopParticles);
 
+  void Awake() override;
   void Update() override;
   static void Describe(engine::TypeBuilder& t);
 
  private:
+  using Particles = std::vector<engine::Ref<engine::ParticleSystem>>;
   void Remove();
-  void PlayParticles(engine::GameObject* root, bool play);
+  static void PlayParticles(const Particles& list, bool play);
+  // Found once: a launch must not walk the tracer's hierarchy.
+  Particles all_, basic_, rangeEnd_;
   std::array<float, 3> removeAt_{-1, -1, -1};
 };
 

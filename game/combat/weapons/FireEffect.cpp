@@ -2,6 +2,7 @@
 #include "game/combat/weapons/FireEffect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
@@ -86,18 +87,22 @@ void FireEffect::Launch(const Vector3& origin, const Quaternion& rotation, float
 }
 
 void FireEffect::CastProjectiles(const Gun::GunDescriptor& d) {
-  const Quaternion base = transform().rotation();
+  const float angle = std::isfinite(d._actualAngle) ? d._actualAngle : 0;
+  // The loop stays where the template put it (the camera counts the avatar's children), so
+  // the body's facing comes from the body pivot.
+  Transform* pivot = shooter ? shooter->BodyPivot() : nullptr;
+  const Quaternion base = pivot ? pivot->rotation() : transform().rotation();
   const Vector3 origin = attackOrigin ? attackOrigin->position() : transform().position();
   auto launch = [&](float yaw) {
     Launch(origin, base * Quaternion::AngleAxis(yaw, Vector3::up), d._actualRange, damage, d.silenced, gunDescriptor,
            isAuthority);
   };
   if (d.type == Gun::Type::SHOTGUN) {
-    for (int i = 0; i < 5; ++i) launch(FanOffset(i, d._actualAngle));
+    for (int i = 0; i < 5; ++i) launch(FanOffset(i, angle));
     return;
   }
   float r = Random::Range(-1.0f, 1.0f);
-  launch(r * d._actualAngle * SpreadFactor(Time::time, shootStartTime));
+  launch(r * angle * SpreadFactor(Time::time, shootStartTime));
 }
 
 void FireEffect::Update() {
@@ -118,7 +123,8 @@ void FireEffect::Update() {
   }
   const Gun::GunDescriptor& d = *gunDescriptor;
   const int bursts = std::max(1, static_cast<int>(d.bursts));
-  float period = d._actualPeriod;
+  // A record from a peer is not trusted to keep the loop or the rays finite.
+  float period = std::isfinite(d._actualPeriod) && d._actualPeriod > 0 ? d._actualPeriod : 0;
   bool spent = p ? p->SpendAmmo(d.type) : true;
   if (spent) {
     if (bursts >= 2) period = Gun::BurstPeriod(period, d.type, bursts, shotNum);

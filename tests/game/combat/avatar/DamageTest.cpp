@@ -65,6 +65,22 @@ TEST_F(Damage, DamageTableOfMultipliersAndArmour) {
   }
 }
 
+TEST_F(Damage, HitsWithinHalfASecondGruntOnceAndABotNeverGrunts) {
+  NetworkedPlayer* human = Spawned();
+  ASSERT_NE(human, nullptr);
+  AIPlayer* bot = Bot(Vector3(4, 0, 4));
+  ASSERT_NE(bot, nullptr);
+  Hit(human, 0.05f, bot);
+  const float next = human->nextHurtSound;
+  EXPECT_GE(next, Time::time + 0.5f);
+  EXPECT_LE(next, Time::time + 1.5f);
+  world.StepSeconds(0.3);
+  Hit(human, 0.05f, bot);
+  EXPECT_EQ(human->nextHurtSound, next) << "the second grunt waits";
+  Hit(bot, 0.05f, human);
+  EXPECT_EQ(bot->nextHurtSound, 0);
+}
+
 TEST_F(Damage, FiveLethalPelletsInOneFrameGiveOneDeathAndOneKill) {
   NetworkedPlayer* human = Spawned();
   ASSERT_NE(human, nullptr);
@@ -141,7 +157,9 @@ TEST_F(Zone, TheLocalHumanTicksEveryHalfSecondABotEverySecond) {
     ASSERT_GE(ticks.size(), 3u) << period;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
       EXPECT_NEAR(ticks[i].second, 0.1f * period, 1e-5) << period;
-      if (i) EXPECT_NEAR(ticks[i].first - ticks[i - 1].first, period, 0.02f) << period;
+      if (i) {
+        EXPECT_NEAR(ticks[i].first - ticks[i - 1].first, period, 0.02f) << period;
+      }
     }
     EXPECT_TRUE(p->isOutOfZone);
   }

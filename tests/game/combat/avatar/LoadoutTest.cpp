@@ -199,7 +199,9 @@ TEST_F(Loadout, SpendAmmoTable) {
     int& pool = r.type == Type::SMG ? p->smgAmmo : r.type == Type::RIFLE ? p->rifleAmmo : p->shotgunAmmo;
     if (r.type != Type::PISTOL) pool = r.pool;
     EXPECT_EQ(p->SpendAmmo(r.type), r.spent) << static_cast<int>(r.type) << " " << r.pool;
-    if (r.type != Type::PISTOL) EXPECT_EQ(pool, r.after) << static_cast<int>(r.type) << " " << r.pool;
+    if (r.type != Type::PISTOL) {
+      EXPECT_EQ(pool, r.after) << static_cast<int>(r.type) << " " << r.pool;
+    }
   }
 }
 

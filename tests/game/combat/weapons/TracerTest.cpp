@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
 #include "game/combat/weapons/BulletTracer.h"
+#include "game/combat/weapons/HologramEnemy.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "tests/game/combat/avatar/FightFixture.h"
 
@@ -40,12 +41,13 @@ class Tracers : public FightWorld {
     t->Init();
     return t;
   }
-  void Wall(float z) {
+  GameObject* Wall(float z) {
     GameObject* w = GameObject::Create("Wall");
     w->SetLayer(Layers::Obstacles);
     w->transform().SetPosition(kHigh + Vector3(0, 1, z));
     w->AddComponent<BoxCollider>()->size = Vector3(4, 4, 0.2f);
     world.Step(1);
+    return w;
   }
   AIPlayer* shooter = nullptr;
   AIPlayer* target = nullptr;
@@ -83,7 +85,9 @@ TEST_F(Tracers, TheNearestColliderPastTheShooterWithinRangeDecides) {
     EXPECT_NEAR(target->health, r.health, 1e-5) << r.what;
     EXPECT_NEAR(shooter->health, 1, 1e-5) << r.what << ": the shooter is never hit";
     EXPECT_EQ(t->hitPlayer, r.hitPlayer && r.authority) << r.what;
-    if (r.wallZ > 0) EXPECT_NEAR(t->explosionPoint.z, kHigh.z + r.wallZ - 0.1f, 0.01f) << r.what;
+    if (r.wallZ > 0) {
+      EXPECT_NEAR(t->explosionPoint.z, kHigh.z + r.wallZ - 0.1f, 0.01f) << r.what;
+    }
   }
 }
 
@@ -96,6 +100,33 @@ TEST_F(Tracers, AnAvatarBehindTheFirstIsNotHit) {
   EXPECT_NEAR(behind->health, 1, 1e-5);
 }
 
+TEST_F(Tracers, AHologramTargetGoesOutOnlyWhenAnAuthorityShotMeetsIt) {
+  GameObject* hologram = Wall(2.5f);
+  hologram->AddComponent<game::HologramEnemy>();
+  Launch(20, 0.2f)->Cast(false, {});
+  EXPECT_TRUE(hologram->activeSelf()) << "a copy's shot only shows";
+  Launch(20, 0.2f)->Cast(true, {});
+  EXPECT_FALSE(hologram->activeSelf());
+  EXPECT_NEAR(target->health, 1, 1e-5);
+}
+
+TEST_F(Tracers, NonFiniteNumbersFromAPeersRecordHitNothing) {
+  const float nan = std::nanf("");
+  BulletTracer* t = Launch(nan, 0.2f);
+  t->Cast(true, {});
+  EXPECT_NEAR(target->health, 1, 1e-5);
+  EXPECT_TRUE(std::isfinite(t->explosionPoint.x) && std::isfinite(t->explosionPoint.z));
+  FireEffect* f = shooter->fireEffect.get();
+  Gun::GunDescriptor d = MakeGun(Type::SHOTGUN, 5);
+  d._actualAngle = nan;
+  f->SetGunDescriptor(std::make_shared<Gun::GunDescriptor>(d));
+  f->CastProjectiles(d);
+  for (BulletTracer* pellet : FindObjectsOfType<BulletTracer>()) {
+    Vector3 forward = pellet->transform().forward();
+    EXPECT_TRUE(std::isfinite(forward.x) && std::isfinite(forward.z));
+  }
+}
+
 TEST_F(Tracers, TheShotgunFansFivePelletsEachWithTheFullDamage) {
   FireEffect* f = shooter->fireEffect.get();
   ASSERT_NE(f, nullptr);
@@ -103,7 +134,9 @@ TEST_F(Tracers, TheShotgunFansFivePelletsEachWithTheFullDamage) {
   f->SetGunDescriptor(d);
   world.Step(200);
   ASSERT_TRUE(FindObjectsOfType<BulletTracer>().empty()) << "the warm-up tracers are home";
-  const float facing = f->transform().rotation().eulerAngles().y;
+  ASSERT_NE(shooter->BodyPivot(), nullptr);
+  shooter->BodyPivot()->SetRotation(Quaternion::Euler(0, 40, 0));
+  const float facing = 40;
   f->CastProjectiles(*d);
   std::vector<BulletTracer*> pellets = FindObjectsOfType<BulletTracer>();
   ASSERT_EQ(pellets.size(), 5u);
@@ -117,6 +150,9 @@ TEST_F(Tracers, TheShotgunFansFivePelletsEachWithTheFullDamage) {
   const float a = d->_actualAngle;
   const float expected[] = {-a, -a / 2, 0, a / 2, a};
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(yaws[i], expected[i], 0.01f) << i;
+  EXPECT_NEAR(target->health, 1, 1e-5) << "turned 40 degrees away, the fan misses";
+  shooter->BodyPivot()->SetRotation(Quaternion::identity);
+  f->CastProjectiles(*d);
   // Whole pellets land: the loss is a multiple of one pellet's damage.
   const float pelletsIn = (1 - target->health) / f->damage;
   EXPECT_GE(pelletsIn, 0.999f);

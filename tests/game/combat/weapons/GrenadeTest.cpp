@@ -51,9 +51,10 @@ MF_COMPONENT(EffectProbe);
 
 std::vector<Grenade*> Grenades() {
   std::vector<Grenade*> out;
-  for (auto& o : World::objects())
-    if (o)
-      if (auto* g = o->GetComponent<Grenade>()) out.push_back(g);
+  for (auto& o : World::objects()) {
+    if (!o) continue;
+    if (auto* g = o->GetComponent<Grenade>()) out.push_back(g);
+  }
   return out;
 }
 

@@ -44,7 +44,9 @@ TEST_F(ZoneMatch, StagesFollowTheSettingsAndTheZoneKillsWhoStaysOut) {
     if (stage1At < 0 && zone->stage == 1) stage1At = Time::time - t0;
     if (stage2At < 0 && zone->stage == 2) stage2At = Time::time - t0;
     if (deadAt < 0 && p->isDead) deadAt = Time::time - t0;
-    if (activeAt < 0) EXPECT_FLOAT_EQ(p->health, 1) << "no zone damage before the first shrink";
+    if (activeAt < 0) {
+      EXPECT_FLOAT_EQ(p->health, 1) << "no zone damage before the first shrink";
+    }
   }
   // Within a few frames: each wait and shrink takes a frame or two to notice its end.
   EXPECT_NEAR(activeAt, 3, 0.1f);

@@ -22,6 +22,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/core/sound/SoundManager.h"
+#include "game/progression/missions/MissionsManager.h"
 #include "game/match/world/Arena.h"
 
 namespace game {
@@ -100,6 +101,9 @@ void Grenade::Explode() {
     if (victim == from) damage *= 0.5f;
     NetworkView* vv = victim->networkView();
     if (!vv || vv->viewId() == 0) continue;
+    if (from && from == NetworkedPlayer::myPlayer.get())
+      if (MissionsManager* missions = MissionsManager::Instance())
+        missions->HitPlayer(vv->controller(), victim->AiNetViewId(), MissionGoal::GRENADE_KILLS);
     NetClient* client = vv->client();
     vv->Rpc("HitCheck", vv->controller(), damage, at, (pos - at).normalized(), shooterId, shooterAi, 0.0,
             client ? client->time() : 0.0);

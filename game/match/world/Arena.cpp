@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
+#include "game/match/pickups/WorldPickup.h"
 
 namespace game {
 
@@ -16,7 +17,8 @@ using namespace engine;
 MF_COMPONENT(Arena);
 
 void Arena::Describe(TypeBuilder& t) {
-  t.Field("origin", &Arena::origin).Field("right", &Arena::right).Field("forward", &Arena::forward);
+  t.Field("origin", &Arena::origin).Field("right", &Arena::right).Field("forward", &Arena::forward)
+      .Field("lootAreas", &Arena::lootAreas);
   net::Rpc(t, "DropGunPickup", &Arena::DropGunPickup);
   net::Rpc(t, "DropClothingPickup", &Arena::DropClothingPickup);
   net::Rpc(t, "DropAmmoPickup", &Arena::DropAmmoPickup);
@@ -42,6 +44,20 @@ void Arena::Initialize() {
   Vector3 p;
   if (WalkablePoint(n, true, p)) NetworkedPlayer::SetMySpawnPosition(p);
   NetworkedPlayer::Create();
+}
+
+void Arena::SpawnAreaLoot(int index) {
+  if (index < 0 || index >= static_cast<int>(lootAreas.size()) || !lootAreas[index]) return;
+  if (WorldPickup* p = WorldPickup::Create()) p->Drop(lootAreas[index]->position(), Quaternion::identity, false);
+}
+
+void Arena::SpawnExtraLoot() {
+  WorldPickup* p = WorldPickup::Create();
+  if (!p) return;
+  Vector2 n(Random::value(), Random::value());
+  Vector3 at;
+  if (!WalkablePoint(n, false, at)) at = Vector3();
+  p->Drop(at, Quaternion::identity, false);
 }
 
 bool Arena::WalkablePoint(const Vector2& n, bool outdoorOnly, Vector3& point, Vector2* corrected) const {

@@ -1,9 +1,11 @@
 // Arena: the map of a match scene. This holds what the avatar and the match controller call of
 // it: the current arena, its initialisation (the local avatar), the outdoor and indoor floor
-// masks and the walkable search from a normalised map point; loot and effects are still to come.
+// masks, the walkable search from a normalised map point, and its loot drops at their least (one
+// item per loot area at the area's point, extra items at random walkable points).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector2.h"
@@ -27,12 +29,18 @@ class Arena : public engine::NetBehaviour {
 
   // Scene data: the map points (0, 0), (1, 0) and (0, 1).
   engine::Ref<engine::Transform> origin, right, forward;
+  // Scene data: one point per loot area.
+  std::vector<engine::Ref<engine::Transform>> lootAreas;
 
   static inline engine::Ref<Arena> current;
   static Arena* Current() { return current.get(); }
 
   // Creates the local player's avatar.
   void Initialize();
+  // One item dropped in loot area `index` (nothing for an index it lacks), or anywhere
+  // walkable; master client only.
+  void SpawnAreaLoot(int index);
+  void SpawnExtraLoot();
   // The world point of a normalised map point, moved to the nearest walkable point (outdoor
   // floors only when asked); `corrected` is that point's normalised map point. False when the
   // arena has no mesh there.

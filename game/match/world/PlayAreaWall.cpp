@@ -351,7 +351,8 @@ void PlayAreaWall::SendSyncValues() {
 }
 
 void PlayAreaWall::PostMessage(const char* messageId, const char* replacementText, float messageDuration) {
-  if (NetworkView* v = UIManager::networkView.get())
+  UIManager* hud = UIManager::Instance();
+  if (NetworkView* v = hud ? hud->networkView() : nullptr)
     v->Rpc("PostMessage", RpcTarget::All, std::string(messageId), std::string(replacementText), messageDuration);
 }
 

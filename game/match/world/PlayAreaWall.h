@@ -81,6 +81,8 @@ class PlayAreaWall : public engine::NetBehaviour {
   void ShowTime();
   void HideTime();
   static bool DidCrossTime(float previous, float next, float value) { return previous >= value && next < value; }
+  // The wall's current radius (the first circle's before the zone runs).
+  float CurrentRadius() const { return xzScale_; }
 
   // Remote calls.
   void SyncValues(float interpolationParam, engine::Vector3 lastPosition, engine::Vector3 nextPosition,

@@ -38,6 +38,9 @@ class MissionsManager : public engine::Behaviour {
   void ProgressMissions(MissionGoal goalType, int amount);
   // A shot of the local player met an avatar; the kill missions that follow it are still to come.
   void HitPlayer(const engine::NetPlayer&, int, MissionGoal) {}
+  // The local player killed an avatar it hit, and a match begins; their missions are still to come.
+  void KilledPlayer(const engine::NetPlayer&, int) {}
+  void SetupRun() {}
 
   std::vector<Mission> activeMissions;
 

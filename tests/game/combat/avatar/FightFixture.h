@@ -15,6 +15,7 @@
 #include "game/combat/weapons/FireEffect.h"
 #include "game/combat/weapons/Gun.h"
 #include "game/core/settings/ServerSideSettings.h"
+#include "game/ui/UIManager.h"
 #include "game/match/world/Arena.h"
 #include "game/match/world/PlayAreaWall.h"
 
@@ -115,7 +116,12 @@ class FightWorld : public avatartest::AvatarWorld {
     NetClient& c = net::DefaultClient();
     c.SetOfflineMode(true);
     c.CreateRoom("");
+    auto settings = std::make_shared<game::ServerSideSettings::Settings>();
+    settings->forceSpawns = false;
+    game::ServerSideSettings::settings = settings;
     if (!world.LoadScene("battleMap2")) return nullptr;
+    // Without bots the started match would end at once as won by the last one standing.
+    if (auto* hud = game::UIManager::Instance()) Object::DestroyImmediate(&hud->gameObject());
     if (auto* m = game::MatchManager::Instance()) {
       m->matchStarted = true;
       m->gameObject().AddComponent<CallRecorder>();

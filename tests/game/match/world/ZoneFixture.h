@@ -1,5 +1,5 @@
-// The play zone's tests: a headless world with the default client in an offline room, a HUD
-// view whose probe records the banners, the minimap, and a zone built in code around a chosen
+// The play zone's tests: a headless world with the default client in an offline room, the HUD
+// with a probe that records the banners, the minimap, and a zone built in code around a chosen
 // first centre.
 #pragma once
 #include <gtest/gtest.h>
@@ -57,14 +57,13 @@ class ZoneWorld : public ::testing::Test {
     GameObject* hud = GameObject::Create("Hud");
     auto* hv = hud->AddComponent<NetworkView>();
     hv->SetViewId(2);
+    hudManager = hud->AddComponent<game::UIManager>();
     hudProbe = hud->AddComponent<ZoneProbe>();
-    game::UIManager::networkView = hv;
     miniMap = GameObject::Create("MiniMap")->AddComponent<game::MiniMap>();
   }
   ~ZoneWorld() override {
     net::DefaultClient().Reset();
     game::ServerSideSettings::settings.reset();
-    game::UIManager::networkView.Reset();
     PlayAreaWall::ResetStatics();
     Shader::ClearGlobals();
     Debug::quiet = false;
@@ -87,6 +86,7 @@ class ZoneWorld : public ::testing::Test {
   engine::testing::TestWorld world;
   ScopedRecordingServices services;
   std::shared_ptr<game::SettingsRecord> settings;
+  game::UIManager* hudManager = nullptr;
   ZoneProbe* hudProbe = nullptr;
   ZoneProbe* zoneProbe = nullptr;
   game::MiniMap* miniMap = nullptr;

@@ -20,6 +20,8 @@ TEST_F(ZoneWorld, FirstWaitOfThirtyEightSecondsAnnouncesOnlyThirtyTenAndFive) {
   EXPECT_TRUE(miniMap->timeShown);
   while (z->remainingTimeToStart > 0) world.Step();
   EXPECT_EQ(hudProbe->messages, (std::vector<Message>{{"mf_74", "30", 5}, {"mf_74", "10", 3}, {"mf_74", "5", 3}}));
+  ASSERT_EQ(hudManager->messages.size(), 3u);
+  EXPECT_FLOAT_EQ(hudManager->messages[2].duration, 3);
   EXPECT_FALSE(PlayAreaWall::playZoneActive);
   EXPECT_FALSE(miniMap->timeShown);
 }

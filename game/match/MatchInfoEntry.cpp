@@ -1,7 +1,7 @@
 // The scoreboard row widget's texts.
 #include "game/match/MatchInfoEntry.h"
 
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/net/Net.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"

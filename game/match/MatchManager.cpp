@@ -8,7 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/Time.h"
 #include "engine/net/Net.h"
 #include "engine/prefs/PlayerPrefs.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/app/Engine.h"
-#include "engine/core/Str.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/Time.h"
 #include "game/match/MatchManager.h"
 #include "game/match/world/PlayAreaWall.h"

@@ -20,6 +20,7 @@ TEST_F(ZoneMatch, StagesFollowTheSettingsAndTheZoneKillsWhoStaysOut) {
   s->zoneDamages = {0.2f, 0.2f, 0.2f};
   s->offlineMatchmakingLength = 1;
   game::ServerSideSettings::settings = s;
+  game::ServerSideSettings::roomSettings = s;
   NetworkedPlayer* p = Spawned();
   ASSERT_NE(p, nullptr);
   PlayAreaWall* zone = PlayAreaWall::Instance();

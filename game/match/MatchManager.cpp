@@ -30,7 +30,7 @@
 #include "game/core/net/NetworkManagerQor.h"
 #include "game/core/profile/GameController.h"
 #include "game/core/settings/ServerSideSettings.h"
-#include "game/match/pickups/WorldPickup.h"
+#include "game/match/loot/WorldPickup.h"
 #include "game/progression/missions/MissionsManager.h"
 #include "game/match/world/Arena.h"
 #include "game/ui/UIManager.h"
@@ -89,6 +89,8 @@ void MatchManager::Awake() {
 }
 
 void MatchManager::OnDestroy() {
+  // The start routines run on the shared job host and step this object: they end with it.
+  for (Job& j : startJobs_) j.Kill();
   if (matchManager.get() == this) matchManager.Reset();
 }
 
@@ -195,6 +197,8 @@ void MatchManager::RegisterStartMatch(float timeToStart, float totalTime) {
   registeredStartMatch = true;
   float wait = std::max(0.0f, timeToStart - static_cast<float>(netClient().GetPing()) / 1000.0f);
   startMatchJob = Job(StartMatch(wait, totalTime), true);
+  std::erase_if(startJobs_, [](const Job& j) { return !j.running(); });
+  startJobs_.push_back(startMatchJob);
 }
 
 void MatchManager::DropOne(int totalDrops, int lootAreaCount) {

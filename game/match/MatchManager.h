@@ -164,6 +164,8 @@ class MatchManager : public engine::NetBehaviour, public engine::NetObserved {
   engine::Routine ResurrectCheck();
 
   std::vector<engine::Ref<NetworkedPlayer>> networkedPlayers_;
+  // Every start routine registered, so none outlives this object.
+  std::vector<Job> startJobs_;
   int loopsAsBestCandidate_ = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
-#include "game/match/pickups/WorldPickup.h"
+#include "game/match/loot/WorldPickup.h"
 
 namespace game {
 

@@ -76,6 +76,16 @@ TEST_F(FullRoom, RoomIsClosedOnceFullAndGetsNoBots) {
   EXPECT_EQ(ma->TotalPlayers(), 2);
 }
 
+TEST_F(MasterAuthority, OtherClientsFollowTheMastersStream) {
+  MatchManager* ma = ControllerOf(a);
+  MatchManager* mb = ControllerOf(b);
+  ASSERT_TRUE(ExchangeUntil([&] { return ma->MatchStarted(); }, 10));
+  ASSERT_TRUE(ExchangeUntil([&] { return mb->MatchStarted(); }, 1));
+  EXPECT_EQ(mb->TotalPlayers(), 2);
+  ma->lootDropped = 9;
+  ASSERT_TRUE(ExchangeUntil([&] { return mb->lootDropped == 9; }, 1));
+}
+
 TEST(MasterSwitchCheck, DecisionTable) {
   struct Case {
     int ownPing, ownRating, bestPing, bestRating;

@@ -11,7 +11,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "game/core/net/NetworkManagerQor.h"
-#include "game/match/pickups/WorldPickup.h"
+#include "game/match/loot/WorldPickup.h"
 #include "game/match/world/Arena.h"
 
 namespace matchtest {

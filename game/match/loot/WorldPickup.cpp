@@ -1,5 +1,5 @@
 // The loot item's creation, set-up and drop.
-#include "game/match/pickups/WorldPickup.h"
+#include "game/match/loot/WorldPickup.h"
 
 #include "engine/net/Net.h"
 #include "engine/scene/GameObject.h"

@@ -22,6 +22,11 @@ MF_COMPONENT(UIManager);
 void UIManager::Describe(TypeBuilder& t) {
   net::Rpc(t, "ReportKill", &UIManager::ReportKill);
   net::Rpc(t, "ReportBoundsDeath", &UIManager::ReportBoundsDeath);
+  net::Rpc(t, "PostMessage", &UIManager::PostMessage);
+}
+
+void UIManager::PostMessage(std::string messageId, std::string replacementText, float messageDuration) {
+  messages.push_back({Localizer::String(messageId, false, {replacementText}), messageDuration});
 }
 
 void UIManager::Awake() { instance = this; }

@@ -43,6 +43,7 @@ class UIManager : public engine::NetBehaviour {
   static void UpdateAmmo(GunType, int, int, int) {}
   static void UpdateHealthPacks(int, int) {}
   static void UpdateGrenades(int, int) {}
+  static void DidChangeGrenadePickups(int) {}
   static void DidChangeHealthPickups(int) {}
   static void ShakeCamera(float, float) {}
   static void CoverScreen() {}
@@ -55,9 +56,17 @@ class UIManager : public engine::NetBehaviour {
   bool pingWarningShown = false;
   bool gameplayUiShown = true;
 
-  // Remote calls: a kill line and a zone-elimination line.
+  // Banners queued by PostMessage: the string-table text and how long it shows.
+  struct Banner {
+    std::string text;
+    float duration = 0;
+  };
+  std::vector<Banner> messages;
+
+  // Remote calls: a kill line, a zone-elimination line and a banner.
   void ReportKill(std::string killerName, std::string killeeName);
   void ReportBoundsDeath(std::string playerName);
+  void PostMessage(std::string messageId, std::string replacementText, float messageDuration);
 
   void UpdateCountdownTimer(float time, float totalTime);
   void RefreshPlayerList(const std::vector<ScoreboardEntry>& scores);

@@ -54,6 +54,7 @@ void NetworkedPlayer::Describe(TypeBuilder& t) {
   net::Rpc(t, "PickupGunAnim", &NetworkedPlayer::PickupGunAnim);
   net::Rpc(t, "PickupOtherAnim", &NetworkedPlayer::PickupOtherAnim);
   DescribeFighting(t);
+  DescribeGrenades(t);
 }
 
 namespace {

@@ -271,6 +271,21 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
                           std::int32_t pickupId);
   static void DescribeFighting(engine::TypeBuilder& t);
 
+  // Grenades.
+  float lastThrow = -1000;
+  std::int32_t grenadeTargetMask = 1 << 8;
+  // Throws a grenade when one is carried and the last throw is more than 1 s old.
+  bool UseGrenade();
+  engine::Routine ThrowGrenade();
+  // A human's aim: the nearest other avatar (horizontally, from `from`) among those within 10
+  // of the point 3 ahead along `forward`, or null; `distance` is the full distance to it.
+  NetworkedPlayer* GrenadeTarget(const engine::Vector3& from, const engine::Vector3& forward, float& distance) const;
+  // The throw at a target: a horizontal direction leading it by a quarter second and the strength
+  // for its distance (0 at 1.5 or closer, 8 at 6 or farther).
+  static void AimGrenade(const engine::Vector3& from, const engine::Vector3& target, const engine::Vector3& targetVelocity,
+                         float distance, engine::Vector3& direction, float& strength);
+  static void DescribeGrenades(engine::TypeBuilder& t);
+
  protected:
   // Bots replace the creation and start steps.
   virtual bool IsBot() const { return false; }

@@ -1,5 +1,6 @@
 // The game run headless from the first scene for 1,500 frames: the exit summary's match has
-// started with fourteen combatants and is still running, and equal runs print equal matches.
+// started with fourteen combatants and is still running (the zone still waits on its first
+// circle), and equal runs print equal matches.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -41,7 +42,7 @@ TEST(HeadlessMatch, FifteenHundredFramesStartAMatchOfFourteen) {
   ASSERT_FALSE(match.empty());
   for (const char* part : {"\"started\":true", "\"ended\":false", "\"combatants\":14", "\"remaining\":14",
                            "\"kills\":0", "\"zoneDeaths\":0", "\"lootDropped\":23", "\"placement\":null",
-                           "\"endedBy\":null"})
+                           "\"endedBy\":null", "\"zoneStage\":0", "\"zoneRadius\":175.000"})
     EXPECT_NE(match.find(part), std::string::npos) << part << " in " << match;
   EXPECT_EQ(match, RunMatch(1500));
 }

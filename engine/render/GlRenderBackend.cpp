@@ -26,14 +26,28 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUvST;
+uniform int uMode;
+uniform vec4 uGlobalCenter;
+uniform float uGlobalRadius;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vWorld;
+out float vHeight;
+out float vCap;
 void main() {
   vNormal = uNormalMat * aNormal;
   vUv = aUv * uUvST.xy + uUvST.zw;
   vColor = aColor;
-  gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+  vec4 world = uModel * vec4(aPos, 1.0);
+  if (uMode == 1) {
+    // The wall stands on the circle of the shader globals; its mesh is a unit cylinder.
+    world.xz = uGlobalCenter.xz + aPos.xz * 2.0 * uGlobalRadius;
+  }
+  vWorld = world.xyz;
+  vHeight = aPos.y;
+  vCap = abs(aNormal.y);
+  gl_Position = uViewProj * world;
 }
 )";
 
@@ -47,13 +61,30 @@ uniform int uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform int uMode;
+uniform vec4 uGlobalCenter;
+uniform float uGlobalRadius;
+in vec3 vWorld;
+in float vHeight;
+in float vCap;
 out vec4 frag;
 void main() {
+  if (uMode == 1) {
+    // Open at both ends; slanted bands that fade toward the top.
+    if (vCap > 0.5 || uGlobalRadius <= 0.0) discard;
+    float band = step(0.5, fract(vUv.x * 4.0 + vUv.y * 2.0));
+    float fade = clamp(1.0 - (vHeight + 1.0) * 0.5, 0.0, 1.0);
+    frag = vec4(uColor.rgb * (0.7 + 0.3 * band), uColor.a * (0.6 + 0.4 * band) * (0.45 + 0.55 * fade));
+    return;
+  }
   vec4 c = texture(uTex, vUv) * uColor * vColor;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
     float d = max(dot(n, -uLightDir), 0.0);
     c.rgb *= uAmbient + uLightColor * d;
+    // Lit surfaces outside the circle of the shader globals take the gas tint.
+    if (uGlobalRadius > 0.0 && distance(vWorld.xz, uGlobalCenter.xz) > uGlobalRadius)
+      c.rgb = mix(c.rgb, vec3(0.62, 0.16, 0.52), 0.45);
   }
   frag = c;
 }
@@ -85,7 +116,7 @@ struct GpuTarget {
 struct GlRenderBackend::State {
   GLuint program = 0;
   GLint uModel = -1, uViewProj = -1, uNormalMat = -1, uUvST = -1, uTex = -1, uColor = -1, uLit = -1, uLightDir = -1,
-        uLightColor = -1, uAmbient = -1;
+        uLightColor = -1, uAmbient = -1, uMode = -1, uGlobalCenter = -1, uGlobalRadius = -1;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;
   std::unordered_map<std::uint64_t, GpuTarget> targets;
@@ -221,6 +252,9 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
   s.uLightDir = glGetUniformLocation(s.program, "uLightDir");
   s.uLightColor = glGetUniformLocation(s.program, "uLightColor");
   s.uAmbient = glGetUniformLocation(s.program, "uAmbient");
+  s.uMode = glGetUniformLocation(s.program, "uMode");
+  s.uGlobalCenter = glGetUniformLocation(s.program, "uGlobalCenter");
+  s.uGlobalRadius = glGetUniformLocation(s.program, "uGlobalRadius");
   return b;
 }
 
@@ -280,6 +314,9 @@ void GlRenderBackend::RenderPass(const CameraPass& pass, const std::vector<DrawI
   glUniform3f(s.uLightColor, lc.r, lc.g, lc.b);
   glUniform3f(s.uAmbient, pass.light.ambient.r, pass.light.ambient.g, pass.light.ambient.b);
   glUniform1i(s.uTex, 0);
+  Vector4 zc = Shader::GetGlobalVector("_GlobalCenter");
+  glUniform4f(s.uGlobalCenter, zc.x, zc.y, zc.z, zc.w);
+  glUniform1f(s.uGlobalRadius, Shader::GetGlobalFloat("_GlobalRadius"));
   glActiveTexture(GL_TEXTURE0);
   for (const DrawItem& d : items) {
     if (!d.mesh || d.mesh->triangles.empty()) continue;
@@ -292,6 +329,7 @@ void GlRenderBackend::RenderPass(const CameraPass& pass, const std::vector<DrawI
     Color c = m ? m->color() : Color::white;
     glUniform4f(s.uColor, c.r, c.g, c.b, c.a);
     glUniform1i(s.uLit, m && Shader::IsLit(m->shader) ? 1 : 0);
+    glUniform1i(s.uMode, m && m->shader == Shader::zoneWall ? 1 : 0);
     Vector2 scale = m ? m->mainTextureScale() : Vector2(1, 1), offset = m ? m->mainTextureOffset() : Vector2();
     glUniform4f(s.uUvST, scale.x, scale.y, offset.x, offset.y);
     TexturePtr tex = m ? m->mainTexture() : nullptr;

@@ -1,6 +1,8 @@
 // Shader globals: values every material sees unless it sets its own ("_GlobalCenter"), and the
 // names of the shaders the backends know. The gl backend lights "Standard" (a directional light
-// plus ambient) and draws every other shader unlit.
+// plus ambient) and draws every other shader unlit. Lit surfaces outside the circle of the
+// globals "_GlobalCenter" (x, z) and "_GlobalRadius" (when above 0) take a gas tint, and the
+// "Zone/Wall" shader draws a unit cylinder's side on that circle (open ends, fading bands).
 #pragma once
 #include <string_view>
 
@@ -12,6 +14,7 @@ namespace engine {
 
 class Shader {
  public:
+  static constexpr std::string_view zoneWall = "Zone/Wall";
   static void SetGlobalFloat(std::string_view name, float v);
   static void SetGlobalInt(std::string_view name, int v) { SetGlobalFloat(name, static_cast<float>(v)); }
   static void SetGlobalVector(std::string_view name, const Vector4& v);

@@ -271,7 +271,16 @@ std::vector<std::function<void(std::vector<std::string>&)>>& dataChecks() {
   static std::vector<std::function<void(std::vector<std::string>&)>> c;
   return c;
 }
+std::vector<SceneLoader::BuiltSceneCheck>& builtSceneChecks() {
+  static std::vector<SceneLoader::BuiltSceneCheck> c;
+  return c;
+}
 }  // namespace
+
+bool SceneLoader::AddBuiltSceneCheck(BuiltSceneCheck check) {
+  builtSceneChecks().push_back(std::move(check));
+  return true;
+}
 
 bool SceneLoader::AddDataCheck(std::function<void(std::vector<std::string>&)> check) {
   dataChecks().push_back(std::move(check));
@@ -280,7 +289,7 @@ bool SceneLoader::AddDataCheck(std::function<void(std::vector<std::string>&)> ch
 
 std::vector<std::string> SceneLoader::CheckAllData() {
   std::vector<std::string> problems;
-  auto check = [&](const std::string& what, const Json& nodes, const std::string& templatePath) {
+  auto check = [&](const std::string& what, const Json& nodes, const std::string& templatePath, bool isScene) {
     LoadContext ctx;
     ctx.where = what;
     if (!templatePath.empty()) ctx.templates.push_back(templatePath);
@@ -292,6 +301,8 @@ std::vector<std::string> SceneLoader::CheckAllData() {
     for (const Json& n : nodes.Items()) roots.push_back(BuildNode(n, &holder->transform(), ctx));
     ctx.roots = roots;
     ctx.RunFixups();
+    if (isScene)
+      for (auto& c : builtSceneChecks()) c(what, roots, ctx.errors);
     // Nothing was woken, so nothing runs on the way out.
     World::DestroyImmediate(holder);
     World::EndLoad({});
@@ -311,7 +322,7 @@ std::vector<std::string> SceneLoader::CheckAllData() {
       problems.push_back(err);
       continue;
     }
-    check(e.path().filename().string(), (*scene)["objects"], "");
+    check(e.path().filename().string(), (*scene)["objects"], "", true);
   }
   for (auto& path : Templates::ListFiles()) {
     TemplateRef t = Templates::Load(path);
@@ -319,7 +330,7 @@ std::vector<std::string> SceneLoader::CheckAllData() {
       problems.push_back("template " + path + " does not load");
       continue;
     }
-    check("template " + path, Json::Array({t->node}), path);
+    check("template " + path, Json::Array({t->node}), path, false);
   }
   for (auto& c : dataChecks()) c(problems);
   return problems;

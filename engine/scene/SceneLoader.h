@@ -41,6 +41,10 @@ class SceneLoader {
   // checks (animators, sounds); returns the problems found.
   static std::vector<std::string> CheckAllData();
   static bool AddDataCheck(std::function<void(std::vector<std::string>& problems)> check);
+  // A check of each scene as built (references resolved, nothing woken): `where` names the file.
+  using BuiltSceneCheck = std::function<void(const std::string& where, const std::vector<GameObject*>& roots,
+                                             std::vector<std::string>& problems)>;
+  static bool AddBuiltSceneCheck(BuiltSceneCheck check);
 };
 
 }  // namespace engine

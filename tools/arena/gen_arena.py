@@ -5,9 +5,11 @@ The map is 400 x 400 units around the origin (x right, z forward, y up). Ground 
 height 0; a canal runs east-west across the south; buildings stand on plinths 0.5 high. Every
 walkable surface carries a NavArea with its navigation area (outdoor: grass 4, snow 7, stone 8,
 sand 11, marsh 12, dock 13; indoor: sand 5, metal 6, tile 9, wood 10, stone 14); everything
-else blocks. Game components (Arena, LootArea, SpawnPoint, NavDoor, AIWanderLoop, SlidingDoor,
-RoofTrigger) come later: their objects are named and placed now, with a "comment" giving the
-values they will carry. The output is deterministic: run it again after editing this file.
+else blocks. The arena, its loot areas, door volumes, spawn pads and patrol loop carry their game
+components; props still to come (SlidingDoor, RoofTrigger) are named and placed, with a
+"comment" giving the values they will carry. Top-level objects of the scene that this file does
+not make (the match controller, camera, controls, HUD...) are kept as they stand, after the
+arena. The output is deterministic: run it again after editing this file.
 
     python3 tools/arena/gen_arena.py
 """
@@ -274,9 +276,9 @@ def building(name, cx, cz, w, d, surface, door):
                      [GAP + 2, 0.5, 2], YAW_IN[door], surface))
     vol_size = [GAP + 3, 3, 3] if ox == 0 else [3, 3, GAP + 3]
     kids.append(node("DoorVolume", [outer[0] + ox * 1.5, 1.5, outer[2] + oz * 1.5], layer="NavDoor",
-                     components=[{"type": "BoxCollider", "isTrigger": True, "size": vol_size}],
-                     children=[node("Start", [ox * 5, -1.5, oz * 5])],
-                     comment="NavDoor: startTransform=DoorVolume/Start"))
+                     components=[{"type": "BoxCollider", "isTrigger": True, "size": vol_size},
+                                 {"type": "NavDoor", "startTransform": f"Buildings/{name}/DoorVolume/Start"}],
+                     children=[node("Start", [ox * 5, -1.5, oz * 5])]))
     kids.append(node("Roof", [cx, base + height + 0.15, cz], [w + 0.6, 0.3, d + 0.6], layer="Roof",
                      components=[{"type": "BoxCollider"}, renderer("box", "roof")],
                      comment="RoofSelect switches its collider off at start"))
@@ -381,18 +383,29 @@ def markers():
     ])
 
 
+RARITY = {"COMMON": 0, "UNCOMMON": 1, "RARE": 2}
+
+
+def loot_area(rarity, radius):
+    return {"type": "LootArea", "rarity": RARITY[rarity], "radius": radius}
+
+
+def loot_area_count():
+    return len(OUTDOOR_LOOT) + len(BUILDINGS)
+
+
 def loot_areas():
     kids = []
     i = 0
     for (x, z), rarity, radius in OUTDOOR_LOOT:
         i += 1
         y = OUTCROP["top"] if OUTCROP["x0"] < x < OUTCROP["x1"] and OUTCROP["z0"] < z < OUTCROP["z1"] else 0
-        kids.append(node(f"Loot{i:02d}", [x, y, z], comment=f"LootArea: rarity={rarity}, radius={radius}"))
+        kids.append(node(f"Loot{i:02d}", [x, y, z], components=[loot_area(rarity, radius)]))
     for b in BUILDINGS:
         name, cx, cz = b[0], b[1], b[2]
         rarity, radius = INDOOR_LOOT[name]
         i += 1
-        kids.append(node(f"Loot{i:02d}", [cx, 0.5, cz], comment=f"LootArea: rarity={rarity}, radius={radius}, in {name}"))
+        kids.append(node(f"Loot{i:02d}", [cx, 0.5, cz], components=[loot_area(rarity, radius)], comment=f"in {name}"))
     return node("LootAreas", children=kids)
 
 
@@ -405,7 +418,8 @@ def spawn_points():
 
 def wander_loop():
     kids = [node(f"Node{i:02d}", [x, 0, z]) for i, (x, z) in enumerate(WANDER, 1)]
-    return node("WanderLoop", children=kids, comment="AIWanderLoop: nodes=Node01..Node%02d in order, closed" % len(WANDER))
+    loop = {"type": "AIWanderLoop", "nodes": [f"WanderLoop/Node{i:02d}" for i in range(1, len(WANDER) + 1)]}
+    return node("WanderLoop", children=kids, components=[loop], comment="a closed loop, in node order")
 
 
 def templates():
@@ -421,19 +435,31 @@ def templates():
                 {"type": "MeshCollider", "primitive": "cylinder"}, renderer("cylinder", "trunk")]),
             node("Canopy", [0, 5.5, 0], [4, 3, 4], components=[renderer("sphere", "canopy")]),
         ]),
-        "SpawnPad": node("SpawnPad", comment="SpawnPoint: randomRotation=true; the pad hides at start",
-                         children=[node("Pad", [0, 0.03, 0], [2, 0.05, 2], components=[renderer("cylinder", "pad")])]),
+        "SpawnPad": node("SpawnPad", components=[{"type": "SpawnPoint", "randomRotation": True}],
+                         comment="the pad hides at start", children=[node("Pad", [0, 0.03, 0], [2, 0.05, 2], components=[renderer("cylinder", "pad")])]),
     }
 
 
 def scene():
-    arena = node("Arena", comment="Arena: defaultSurface=Grass, aiWanderLoop=WanderLoop, origin=Markers/Origin, "
-                                  "right=Markers/Right, forward=Markers/Forward, lootAreas=LootAreas/*")
-    return {
-        "name": "battleMap2",
-        "objects": [arena, markers(), ground(), water(), crossings(), links(), outcrop(), buildings(),
-                    obstacles(), spawn_points(), loot_areas(), wander_loop()],
-    }
+    arena = node("Arena", components=[
+        {"type": "NetworkView", "viewId": 1},
+        {"type": "Arena", "defaultSurface": 1, "clearColor": "#87B5D6", "aiWanderLoop": "WanderLoop",
+         "origin": "Markers/Origin", "right": "Markers/Right", "forward": "Markers/Forward",
+         "lootAreas": [f"LootAreas/Loot{i:02d}" for i in range(1, loot_area_count() + 1)]},
+    ])
+    made = [markers(), ground(), water(), crossings(), links(), outcrop(), buildings(),
+            obstacles(), spawn_points(), loot_areas(), wander_loop()]
+    names = {"Arena"} | {n["name"] for n in made}
+    return {"name": "battleMap2", "objects": [arena] + kept_objects(names) + made}
+
+
+def kept_objects(made_names):
+    """The scene's own top-level objects that this file does not make, in their order."""
+    if not os.path.exists(SCENE):
+        return []
+    with open(SCENE, encoding="utf-8") as f:
+        old = json.load(f)
+    return [o for o in old.get("objects", []) if o.get("name") not in made_names]
 
 
 def write(path, data):

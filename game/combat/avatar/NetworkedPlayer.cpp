@@ -19,6 +19,7 @@
 #include "game/combat/avatar/FollowPlayer.h"
 #include "game/combat/body/Body.h"
 #include "game/combat/body/Head.h"
+#include "game/combat/weapons/FireEffect.h"
 #include "game/combat/weapons/Gun.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/net/ConnectionOverlay.h"
@@ -52,6 +53,8 @@ void NetworkedPlayer::Describe(TypeBuilder& t) {
   net::Rpc(t, "HealingAnim", &NetworkedPlayer::HealingAnim);
   net::Rpc(t, "PickupGunAnim", &NetworkedPlayer::PickupGunAnim);
   net::Rpc(t, "PickupOtherAnim", &NetworkedPlayer::PickupOtherAnim);
+  DescribeFighting(t);
+  DescribeGrenades(t);
 }
 
 namespace {
@@ -87,6 +90,10 @@ NetworkedPlayer* NetworkedPlayer::Create() {
     view->Rpc("SetUpPlayer", RpcTarget::AllBuffered, json::Write(info), false);
     Flush(view);
   }
+  if (!PlayerPrefs::GetString("StartBonusDescriptor").empty()) {
+    p->RequestBonusGun();
+    p->StartCoroutine(p->GuaranteeBonusGun());
+  }
   return p;
 }
 
@@ -118,6 +125,11 @@ Transform* NetworkedPlayer::LegsPivot() const { return body ? body->legsPivot.ge
 
 void NetworkedPlayer::Awake() {
   modifiedRunSpeed = runSpeed;
+  if (fireEffect) {
+    fireEffect->shooter = this;
+    NetworkView* own = networkView();
+    fireEffect->isAuthority = own && own->isMine();
+  }
   defaultLocalScale = transform().localScale();
   Object::DontDestroyOnLoad(&gameObject());
   NetworkView* mine = networkView();
@@ -200,13 +212,12 @@ void NetworkedPlayer::SetUpPlayer(std::string jsonSetup, bool show) {
       }
     }
     b->RigAimUpPivot();
-    // Until the loadout's equip routine exists, the sidearm goes straight into the hands.
-    if (Gun* pistol = Gun::CreateFromDescriptor(std::make_shared<Gun::GunDescriptor>(Gun::DefaultDescriptor())))
-      b->RigGun(pistol);
   } else if (h) {
     Object::Destroy(&h->gameObject());
   }
+  StartCoroutine(waitThenEquipGunWithDescriptor(pistolDescriptor, true));
   if (!show) Hide();
+  if (fireEffect && body) fireEffect->SetAttackOrigin(body->attackTransform.get());
 }
 
 void NetworkedPlayer::OnNetPlayerConnected(const NetPlayer& newPlayer) {
@@ -359,7 +370,9 @@ void NetworkedPlayer::Update() {
   if (v && v->isMine()) {
     avgDmg = Mathf::MoveTowards(avgDmg, 0, dmgFalloff * Time::deltaTime);
     UpdateRunSpeed();
+    ProcessPlayArea();
     if (AiNetViewId() < 0) InputMovement();
+    ProcessHealth();
   } else {
     SyncedMovement();
   }
@@ -411,18 +424,6 @@ Routine NetworkedPlayer::OrphanCheck() {
     co_await Seconds{3};
   }
 }
-
-void NetworkedPlayer::Die(Vector3 direction, float) {
-  if (isDead) return;
-  isDead = true;
-  lastHitDirection = direction;
-  AnimTransition(AnimationState::IDLE, true);
-  DieStuff(false);
-  Hide();
-  if (myPlayer.get() == this) StartCoroutine(WaitThenEndGame(3, -1));
-}
-
-void NetworkedPlayer::DieStuff(bool) {}
 
 void NetworkedPlayer::OnDestroy() {
   if (MatchManager* m = MatchManager::Instance()) m->RemoveNetworkedPlayer(this);

@@ -19,9 +19,14 @@
 #include "game/combat/body/Body.h"
 #include "game/combat/body/Head.h"
 #include "game/core/jobs/Job.h"
+#include "game/combat/weapons/Gun.h"
+#include "game/progression/wardrobe/Clothing.h"
 
 namespace engine {
 class Animator;
+class AudioSource;
+class NetworkView;
+class ParticleSystem;
 class GameObject;
 class Transform;
 class TypeBuilder;
@@ -31,8 +36,9 @@ namespace game {
 
 class Body;
 class Head;
+class FireEffect;
 
-enum class WeaponType : std::int32_t { Standard = 0 };
+enum class WeaponType : std::int32_t { Standard = 0, Spread = 1, Laser = 2, Needle = 3 };
 
 class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved {
  public:
@@ -195,6 +201,90 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
   engine::Transform* BodyPivot() const;
   engine::Transform* HeadPivot() const;
   engine::Transform* LegsPivot() const;
+
+  // Loadout: carried guns by type, worn armour combos by slot, ammunition and consumables.
+  using ComboSlot = std::optional<Clothing::ClothingComboDescriptor>;
+  engine::Ref<FireEffect> fireEffect;
+  Gun::DescriptorPtr currentGunDescriptor;
+  Gun::DescriptorPtr pistolDescriptor = std::make_shared<Gun::GunDescriptor>(Gun::DefaultDescriptor());
+  Gun::DescriptorPtr smgDescriptor, rifleDescriptor, shotgunDescriptor;
+  ComboSlot headDescriptor, faceDescriptor, bodyDescriptor, legsDescriptor, feetDescriptor, backpackDescriptor;
+  std::int32_t smgCapacity = 90, shotgunCapacity = 12, rifleCapacity = 45;
+  std::int32_t smgBonusCapacity = 0, shotgunBonusCapacity = 0, rifleBonusCapacity = 0;
+  std::vector<std::int32_t> smgAmmoPickupIds, shotgunAmmoPickupIds, rifleAmmoPickupIds, healthPickupIds,
+      grenadePickupIds;
+
+  void EquipGunWithDescriptor(std::string descriptorJson, bool alreadyCarrying);
+  void EquipClothingWithDescriptor(std::string descriptorJson);
+  void equipGunWithDescriptor(const Gun::GunDescriptor& descriptor, bool alreadyCarrying);
+  void equipClothingWithDescriptor(const Clothing::ClothingComboDescriptor& descriptor);
+  void SwitchToGun(Gun::Type ofType);
+  void TrySwitchGun();
+  bool SpendAmmo(Gun::Type forGunType);
+  std::vector<Gun::DescriptorPtr> GunDescriptors() const;
+  std::vector<ComboSlot> ClothingDescriptors() const;
+  void UpdateClothingStats();
+  void UpdateAmmoCapacities();
+  void UpdateConsumableCapacities();
+  void DropExtraAmmo(int amount, Gun::Type ofType);
+  // The slot of a gun type, or null for a type outside the four.
+  Gun::DescriptorPtr* GunSlot(Gun::Type type);
+  // The armour slot of a combo type, or null for a type that is not worn.
+  ComboSlot* ArmorSlot(Clothing::Type type);
+  // Asks the master client for the stored start-bonus gun (nothing when none is stored).
+  void RequestBonusGun();
+  engine::Routine waitThenEquipGunWithDescriptor(Gun::DescriptorPtr descriptor, bool alreadyCarrying);
+  engine::Routine waitThenEquipClothingWithDescriptor(Clothing::ClothingComboDescriptor descriptor);
+  engine::Routine GuaranteeBonusGun();
+
+  // Damage, zone damage and death.
+  float lastHitTime = 0;
+  float nextHurtSound = 0;
+  float nextPlayAreaProcess = 0;
+  float zoneDamageVolumeTarget = 0;
+  float zoneDamageCheckPeriod = zoneDamageCheckPeriod_them;
+  float zoneAudioTargetVolume = 0;
+  bool isOutOfZone = false, wasOutOfZone = false;
+  engine::Ref<engine::ParticleSystem> zoneDamage0, zoneDamage1, zoneDamage2;
+  engine::Ref<engine::AudioSource> zoneDamageSource, zoneAudio;
+  // Kills this avatar's shots have scored (for the exit summary).
+  std::int32_t kills = 0;
+
+  virtual void HitCheck(float damage, engine::Vector3 hitPosition, engine::Vector3 hitDirection, std::int32_t shooterId,
+                        std::int32_t shooterAiNetViewId, double hitTime, double timeStamp);
+  void PlayOutOfZoneEffect(std::int32_t severity);
+  void AddHealth(float amount);
+  bool UseHealth();
+  void ProcessHealth();
+  void ProcessPlayArea();
+  void SlowRunSpeed();
+  void HurtSound();
+  void DropRagdoll(const engine::Vector3& velocity);
+  // The dead avatar's gear into its crate, in the crate's fixed order, then the crate dropped.
+  void MoveGearIntoCrate();
+  // The personal crate's network view, or null before it exists.
+  engine::NetworkView* Crate() const;
+  // The speed a dying avatar's ragdoll is thrown at, along `direction`.
+  static engine::Vector3 RagdollVelocity(const engine::Vector3& direction, float damage);
+  // What sends one of this Part's calls to the arena's object for the master client.
+  static void SendToArena(const char* method, const engine::Vector3& position, const engine::Quaternion& rotation,
+                          std::int32_t pickupId);
+  static void DescribeFighting(engine::TypeBuilder& t);
+
+  // Grenades.
+  float lastThrow = -1000;
+  std::int32_t grenadeTargetMask = 1 << 8;
+  // Throws a grenade when one is carried and the last throw is more than 1 s old.
+  bool UseGrenade();
+  engine::Routine ThrowGrenade();
+  // A human's aim: the nearest other avatar (horizontally, from `from`) among those within 10
+  // of the point 3 ahead along `forward`, or null; `distance` is the full distance to it.
+  NetworkedPlayer* GrenadeTarget(const engine::Vector3& from, const engine::Vector3& forward, float& distance) const;
+  // The throw at a target: a horizontal direction leading it by a quarter second and the strength
+  // for its distance (0 at 1.5 or closer, 8 at 6 or farther).
+  static void AimGrenade(const engine::Vector3& from, const engine::Vector3& target, const engine::Vector3& targetVelocity,
+                         float distance, engine::Vector3& direction, float& strength);
+  static void DescribeGrenades(engine::TypeBuilder& t);
 
  protected:
   // Bots replace the creation and start steps.

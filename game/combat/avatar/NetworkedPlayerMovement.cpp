@@ -15,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
+#include "game/combat/weapons/FireEffect.h"
 #include "game/combat/body/Body.h"
 #include "game/combat/input/InputManager.h"
 #include "game/combat/input/Joystick.h"
@@ -71,11 +72,13 @@ void NetworkedPlayer::AnimTransition(AnimationState state, bool force) {
 
 void NetworkedPlayer::StartFireEffect() {
   firing_ = true;
+  if (fireEffect) fireEffect->StartEffect();
   if (body) body->ShowShootingHead();
 }
 
 void NetworkedPlayer::StopFireEffect() {
   firing_ = false;
+  if (fireEffect) fireEffect->StopEffect();
   if (body) body->ShowNormalHead();
 }
 

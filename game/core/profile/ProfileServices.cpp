@@ -3,6 +3,7 @@
 #include "engine/net/NetClient.h"
 #include "engine/scene/World.h"
 #include "game/core/profile/GameController.h"
+#include "game/match/MatchManager.h"
 #include "game/ui/menus/BackButton.h"
 #include "game/ui/text/Localizer.h"
 
@@ -14,8 +15,10 @@ void ProfileServices::SetNetworkPlayerName(std::string_view name) { engine::net:
 
 std::string ProfileServices::NetworkPlayerName() { return engine::net::Client().playerName(); }
 
-// The match controller does not exist yet: no match, no bots.
-int ProfileServices::NumAiPlayers() { return 0; }
+int ProfileServices::NumAiPlayers() {
+  MatchManager* m = MatchManager::Instance();
+  return m ? m->NumAiPlayers() : 0;
+}
 
 bool ProfileServices::PressTopBackButton() {
   BackButton* top = GameController::TopBackButton(engine::FindObjectsOfType<BackButton>());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/net/NetPlayer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/progression/missions/MissionGoal.h"
@@ -35,6 +36,11 @@ class MissionsManager : public engine::Behaviour {
   // Advances every started, unfinished mission of that goal by `amount` (never past its goal);
   // nothing for an amount of 0 or less.
   void ProgressMissions(MissionGoal goalType, int amount);
+  // A shot of the local player met an avatar; the kill missions that follow it are still to come.
+  void HitPlayer(const engine::NetPlayer&, int, MissionGoal) {}
+  // The local player killed an avatar it hit, and a match begins; their missions are still to come.
+  void KilledPlayer(const engine::NetPlayer&, int) {}
+  void SetupRun() {}
 
   std::vector<Mission> activeMissions;
 

@@ -16,6 +16,7 @@
 #include "game/combat/input/Joystick.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/profile/GameController.h"
+#include "game/core/settings/ServerSideSettings.h"
 #include "game/match/MatchManager.h"
 #include "game/ui/UIManager.h"
 
@@ -50,6 +51,7 @@ class AvatarWorld : public ::testing::Test {
   }
   ~AvatarWorld() override {
     net::DefaultClient().Reset();
+    game::ServerSideSettings::ResetStatics();
     ResetStatics();
     Screen::Reset();
     Paths::SetAssetDir({});
@@ -61,8 +63,16 @@ class AvatarWorld : public ::testing::Test {
   NetworkedPlayer* LoadArena() {
     NetClient& c = net::DefaultClient();
     c.SetOfflineMode(true);
-    c.CreateRoom("");
+    RoomOptions match;
+    match.maxPlayers = 14;
+    c.CreateRoom("", match);
     EXPECT_TRUE(world.LoadScene("battleMap2"));
+    // These tests script the avatar alone: the match's forced spawn and its end when one
+    // combatant is left would cut into them.
+    auto settings = game::ServerSideSettings::CurrentSettings();
+    if (!game::ServerSideSettings::settings) game::ServerSideSettings::settings = settings;
+    game::ServerSideSettings::settings->forceSpawns = false;
+    if (auto* hud = game::UIManager::Instance()) Object::DestroyImmediate(&hud->gameObject());
     world.Step();
     return NetworkedPlayer::myPlayer.get();
   }

@@ -9,16 +9,22 @@
 #include "engine/scene/Template.h"
 #include "game/bots/AIPlayer.h"
 #include "game/combat/body/Body.h"
+#include "game/core/settings/ServerSideSettings.h"
 
 namespace avatartest {
 namespace {
 
 class AvatarLifecycle : public AvatarWorld {
  protected:
-  // The arena with the match controller's own spawn command held back.
+  // The arena with the match controller's own spawn command and its forced spawn held back.
   NetworkedPlayer* Arena() {
+    auto s = std::make_shared<game::ServerSideSettings::Settings>();
+    s->forceSpawns = false;
+    game::ServerSideSettings::settings = s;
     NetworkedPlayer* p = LoadArena();
     if (auto* m = game::MatchManager::Instance()) m->matchStarted = true;
+    // Without its bots the started match would end at once as won by the last one standing.
+    if (auto* hud = game::UIManager::Instance()) Object::DestroyImmediate(&hud->gameObject());
     return p;
   }
   int NotSpawnedEvents() const {
@@ -110,12 +116,12 @@ TEST_P(SpawnDeadline, PlayerWhoNeverSpawnsIsSentAway) {
   EXPECT_EQ(NotSpawnedEvents(), 0);
   world.StepSeconds(0.2);
   EXPECT_EQ(NotSpawnedEvents(), 1);
-  EXPECT_FALSE(m->matchEnded);
+  EXPECT_FALSE(m->GameHasEnded());
   // The match ends one second later, and the controls go off with it.
   world.StepSeconds(0.8);
-  EXPECT_FALSE(m->matchEnded);
+  EXPECT_FALSE(m->GameHasEnded());
   world.StepSeconds(0.2);
-  EXPECT_TRUE(m->matchEnded);
+  EXPECT_TRUE(m->GameHasEnded());
   EXPECT_FALSE(m->inputManager->activeSelf());
 }
 
@@ -132,7 +138,7 @@ TEST_F(AvatarLifecycle, SpawnedPlayerStaysPastTheDeadline) {
   world.StepSeconds(25);
   EXPECT_TRUE(p->IsAlive());
   EXPECT_EQ(NotSpawnedEvents(), 0);
-  EXPECT_FALSE(game::MatchManager::Instance()->matchEnded);
+  EXPECT_FALSE(game::MatchManager::Instance()->GameHasEnded());
 }
 
 TEST_F(AvatarLifecycle, MalformedAppearanceChangesNothing) {
@@ -192,7 +198,9 @@ TEST_F(AvatarLifecycle, BotIsToldByItsIdAndLeavesTheHandleAlone) {
   EXPECT_EQ(bot->fakeName, "Rook");
   EXPECT_EQ(g->name, "Rook");
   world.Step();
-  EXPECT_EQ(game::MatchManager::Instance()->networkedPlayers().size(), 1u) << "bots do not run the avatar's start step";
+  // The bot's own start step registers it; the avatar's (the spawn deadline) does not run.
+  EXPECT_EQ(game::MatchManager::Instance()->networkedPlayers().size(), 2u);
+  EXPECT_EQ(game::MatchManager::Instance()->NumAiPlayers(), 1);
 }
 
 }  // namespace

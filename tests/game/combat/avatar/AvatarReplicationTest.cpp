@@ -27,7 +27,12 @@ class TwoClients : public AvatarWorld {
     EXPECT_TRUE(world.LoadScene("battleMap2"));
     Exchange(3);
     owner = NetworkedPlayer::myPlayer.get();
-    if (auto* m = game::MatchManager::Instance()) m->matchStarted = true;
+    // The match's own start routine and its end with one combatant left stay out of these tests.
+    if (auto* m = game::MatchManager::Instance()) {
+      m->startMatchJob.Kill();
+      m->matchStarted = true;
+    }
+    if (auto* hud = game::UIManager::Instance()) Object::DestroyImmediate(&hud->gameObject());
     if (owner) copy = CopyOnB();
   }
   ~TwoClients() override { b.Reset(); }
@@ -270,9 +275,9 @@ TEST_F(TwoClients, NeverSpawnedPlayerClosesTheRoomWithCode26) {
   EXPECT_FALSE(a.room()->isOpen);
   EXPECT_TRUE(prompt->activeSelf());
   EXPECT_NE(text->text.find("26"), std::string::npos) << text->text;
-  EXPECT_FALSE(game::MatchManager::Instance()->matchEnded);
+  EXPECT_FALSE(game::MatchManager::Instance()->GameHasEnded());
   world.StepSeconds(1.1);
-  EXPECT_TRUE(game::MatchManager::Instance()->matchEnded);
+  EXPECT_TRUE(game::MatchManager::Instance()->GameHasEnded());
 }
 
 }  // namespace

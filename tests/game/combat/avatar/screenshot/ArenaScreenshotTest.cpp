@@ -83,8 +83,9 @@ TEST_F(ArenaShot, FollowCameraShowsTheAvatarOnTheGround) {
   game::Body* body = p->GetBody();
   ASSERT_NE(body, nullptr);
   ASSERT_TRUE(body->bodyPivot);
-  // Twice: where the avatar spawned, and after it was moved 12 units: the camera keeps it in the
-  // middle of the view, shirt over grass.
+  // Twice: where the avatar spawned, and after it was moved 12 units toward the middle (so the
+  // view stays inside the zone's first circle, untinted): the camera keeps it in the middle of
+  // the view, shirt over grass.
   for (int shotIndex = 0; shotIndex < 2; ++shotIndex) {
     SCOPED_TRACE(shotIndex);
     Texture2D shot(640, 480);
@@ -110,7 +111,7 @@ TEST_F(ArenaShot, FollowCameraShowsTheAvatarOnTheGround) {
     Color32 c = At(shot, Vector2(torso.x, torso.y));
     EXPECT_FALSE(c.g > c.r + 20 && c.g > c.b + 20) << "the avatar, not grass: " << int(c.r) << "," << int(c.g) << ","
                                                    << int(c.b);
-    p->transform().SetPosition(p->transform().position() + Vector3(12, 0, 0));
+    p->transform().SetPosition(p->transform().position() + Vector3(-12, 0, 0));
     p->lastPos = p->transform().position();
     screen_.window()->PumpEvents();
     world_->Step(2);

@@ -1,0 +1,104 @@
+#include "game/match/world/RoofTrigger.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/TypeBuilder.h"
+#include "game/combat/avatar/NetworkedPlayer.h"
+
+namespace game {
+
+using namespace engine;
+
+MF_COMPONENT(RoofTrigger);
+MF_COMPONENT(RoofSelect);
+
+void RoofTrigger::Describe(TypeBuilder& t) {
+  t.Field("roofPanels", &RoofTrigger::roofPanels)
+      .Method("Hide", &RoofTrigger::Hide)
+      .Method("Show", &RoofTrigger::Show)
+      .Method("RegisterRoofPanels", &RoofTrigger::RegisterRoofPanels);
+}
+
+void RoofTrigger::Hide() {
+  for (auto& p : roofPanels)
+    if (GameObject* g = p.get()) g->SetActive(false);
+}
+
+void RoofTrigger::Show() {
+  for (auto& p : roofPanels)
+    if (GameObject* g = p.get()) g->SetActive(true);
+}
+
+bool RoofTrigger::IsLocalAvatar(Collider& other) {
+  NetworkedPlayer* p = other.gameObject().GetComponentInParent<NetworkedPlayer>(true);
+  contactPlayer = p;
+  return p && p == NetworkedPlayer::myPlayer.get();
+}
+
+void RoofTrigger::Entered(Collider& other) {
+  if (IsLocalAvatar(other)) ++contacts;
+  if (contacts == 1) Hide();
+}
+
+void RoofTrigger::Left(Collider& other) {
+  if (IsLocalAvatar(other)) --contacts;
+  if (contacts <= 0) {
+    contacts = 0;
+    Show();
+  }
+}
+
+void RoofTrigger::Update() {
+  static const int players = LayerMask::GetMask({"Players"});
+  std::vector<Collider*> now;
+  for (BoxCollider* box : gameObject().GetComponents<BoxCollider>()) {
+    if (!box->enabled()) continue;
+    const Vector3 centre = transform().TransformPoint(box->center);
+    const Vector3 half = Vector3::Scale(box->size, transform().lossyScale()) * 0.5f;
+    for (Collider* c : Physics::OverlapBox(centre, half, transform().rotation(), players, QueryTriggerInteraction::Ignore))
+      if (std::find(now.begin(), now.end(), c) == now.end()) now.push_back(c);
+  }
+  std::vector<Ref<Collider>> was = std::move(inside_);
+  inside_.clear();
+  for (Collider* c : now) inside_.emplace_back(c);
+  for (Ref<Collider>& r : was) {
+    Collider* c = r.get();
+    if (c && std::find(now.begin(), now.end(), c) == now.end()) Left(*c);
+  }
+  for (Collider* c : now) {
+    bool before = false;
+    for (Ref<Collider>& r : was) before = before || r.get() == c;
+    if (!before) Entered(*c);
+  }
+}
+
+void RoofTrigger::RegisterRoofPanels() {
+  Debug::Log("Registering roof panels");
+  std::vector<GameObject*> found;
+  const int roofMask = LayerMask::GetMask({"Roof"});
+  for (BoxCollider* box : gameObject().GetComponentsInChildren<BoxCollider>(true)) {
+    const Vector3 centre = transform().TransformPoint(box->center);
+    for (Collider* c : Physics::OverlapBox(centre, box->size * 0.5f, transform().rotation(), roofMask,
+                                           QueryTriggerInteraction::Collide)) {
+      GameObject* g = &c->gameObject();
+      if (std::find(found.begin(), found.end(), g) != found.end()) continue;
+      Debug::Log("Adding " + g->name);
+      found.push_back(g);
+    }
+  }
+  Debug::Log("Found " + std::to_string(found.size()) + " roof panels");
+  roofPanels.clear();
+  for (GameObject* g : found) roofPanels.emplace_back(g);
+}
+
+void RoofSelect::Start() {
+  for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
+}
+
+}  // namespace game

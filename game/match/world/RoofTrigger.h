@@ -1,0 +1,50 @@
+// RoofTrigger: hides its roof panels while the local player's avatar is inside its trigger
+// volume. RoofSelect: switches off the colliders of a roof object when it starts.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class TypeBuilder;
+}  // namespace engine
+
+namespace game {
+
+class NetworkedPlayer;
+
+class RoofTrigger : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> roofPanels;
+
+  std::int32_t contacts = 0;  // the local avatar's colliders inside
+  engine::Ref<NetworkedPlayer> contactPlayer;
+
+  void Hide();
+  void Show();
+  // Level design: collects the "Roof" objects overlapping the trigger's boxes into roofPanels.
+  void RegisterRoofPanels();
+
+  void Entered(engine::Collider& other);
+  void Left(engine::Collider& other);
+
+  // The avatar's capsule has no body of its own, so the physics raises no trigger events for it
+  // here: the trigger's boxes are tested each frame and the changes handled as enters and exits.
+  void Update() override;
+  static void Describe(engine::TypeBuilder& t);
+
+ private:
+  bool IsLocalAvatar(engine::Collider& other);
+  std::vector<engine::Ref<engine::Collider>> inside_;
+};
+
+class RoofSelect : public engine::Behaviour {
+ public:
+  void Start() override;
+};
+
+}  // namespace game

@@ -40,7 +40,7 @@ namespace engine {
 using game::PrefabFactory;
 using Organized = PrefabFactory::OrganizedEntries;
 
-bool FieldCodec<std::vector<Organized::ClothingList>>::Read(const Json& j, Lists& v, LoadContext& ctx,
+bool FieldCodec<std::vector<Organized::ClothingList>>::Read(const json::Value& j, Lists& v, LoadContext& ctx,
                                                              std::string& err) {
   if (!j.IsObject()) return err = "expected an object of clothing types", false;
   v.assign(Organized::kClothingTypes, Organized::ClothingList{});
@@ -60,10 +60,10 @@ bool FieldCodec<std::vector<Organized::ClothingList>>::Read(const Json& j, Lists
   return true;
 }
 
-Json FieldCodec<std::vector<Organized::ClothingList>>::Write(const Lists& v, SaveContext&) {
-  Json out = Json::Object();
+json::Value FieldCodec<std::vector<Organized::ClothingList>>::Write(const Lists& v, SaveContext&) {
+  json::Value out = json::Value::Object();
   for (std::size_t t = 0; t < v.size(); ++t) {
-    Json rarities = Json::Object();
+    json::Value rarities = json::Value::Object();
     for (std::size_t r = 0; r < v[t].rarityList.size(); ++r)
       if (!v[t].rarityList[r].ids.empty()) rarities.Set(game::RarityName(game::Rarity(r)), v[t].rarityList[r].ids);
     if (!rarities.Empty()) out.Set(game::ClothingTypeName(game::Clothing::Type(t)), std::move(rarities));
@@ -71,10 +71,10 @@ Json FieldCodec<std::vector<Organized::ClothingList>>::Write(const Lists& v, Sav
   return out;
 }
 
-bool FieldCodec<PrefabFactory::ClothingRarityTable::Entry>::Read(const Json& j,
+bool FieldCodec<PrefabFactory::ClothingRarityTable::Entry>::Read(const json::Value& j,
                                                                   PrefabFactory::ClothingRarityTable::Entry& v,
                                                                   LoadContext& ctx, std::string& err) {
-  auto type = [&v](std::string_view name, const Json& t, std::string& e) {
+  auto type = [&v](std::string_view name, const json::Value& t, std::string& e) {
     if (name != "type") return false;
     if (t.IsString() && game::ParseClothingType(t.AsString(), v.type)) return true;
     std::int64_t number = 0;
@@ -85,9 +85,9 @@ bool FieldCodec<PrefabFactory::ClothingRarityTable::Entry>::Read(const Json& j,
   return RecordCodec<PrefabFactory::ClothingRarityTable::Entry>::Read(j, v, ctx, err, type);
 }
 
-Json FieldCodec<PrefabFactory::ClothingRarityTable::Entry>::Write(const PrefabFactory::ClothingRarityTable::Entry& v,
+json::Value FieldCodec<PrefabFactory::ClothingRarityTable::Entry>::Write(const PrefabFactory::ClothingRarityTable::Entry& v,
                                                                   SaveContext& ctx) {
-  Json out = Json::Object({{"type", game::ClothingTypeName(v.type)}});
+  json::Value out = json::Value::Object({{"type", game::ClothingTypeName(v.type)}});
   for (const auto& [name, value] : RecordCodec<PrefabFactory::ClothingRarityTable::Entry>::Write(v, ctx).Fields())
     out.Set(name, value);
   return out;

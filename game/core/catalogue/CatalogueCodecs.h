@@ -35,15 +35,15 @@ namespace engine {
 template <>
 struct FieldCodec<std::vector<game::PrefabFactory::OrganizedEntries::ClothingList>> {
   using Lists = std::vector<game::PrefabFactory::OrganizedEntries::ClothingList>;
-  static bool Read(const Json& j, Lists& v, LoadContext& ctx, std::string& err);
-  static Json Write(const Lists& v, SaveContext& ctx);
+  static bool Read(const json::Value& j, Lists& v, LoadContext& ctx, std::string& err);
+  static json::Value Write(const Lists& v, SaveContext& ctx);
 };
 
 template <>
 struct FieldCodec<game::PrefabFactory::ClothingRarityTable::Entry> {
-  static bool Read(const Json& j, game::PrefabFactory::ClothingRarityTable::Entry& v, LoadContext& ctx,
+  static bool Read(const json::Value& j, game::PrefabFactory::ClothingRarityTable::Entry& v, LoadContext& ctx,
                    std::string& err);
-  static Json Write(const game::PrefabFactory::ClothingRarityTable::Entry& v, SaveContext& ctx);
+  static json::Value Write(const game::PrefabFactory::ClothingRarityTable::Entry& v, SaveContext& ctx);
 };
 
 }  // namespace engine

@@ -7,13 +7,13 @@
 namespace game {
 namespace {
 
-engine::Json PropertyJson(const engine::NetValue& v) {
+engine::json::Value PropertyJson(const engine::NetValue& v) {
   return std::visit(
-      [](const auto& x) -> engine::Json {
+      [](const auto& x) -> engine::json::Value {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
-        else if constexpr (std::is_same_v<T, engine::Vector3>) return engine::Json::Array({x.x, x.y, x.z});
-        else if constexpr (std::is_same_v<T, engine::Quaternion>) return engine::Json::Array({x.x, x.y, x.z, x.w});
+        else if constexpr (std::is_same_v<T, engine::Vector3>) return engine::json::Value::Array({x.x, x.y, x.z});
+        else if constexpr (std::is_same_v<T, engine::Quaternion>) return engine::json::Value::Array({x.x, x.y, x.z, x.w});
         else return x;
       },
       v);
@@ -22,9 +22,9 @@ engine::Json PropertyJson(const engine::NetValue& v) {
 std::string RoomJson() {
   const engine::RoomInfo* room = NetworkManagerQor::Client().room();
   if (!room) return "null";
-  engine::Json properties = engine::Json::Object();
+  engine::json::Value properties = engine::json::Value::Object();
   for (const auto& [key, value] : room->customProperties) properties.Set(key, PropertyJson(value));
-  const engine::Json j = engine::Json::Object({{"name", room->name},
+  const engine::json::Value j = engine::json::Value::Object({{"name", room->name},
                                                {"open", room->isOpen},
                                                {"visible", room->isVisible},
                                                {"maxPlayers", room->maxPlayers},

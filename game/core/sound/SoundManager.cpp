@@ -15,7 +15,7 @@ namespace engine {
 // entry of that id with the clip of the same name.
 template <>
 struct FieldCodec<game::SoundManager::GameSoundEntry> {
-  static bool Read(const Json& j, game::SoundManager::GameSoundEntry& v, LoadContext& ctx, std::string& err) {
+  static bool Read(const json::Value& j, game::SoundManager::GameSoundEntry& v, LoadContext& ctx, std::string& err) {
     if (j.IsString()) {
       const std::string name = j.AsString();
       const auto id = game::GameSoundFromName(name);
@@ -24,7 +24,7 @@ struct FieldCodec<game::SoundManager::GameSoundEntry> {
       return FieldCodec<AudioClipRef>::Read(j, v.soundClip, ctx, err);
     }
     if (!j.IsObject()) return err = "expected a sound entry", false;
-    if (const Json* it = j.Find("gameSound")) {
+    if (const json::Value* it = j.Find("gameSound")) {
       if (it->IsString()) {
         const auto id = game::GameSoundFromName(it->AsString());
         if (!id) return err = "no GameSound " + it->AsString(), false;
@@ -33,11 +33,11 @@ struct FieldCodec<game::SoundManager::GameSoundEntry> {
         return false;
       }
     }
-    if (const Json* it = j.Find("soundClip")) return FieldCodec<AudioClipRef>::Read(*it, v.soundClip, ctx, err);
+    if (const json::Value* it = j.Find("soundClip")) return FieldCodec<AudioClipRef>::Read(*it, v.soundClip, ctx, err);
     return true;
   }
-  static Json Write(const game::SoundManager::GameSoundEntry& v, SaveContext& ctx) {
-    return Json::Object({{"gameSound", static_cast<std::int32_t>(v.gameSound)},
+  static json::Value Write(const game::SoundManager::GameSoundEntry& v, SaveContext& ctx) {
+    return json::Value::Object({{"gameSound", static_cast<std::int32_t>(v.gameSound)},
                          {"soundClip", FieldCodec<AudioClipRef>::Write(v.soundClip, ctx)}});
   }
 };

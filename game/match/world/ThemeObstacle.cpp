@@ -4,7 +4,7 @@
 
 namespace engine {
 
-bool FieldCodec<game::ThemeObstacle::ThemeObject>::Read(const Json& j, game::ThemeObstacle::ThemeObject& v,
+bool FieldCodec<game::ThemeObstacle::ThemeObject>::Read(const json::Value& j, game::ThemeObstacle::ThemeObject& v,
                                                          LoadContext& ctx, std::string& err) {
   if (!j.IsObject()) return err = "expected an object with gameObject and themeType", false;
   for (const auto& [key, value] : j.Fields())
@@ -16,8 +16,8 @@ bool FieldCodec<game::ThemeObstacle::ThemeObject>::Read(const Json& j, game::The
   return true;
 }
 
-Json FieldCodec<game::ThemeObstacle::ThemeObject>::Write(const game::ThemeObstacle::ThemeObject& v, SaveContext& ctx) {
-  return Json::Object({{"gameObject", FieldCodec<Ref<GameObject>>::Write(v.gameObject, ctx)},
+json::Value FieldCodec<game::ThemeObstacle::ThemeObject>::Write(const game::ThemeObstacle::ThemeObject& v, SaveContext& ctx) {
+  return json::Value::Object({{"gameObject", FieldCodec<Ref<GameObject>>::Write(v.gameObject, ctx)},
                        {"themeType", FieldCodec<game::ThemeObstacle::ThemeType>::Write(v.themeType, ctx)}});
 }
 

@@ -35,7 +35,7 @@ namespace engine {
 // Scene data: {"gameObject": "<path>", "themeType": 1}.
 template <>
 struct FieldCodec<game::ThemeObstacle::ThemeObject> {
-  static bool Read(const Json& j, game::ThemeObstacle::ThemeObject& v, LoadContext& ctx, std::string& err);
-  static Json Write(const game::ThemeObstacle::ThemeObject& v, SaveContext& ctx);
+  static bool Read(const json::Value& j, game::ThemeObstacle::ThemeObject& v, LoadContext& ctx, std::string& err);
+  static json::Value Write(const game::ThemeObstacle::ThemeObject& v, SaveContext& ctx);
 };
 }  // namespace engine

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     }
     InputScript::Play(std::move(*script));
   }
-  if (!SceneManager::LoadSceneNow(SceneManager::SceneNameAt(0))) Debug::LogWarning("the first scene loaded with problems");
+  if (!SceneManager::LoadSceneNow(SceneManager::SceneNameAt(0)))
+    Debug::LogWarning("the first scene loaded with problems");
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -112,8 +113,9 @@ int main(int argc, char** argv) {
   for (auto& [name, json] : Engine::SummaryFields()) extra += ",\"" + name + "\":" + json;
   Engine::Shutdown();
   PlayerPrefs::Close();
-  std::printf("{\"frames\":%d,\"seed\":%llu,\"headless\":%s,\"scene\":\"%s\",\"objects\":%zu,\"simulatedSeconds\":%.3f,\"wallSeconds\":%.3f%s}\n",
-              frames, static_cast<unsigned long long>(cl.seed), cl.headless ? "true" : "false", scene.c_str(), objects,
-              Time::unscaledTime, wall, extra.c_str());
+  std::printf(
+      "{\"frames\":%d,\"seed\":%llu,\"headless\":%s,\"scene\":\"%s\",\"objects\":%zu,\"simulatedSeconds\":%.3f,\"wallSeconds\":%.3f%s}\n",
+      frames, static_cast<unsigned long long>(cl.seed), cl.headless ? "true" : "false", scene.c_str(), objects,
+      Time::unscaledTime, wall, extra.c_str());
   return 0;
 }

@@ -18,8 +18,10 @@ namespace {
 
 std::filesystem::path WriteData(int objects) {
   const char* dir = std::getenv("MF_BENCH_DIR");
-  const std::filesystem::path base = dir != nullptr ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-  const std::filesystem::path data = base / ("mf-bench-data-" + std::to_string(::getpid()) + "-" + std::to_string(objects));
+  const std::filesystem::path base = dir != nullptr ? std::filesystem::path(dir)
+                                                    : std::filesystem::temp_directory_path();
+  const std::filesystem::path data = base /
+                                     ("mf-bench-data-" + std::to_string(::getpid()) + "-" + std::to_string(objects));
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data / "scenes");
   std::ofstream(data / "scenes" / "build.json") << R"({"scenes": ["Big"]})";

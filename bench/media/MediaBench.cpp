@@ -44,7 +44,7 @@ void BM_Animators500(benchmark::State& state) {
           {"property": "localScale.x", "keys": [[0, 1], [0.5, 1.2], [1, 1]]}]}},
       "layers": [{"states": {"A": {"clip": "Bob", "transitions": [{"to": "B", "when": [{"param": "Go"}]}]},
                              "B": {"clip": "Bob", "transitions": [{"to": "A", "exitTime": 0.5}]}}}]})"),
-                                    errors);
+                                     errors);
   for (int i = 0; i < 500; ++i) GameObject::Create("A")->AddComponent<Animator>()->SetController(c);
   for (auto _ : state) {
     Time::deltaTime = 1.0f / 60;
@@ -58,7 +58,8 @@ void BM_InputFrameTenFingers(benchmark::State& state) {
   testing::TestWorld world(1);
   Input::Reset();
   int handled = 0;
-  for (int t = 0; t < kGestureTypeCount; ++t) Gestures::Subscribe(static_cast<GestureType>(t), [&](const Gesture&) { ++handled; });
+  for (int t = 0; t < kGestureTypeCount; ++t)
+    Gestures::Subscribe(static_cast<GestureType>(t), [&](const Gesture&) { ++handled; });
   for (int f = 1; f <= 10; ++f) Input::SimulateTouch(f, TouchPhase::Began, {100.0f * f, 100});
   Input::Update();
   float x = 0;
@@ -84,7 +85,8 @@ void BM_SynthesiseSoundTable(benchmark::State& state) {
       seconds += c->length();
     }
   }
-  state.SetLabel(std::to_string(AudioClips::Names().size()) + " sounds, " + std::to_string(static_cast<int>(seconds)) + " s of audio");
+  state.SetLabel(std::to_string(AudioClips::Names().size()) + " sounds, " + std::to_string(static_cast<int>(seconds)) +
+                 " s of audio");
 }
 BENCHMARK(BM_SynthesiseSoundTable)->Unit(benchmark::kMillisecond);
 

@@ -167,7 +167,8 @@ void BM_ArenaPaths100(benchmark::State& state) {
     corners = 0;
     NavMeshPath path;
     for (auto& [a, b] : pairs) {
-      complete += NavMesh::CalculatePath(a, b, NavMesh::AllAreas, path) && path.status == NavMeshPathStatus::PathComplete;
+      complete += NavMesh::CalculatePath(a, b, NavMesh::AllAreas, path) &&
+                  path.status == NavMeshPathStatus::PathComplete;
       corners += path.corners.size();
     }
   }

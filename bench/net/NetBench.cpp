@@ -60,8 +60,7 @@ void BM_EncodeHitCheck(benchmark::State& state) {
   for (auto _ : state) {
     w.Clear();
     detail::WriteRpcHeader(w, 100001, "HitCheck");
-    WriteNetValues(w, 12.5f, Vector3(10.25f, 1.5f, -30.75f), Vector3(0.1f, -0.2f, 0.97f), 200001, -1, 0.0,
-                   123456.789);
+    WriteNetValues(w, 12.5f, Vector3(10.25f, 1.5f, -30.75f), Vector3(0.1f, -0.2f, 0.97f), 200001, -1, 0.0, 123456.789);
     benchmark::DoNotOptimize(w.bytes().data());
   }
   state.counters["bytes"] = static_cast<double>(w.size());

@@ -29,8 +29,10 @@ inline std::vector<RayQuery> MakeRayBatch(const engine::Bounds& region, int coun
   for (int i = 0; i < count; ++i) {
     RayQuery q;
     float pick = unit(rng);
-    q.kind = pick < 0.45f ? RayQuery::First : pick < 0.75f ? RayQuery::FirstMasked : pick < 0.9f ? RayQuery::Sight
-                                                                                      : RayQuery::All;
+    q.kind = pick < 0.45f   ? RayQuery::First
+             : pick < 0.75f ? RayQuery::FirstMasked
+             : pick < 0.9f  ? RayQuery::Sight
+                            : RayQuery::All;
     if (unit(rng) < sphereShare) q.kind = RayQuery::Sphere;
     q.origin = {mn.x + size.x * unit(rng), mn.y + size.y * (0.25f + 0.5f * unit(rng)), mn.z + size.z * unit(rng)};
     float yaw = 6.2831853f * unit(rng);
@@ -48,22 +50,16 @@ inline int CastRayBatch(const std::vector<RayQuery>& batch, int obstacleMask) {
   engine::RaycastHit hit;
   for (const RayQuery& q : batch) {
     switch (q.kind) {
-      case RayQuery::First:
-        hits += engine::Physics::Raycast(q.origin, q.direction, hit, q.distance);
-        break;
+      case RayQuery::First: hits += engine::Physics::Raycast(q.origin, q.direction, hit, q.distance); break;
       case RayQuery::FirstMasked:
         hits += engine::Physics::Raycast(q.origin, q.direction, hit, q.distance, obstacleMask,
                                          engine::QueryTriggerInteraction::Ignore);
         break;
-      case RayQuery::Sight:
-        hits += engine::Physics::Raycast(q.origin, q.direction, q.distance, obstacleMask);
-        break;
+      case RayQuery::Sight: hits += engine::Physics::Raycast(q.origin, q.direction, q.distance, obstacleMask); break;
       case RayQuery::All:
         hits += static_cast<int>(engine::Physics::RaycastAll(q.origin, q.direction, q.distance).size());
         break;
-      case RayQuery::Sphere:
-        hits += engine::Physics::SphereCast(q.origin, 0.3f, q.direction, hit, q.distance);
-        break;
+      case RayQuery::Sphere: hits += engine::Physics::SphereCast(q.origin, 0.3f, q.direction, hit, q.distance); break;
     }
   }
   return hits;

@@ -66,7 +66,8 @@ int BuildHud() {
     auto* label = Box(button, "Label", Vector2(60, 24), Vector2(0, 0))->gameObject().AddComponent<Text>();
     label->text = "Use";
     label->alignment = TextAnchor::MiddleCenter;
-    Box(panel, "Frame", Vector2(140, 90), Vector2(0, 0))->gameObject().AddComponent<Image>()->color = Color(1, 1, 1, 0.1f);
+    Box(panel, "Frame", Vector2(140, 90), Vector2(0, 0))->gameObject().AddComponent<Image>()->color = Color(1, 1, 1,
+                                                                                                            0.1f);
     widgets += 10;
   }
   return widgets;

@@ -33,8 +33,8 @@ void BM_GenerateAndWearBodyArmour(benchmark::State& state) {
   GameObject* body = factory->CreateBodyPrefab(true);
   GameObject* head = factory->CreateHeadPrefab("male_head_00");
   head->transform().SetParent(Find(body, "head_pivot"), false);
-  const Rig r{Find(body, "head_pivot"),     Find(head, "headModel_normal"), Find(head, "headModel_shooting"),
-              Find(body, "body_pivot"),     Find(body, "arm_right_pivot"),  Find(body, "arm_left_pivot"),
+  const Rig r{Find(body, "head_pivot"),      Find(head, "headModel_normal"), Find(head, "headModel_shooting"),
+              Find(body, "body_pivot"),      Find(body, "arm_right_pivot"),  Find(body, "arm_left_pivot"),
               Find(body, "leg_right_pivot"), Find(body, "leg_left_pivot")};
   std::size_t parts = 0;
   for (auto _ : state) {

@@ -21,7 +21,8 @@ std::vector<Ref<Animation>>& All() {
   return all;
 }
 
-[[maybe_unused]] const bool registered = FrameHooks::Add(FramePhase::PostRoutines, [] { Animation::UpdateAll(); }, 1);
+[[maybe_unused]] const bool registered = FrameHooks::Add(
+    FramePhase::PostRoutines, [] { Animation::UpdateAll(); }, 1);
 
 }  // namespace
 
@@ -77,9 +78,7 @@ AnimationState* Animation::GetState(std::string_view name) {
   return nullptr;
 }
 
-int Animation::GetClipCount() const {
-  return static_cast<int>((clips ? clips->clips.size() : 0) + extra_.size());
-}
+int Animation::GetClipCount() const { return static_cast<int>((clips ? clips->clips.size() : 0) + extra_.size()); }
 
 WrapMode Animation::WrapOf(const AnimationState& s) const {
   WrapMode w = s.wrapMode != WrapMode::Default ? s.wrapMode : wrapMode;

@@ -25,7 +25,7 @@ class AnimationState {
  public:
   std::string name;
   AnimationClipRef clip;
-  float time = 0;    // seconds
+  float time = 0;  // seconds
   float speed = 1;
   float weight = 0;
   bool enabled = false;

@@ -13,7 +13,6 @@ namespace engine {
 
 namespace {
 
-
 bool Finite(const Json& v) { return v.IsNumber() && std::isfinite(v.AsFloat()); }
 
 void WarnNoReceiver(const std::string& function, const GameObject& g) {
@@ -34,7 +33,8 @@ int AnimationClip::FireEvents(GameObject& target, double from, double to, bool i
   const Ref<GameObject> alive(&target);
   int sent = 0;
   const long long first = static_cast<long long>(std::floor(from));
-  const long long last = std::min(static_cast<long long>(std::floor(to)), first + 16);  // a huge step fires 16 loops at most
+  const long long last = std::min(static_cast<long long>(std::floor(to)),
+                                  first + 16);  // a huge step fires 16 loops at most
   for (long long k = first; k <= last; ++k) {
     for (const ClipEvent& e : events) {
       double at = static_cast<double>(k) + e.time;
@@ -52,7 +52,8 @@ std::optional<AnimationClip> AnimationClip::Parse(std::string name, const Json& 
   c.name = std::move(name);
   if (!j.IsObject()) return error = "a clip must be an object", std::nullopt;
   if (j.Contains("length")) {
-    if (!Finite(j["length"]) || j["length"].AsDouble() <= 0) return error = "\"length\" must be a number > 0", std::nullopt;
+    if (!Finite(j["length"]) || j["length"].AsDouble() <= 0)
+      return error = "\"length\" must be a number > 0", std::nullopt;
     c.length = j["length"].AsFloat();
   }
   if (j.Contains("loop")) {
@@ -85,7 +86,8 @@ std::optional<AnimationClip> AnimationClip::Parse(std::string name, const Json& 
       for (std::size_t i = 0; i < keys.size(); ++i) {
         if (!linear[i]) continue;
         if (i > 0) keys[i].inTangent = (keys[i].value - keys[i - 1].value) / (keys[i].time - keys[i - 1].time);
-        if (i + 1 < keys.size()) keys[i].outTangent = (keys[i + 1].value - keys[i].value) / (keys[i + 1].time - keys[i].time);
+        if (i + 1 < keys.size())
+          keys[i].outTangent = (keys[i + 1].value - keys[i].value) / (keys[i + 1].time - keys[i].time);
       }
       curve.curve = AnimationCurve(std::move(keys));
       c.curves.push_back(std::move(curve));
@@ -108,7 +110,8 @@ std::optional<AnimationClip> AnimationClip::Parse(std::string name, const Json& 
       else if (ej.Contains("bool") && ej["bool"].IsBool()) e.argument = ej["bool"].AsBool();
       c.events.push_back(std::move(e));
     }
-    std::stable_sort(c.events.begin(), c.events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+    std::stable_sort(c.events.begin(), c.events.end(),
+                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
   }
   return c;
 }

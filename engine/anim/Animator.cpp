@@ -164,7 +164,8 @@ AnimatorStateInfo Animator::GetPreviousAnimatorStateInfo(int layer) const {
 }
 
 bool Animator::IsInTransition(int layer) const {
-  return running_ && layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[static_cast<std::size_t>(layer)].previous >= 0;
+  return running_ && layer >= 0 && layer < static_cast<int>(layers_.size()) &&
+         layers_[static_cast<std::size_t>(layer)].previous >= 0;
 }
 
 bool Animator::HasState(int layer, std::string_view state) const {
@@ -258,13 +259,15 @@ bool Animator::Holds(const AnimatorTransition& t, const LayerRun& run, double be
       case AnimatorParameterType::Bool: ok = c.mode == ConditionMode::If ? v.b : !v.b; break;
       case AnimatorParameterType::Int: {
         auto thr = static_cast<int>(std::lround(c.threshold));
-        ok = c.mode == ConditionMode::Equals    ? v.i == thr
+        ok = c.mode == ConditionMode::Equals     ? v.i == thr
              : c.mode == ConditionMode::NotEqual ? v.i != thr
              : c.mode == ConditionMode::Greater  ? v.i > thr
                                                  : v.i < thr;
         break;
       }
-      case AnimatorParameterType::Float: ok = c.mode == ConditionMode::Greater ? v.f > c.threshold : v.f < c.threshold; break;
+      case AnimatorParameterType::Float:
+        ok = c.mode == ConditionMode::Greater ? v.f > c.threshold : v.f < c.threshold;
+        break;
     }
     if (!ok) return false;
   }

@@ -14,7 +14,6 @@ namespace engine {
 
 namespace {
 
-
 bool Finite(const Json& v) { return v.IsNumber() && std::isfinite(v.AsFloat()); }
 
 std::map<std::string, AnimatorControllerRef, std::less<>>& Cache() {
@@ -32,7 +31,9 @@ class Reader {
       AnimatorParameter p;
       p.name = it.first;
       const Json& v = it.second;
-      std::string type = v.IsString() ? v.AsString() : v.IsObject() && v.Contains("type") && v["type"].IsString() ? v["type"].AsString() : "";
+      std::string type = v.IsString()                                                 ? v.AsString()
+                         : v.IsObject() && v.Contains("type") && v["type"].IsString() ? v["type"].AsString()
+                                                                                      : "";
       if (type == "trigger") p.type = AnimatorParameterType::Trigger;
       else if (type == "bool") p.type = AnimatorParameterType::Bool;
       else if (type == "int") p.type = AnimatorParameterType::Int;
@@ -126,7 +127,8 @@ class Reader {
     if (j.Contains("transitions")) Transitions(layer, j["transitions"], s.transitions, where);
   }
 
-  void Transitions(const AnimatorLayer& layer, const Json& j, std::vector<AnimatorTransition>& out, const std::string& where) {
+  void Transitions(const AnimatorLayer& layer, const Json& j, std::vector<AnimatorTransition>& out,
+                   const std::string& where) {
     if (!j.IsArray()) return Error(where + ": transitions must be a list");
     for (const Json& t : j.Items()) {
       AnimatorTransition tr;
@@ -141,14 +143,16 @@ class Reader {
         continue;
       }
       if (t.Contains("exitTime")) {
-        if (!Finite(t["exitTime"]) || t["exitTime"].AsDouble() < 0) Error(twhere + ": \"exitTime\" must be a number >= 0");
+        if (!Finite(t["exitTime"]) || t["exitTime"].AsDouble() < 0)
+          Error(twhere + ": \"exitTime\" must be a number >= 0");
         else {
           tr.hasExitTime = true;
           tr.exitTime = t["exitTime"].AsFloat();
         }
       }
       if (t.Contains("duration")) {
-        if (!Finite(t["duration"]) || t["duration"].AsDouble() < 0) Error(twhere + ": \"duration\" must be a number >= 0");
+        if (!Finite(t["duration"]) || t["duration"].AsDouble() < 0)
+          Error(twhere + ": \"duration\" must be a number >= 0");
         else tr.duration = t["duration"].AsFloat();
       }
       if (t.Contains("offset")) {
@@ -170,16 +174,15 @@ class Reader {
   }
 
   void Condition(const Json& j, AnimatorTransition& tr, const std::string& where) {
-    if (!j.IsObject() || !j.Contains("param") || !j["param"].IsString()) return Error(where + ": a condition needs \"param\"");
+    if (!j.IsObject() || !j.Contains("param") || !j["param"].IsString())
+      return Error(where + ": a condition needs \"param\"");
     AnimatorCondition c;
     std::string name = j["param"].AsString();
     c.parameter = c_.FindParameter(name);
     if (c.parameter < 0) return Error(where + ": no parameter " + name);
     const AnimatorParameter& p = c_.parameters[static_cast<std::size_t>(c.parameter)];
     switch (p.type) {
-      case AnimatorParameterType::Trigger:
-        c.mode = ConditionMode::If;
-        break;
+      case AnimatorParameterType::Trigger: c.mode = ConditionMode::If; break;
       case AnimatorParameterType::Bool:
         c.mode = ConditionMode::If;
         if (j.Contains("is")) {
@@ -195,9 +198,11 @@ class Reader {
         else if (op == ">") c.mode = ConditionMode::Greater;
         else if (op == "<") c.mode = ConditionMode::Less;
         else return Error(where + ": " + name + " needs \"op\" ==, !=, > or <");
-        if (p.type == AnimatorParameterType::Float && (c.mode == ConditionMode::Equals || c.mode == ConditionMode::NotEqual))
+        if (p.type == AnimatorParameterType::Float &&
+            (c.mode == ConditionMode::Equals || c.mode == ConditionMode::NotEqual))
           return Error(where + ": float " + name + " can only be compared with > or <");
-        if (!j.Contains("value") || !Finite(j["value"])) return Error(where + ": " + name + " needs a numeric \"value\"");
+        if (!j.Contains("value") || !Finite(j["value"]))
+          return Error(where + ": " + name + " needs a numeric \"value\"");
         c.threshold = j["value"].AsFloat();
         break;
       }
@@ -281,8 +286,8 @@ std::vector<std::string> AnimatorController::ListFiles() {
   std::vector<std::string> out;
   std::error_code ec;
   const auto dir = AnimatorDir();
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file() || it->path().extension() != ".json") continue;
     auto rel = std::filesystem::relative(it->path(), dir, ec).replace_extension("");
     out.push_back(rel.generic_string());

@@ -49,8 +49,8 @@ struct AnimatorTransition {
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
   float exitTime = 1;
-  float duration = 0;  // seconds of cross-fade
-  float offset = 0;    // normalised time the destination starts at
+  float duration = 0;               // seconds of cross-fade
+  float offset = 0;                 // normalised time the destination starts at
   bool canTransitionToSelf = true;  // any-state transitions only
 };
 

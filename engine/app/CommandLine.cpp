@@ -31,7 +31,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } else if (a == "--frames") {
       auto v = value("--frames");
       if (!v) return std::nullopt;
-      if (!ParseNumber(*v, c.frames) || c.frames < 0) return error = "--frames takes a whole number >= 0, not \"" + *v + "\"", std::nullopt;
+      if (!ParseNumber(*v, c.frames) || c.frames < 0)
+        return error = "--frames takes a whole number >= 0, not \"" + *v + "\"", std::nullopt;
     } else if (a == "--seed") {
       auto v = value("--seed");
       if (!v) return std::nullopt;
@@ -46,8 +47,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       auto v = value("--size");
       if (!v) return std::nullopt;
       auto x = v->find('x');
-      if (x == std::string::npos || !ParseNumber(v->substr(0, x), c.width) || !ParseNumber(v->substr(x + 1), c.height) ||
-          c.width < 64 || c.height < 64 || c.width > 16384 || c.height > 16384)
+      if (x == std::string::npos || !ParseNumber(v->substr(0, x), c.width) ||
+          !ParseNumber(v->substr(x + 1), c.height) || c.width < 64 || c.height < 64 || c.width > 16384 ||
+          c.height > 16384)
         return error = "--size takes WIDTHxHEIGHT (64 to 16384 each), not \"" + *v + "\"", std::nullopt;
     } else if (a == "--input-script") {
       auto v = value("--input-script");

@@ -22,11 +22,13 @@ namespace {
 // Quit is not mapped: Shutdown broadcasts it itself.
 [[maybe_unused]] const bool appEventsReachBehaviours = FrameHooks::OnAppEvent([](AppEvent e) {
   if (e == AppEvent::Pause || e == AppEvent::Resume) World::BroadcastApplicationPause(e == AppEvent::Pause);
-  if (e == AppEvent::FocusLost || e == AppEvent::FocusGained) World::BroadcastApplicationFocus(e == AppEvent::FocusGained);
+  if (e == AppEvent::FocusLost || e == AppEvent::FocusGained)
+    World::BroadcastApplicationFocus(e == AppEvent::FocusGained);
 });
 
 // The frame loop owns the clock: a test world starts at time zero with default steps.
-[[maybe_unused]] const bool registered = FrameHooks::OnReset("frame clock", [] { Time::Reset(); }, {}, ResetOrder::Clock);
+[[maybe_unused]] const bool registered = FrameHooks::OnReset(
+    "frame clock", [] { Time::Reset(); }, {}, ResetOrder::Clock);
 
 // A phase that did not unwind (an exception out of a behaviour) leaves its walk counter up,
 // and the lists it guards would never be compacted again.

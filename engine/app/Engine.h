@@ -21,7 +21,7 @@ namespace engine {
 struct EngineOptions {
   bool headless = true;
   std::uint64_t seed = 0;
-  std::string dataDir;   // "" = the XDG data directory
+  std::string dataDir;     // "" = the XDG data directory
   std::string firstScene;  // "" = build index 0
   int maxFixedStepsPerFrame = 8;
   // A headless demo run of the app: the game may start a match by itself (tests leave it off).

@@ -45,7 +45,8 @@ std::vector<PlayRecord> RecordingAudioBackend::PlaysOf(std::string_view clip) co
 }
 
 int RecordingAudioBackend::Count(std::string_view clip) const {
-  return static_cast<int>(std::count_if(plays_.begin(), plays_.end(), [&](const PlayRecord& p) { return p.clip == clip; }));
+  return static_cast<int>(
+      std::count_if(plays_.begin(), plays_.end(), [&](const PlayRecord& p) { return p.clip == clip; }));
 }
 
 const RecordingAudioBackend::Live* RecordingAudioBackend::FindLive(int voice) const {

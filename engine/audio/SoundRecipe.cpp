@@ -9,7 +9,6 @@ namespace engine {
 
 namespace {
 
-
 constexpr float kMaxSeconds = SoundRecipe::kMaxSeconds;
 constexpr float kMaxHz = SoundRecipe::kMaxHz;
 
@@ -20,7 +19,8 @@ bool Num(const Json& j, const char* key, float& out, double lo, double hi, std::
   if (!v.IsNumber()) return error = std::string("\"") + key + "\" must be a number", false;
   double d = v.AsDouble();
   if (!std::isfinite(d) || d < lo || d > hi)
-    return error = std::string("\"") + key + "\" out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]", false;
+    return error = std::string("\"") + key + "\" out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]",
+           false;
   out = static_cast<float>(d);
   return true;
 }
@@ -28,7 +28,9 @@ bool Num(const Json& j, const char* key, float& out, double lo, double hi, std::
 bool Pair(const Json& j, const char* key, float& a, float& b, float lo, float hi, std::string& error) {
   if (!j.Contains(key)) return true;
   const Json& v = j[key];
-  auto ok = [&](const Json& x) { return x.IsNumber() && std::isfinite(x.AsDouble()) && x.AsDouble() >= lo && x.AsDouble() <= hi; };
+  auto ok = [&](const Json& x) {
+    return x.IsNumber() && std::isfinite(x.AsDouble()) && x.AsDouble() >= lo && x.AsDouble() <= hi;
+  };
   if (ok(v)) {
     a = b = v.AsFloat();
     return true;
@@ -77,7 +79,8 @@ std::optional<SoundLayer> ParseLayer(const Json& j, std::string& error) {
       auto fin = [](const Json& v, double lo, double hi) {
         return v.IsNumber() && std::isfinite(v.AsDouble()) && v.AsDouble() >= lo && v.AsDouble() <= hi;
       };
-      if (!x.IsArray() || x.Size() != 3 || !fin(x[0], 0, kMaxSeconds) || !fin(x[1], 0, kMaxSeconds) || !fin(x[2], 0, kMaxHz))
+      if (!x.IsArray() || x.Size() != 3 || !fin(x[0], 0, kMaxSeconds) || !fin(x[1], 0, kMaxSeconds) ||
+          !fin(x[2], 0, kMaxHz))
         return error = "a note must be [at, length, hz] within range", std::nullopt;
       l.notes.push_back({x[0].AsFloat(), x[1].AsFloat(), x[2].AsFloat()});
     }
@@ -90,7 +93,8 @@ std::optional<SoundLayer> ParseLayer(const Json& j, std::string& error) {
 std::optional<SoundRecipe> ParseSoundRecipe(const Json& j, std::string& error) {
   if (!j.IsObject()) return error = "a sound must be an object", std::nullopt;
   SoundRecipe s;
-  if (!Num(j, "length", s.length, 0.001, kMaxSeconds, error) || !Num(j, "gain", s.gain, 0, 4, error)) return std::nullopt;
+  if (!Num(j, "length", s.length, 0.001, kMaxSeconds, error) || !Num(j, "gain", s.gain, 0, 4, error))
+    return std::nullopt;
   if (j.Contains("loop")) {
     if (!j["loop"].IsBool()) return error = "\"loop\" must be true or false", std::nullopt;
     s.loop = j["loop"].AsBool();

@@ -97,8 +97,9 @@ void Render(const SoundLayer& l, double from, double to, double start, double du
 // Whatever length reaches here, the count stays within kMaxSeconds of samples.
 int SampleCount(float seconds, int rate) {
   if (rate <= 0) rate = kSynthSampleRate;
-  const double bounded = std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), 0.0, double{SoundRecipe::kMaxSeconds})
-                                                : double{SoundRecipe::kMaxSeconds};
+  const double bounded = std::isfinite(seconds)
+                             ? std::clamp(static_cast<double>(seconds), 0.0, double{SoundRecipe::kMaxSeconds})
+                             : double{SoundRecipe::kMaxSeconds};
   return static_cast<int>(std::max(1.0, std::ceil(bounded * rate - 1e-3)));
 }
 

@@ -15,8 +15,8 @@ inline constexpr std::size_t kMaxDataFileBytes = 64u << 20;
 
 // Facts about the file as it was opened, so a check of them cannot race a swap of the file.
 struct OpenedFile {
-    std::uint32_t mode = 0;   // permission bits (07777)
-    std::uint32_t owner = 0;  // user id
+  std::uint32_t mode = 0;   // permission bits (07777)
+  std::uint32_t owner = 0;  // user id
 };
 
 // The file's bytes, or empty with the reason in `error` (naming the file): it cannot be opened,

@@ -16,27 +16,27 @@ void Wipe(std::string& text);
 void Wipe(std::vector<std::uint8_t>& bytes);
 
 class SecretBytes {
-public:
-    SecretBytes() = default;
-    explicit SecretBytes(std::string_view text);
-    explicit SecretBytes(std::span<const std::uint8_t> bytes);
-    SecretBytes(SecretBytes&& other) noexcept;
-    SecretBytes& operator=(SecretBytes&& other) noexcept;
-    SecretBytes(const SecretBytes&) = delete;
-    SecretBytes& operator=(const SecretBytes&) = delete;
-    ~SecretBytes();
+ public:
+  SecretBytes() = default;
+  explicit SecretBytes(std::string_view text);
+  explicit SecretBytes(std::span<const std::uint8_t> bytes);
+  SecretBytes(SecretBytes&& other) noexcept;
+  SecretBytes& operator=(SecretBytes&& other) noexcept;
+  SecretBytes(const SecretBytes&) = delete;
+  SecretBytes& operator=(const SecretBytes&) = delete;
+  ~SecretBytes();
 
-    // Grows without leaving a copy of the old contents behind.
-    void Append(std::string_view text);
-    void Append(std::span<const std::uint8_t> bytes);
-    void Clear();
+  // Grows without leaving a copy of the old contents behind.
+  void Append(std::string_view text);
+  void Append(std::span<const std::uint8_t> bytes);
+  void Clear();
 
-    std::span<const std::uint8_t> Bytes() const { return bytes; }
-    std::size_t Size() const { return bytes.size(); }
-    bool Empty() const { return bytes.empty(); }
+  std::span<const std::uint8_t> Bytes() const { return bytes; }
+  std::size_t Size() const { return bytes.size(); }
+  bool Empty() const { return bytes.empty(); }
 
-private:
-    std::vector<std::uint8_t> bytes;
+ private:
+  std::vector<std::uint8_t> bytes;
 };
 
 }  // namespace engine::crypto

@@ -55,8 +55,8 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     headers.back().value += ' ';
     headers.back().value += TrimHttpSpace(line);
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-    headers.push_back({std::string(TrimHttpSpace(line.substr(0, colon))),
-                       std::string(TrimHttpSpace(line.substr(colon + 1)))});
+    headers.push_back(
+        {std::string(TrimHttpSpace(line.substr(0, colon))), std::string(TrimHttpSpace(line.substr(colon + 1)))});
   }
   return n;
 }

@@ -28,8 +28,7 @@ class HttpRequest {
   // Requests are usually shared: with the routine that awaits them and their owner.
   static std::shared_ptr<HttpRequest> Create(std::string method, std::string url);
   static std::shared_ptr<HttpRequest> Get(std::string url);
-  static std::shared_ptr<HttpRequest> Post(std::string url, std::string body,
-                                           std::vector<HttpHeader> headers = {});
+  static std::shared_ptr<HttpRequest> Post(std::string url, std::string body, std::vector<HttpHeader> headers = {});
 
   // Headers go out in the order added; a "Host" header replaces the one derived from the URL
   // (and goes first, where HTTP puts it).

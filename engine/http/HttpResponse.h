@@ -14,10 +14,10 @@ struct HttpHeader {
 };
 
 struct HttpResponse {
-  int responseCode = 0;              // 0 when no response arrived
-  std::vector<HttpHeader> headers;   // in arrival order; "STATUS" holds the status line
-  std::string body;                  // raw bytes
-  std::string error;                 // empty unless the transfer itself failed
+  int responseCode = 0;             // 0 when no response arrived
+  std::vector<HttpHeader> headers;  // in arrival order; "STATUS" holds the status line
+  std::string body;                 // raw bytes
+  std::string error;                // empty unless the transfer itself failed
 
   // A response as a server would send it: STATUS "HTTP/1.1 <code> <reason>" ahead of `headers`.
   static HttpResponse Scripted(int code, std::string body = {}, std::vector<HttpHeader> headers = {});

@@ -18,9 +18,9 @@
 namespace engine {
 
 struct DesktopControlsSettings {
-  Vector2 moveAnchor{0.2f, 0.3f};   // normalised screen point of the move finger's start
-  Vector2 aimAnchor{0.78f, 0.3f};   // normalised screen point of the aim finger's start
-  float stickRadius = 0.15f;        // in screen heights
+  Vector2 moveAnchor{0.2f, 0.3f};  // normalised screen point of the move finger's start
+  Vector2 aimAnchor{0.78f, 0.3f};  // normalised screen point of the aim finger's start
+  float stickRadius = 0.15f;       // in screen heights
 };
 
 class DesktopControls {

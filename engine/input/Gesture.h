@@ -26,17 +26,17 @@ enum class SwipeDirection { None, Left, Right, Up, Down };
 struct Gesture {
   GestureType type = GestureType::TouchStart;
   int fingerIndex = 0;
-  int touchCount = 0;              // fingers down this frame
-  Vector2 position;                // pixels
-  Vector2 normalizedPosition;      // 0..1 of the screen
-  Vector2 startPosition;           // pixels, where the finger went down
-  Vector2 deltaPosition;           // pixels moved since the last frame
-  Vector2 swipeVector;             // position - startPosition
-  float swipeLength = 0;           // |swipeVector|
+  int touchCount = 0;          // fingers down this frame
+  Vector2 position;            // pixels
+  Vector2 normalizedPosition;  // 0..1 of the screen
+  Vector2 startPosition;       // pixels, where the finger went down
+  Vector2 deltaPosition;       // pixels moved since the last frame
+  Vector2 swipeVector;         // position - startPosition
+  float swipeLength = 0;       // |swipeVector|
   SwipeDirection swipe = SwipeDirection::None;
-  float actionTime = 0;            // unscaled seconds since the finger went down
-  float deltaTime = 0;             // unscaled seconds of this frame
-  bool isOverGui = false;          // the over-UI test at `position`
+  float actionTime = 0;    // unscaled seconds since the finger went down
+  float deltaTime = 0;     // unscaled seconds of this frame
+  bool isOverGui = false;  // the over-UI test at `position`
 };
 
 }  // namespace engine

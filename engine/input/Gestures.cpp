@@ -122,7 +122,8 @@ void Gestures::Process(const std::vector<Touch>& touches) {
   });
 
   for (const Touch& t : touches) {
-    auto it = std::find_if(s.fingers.begin(), s.fingers.end(), [&](const FingerRecord& r) { return r.id == t.fingerId; });
+    auto it = std::find_if(s.fingers.begin(), s.fingers.end(),
+                           [&](const FingerRecord& r) { return r.id == t.fingerId; });
     if (t.phase == TouchPhase::Began || it == s.fingers.end()) {
       if (it != s.fingers.end()) s.fingers.erase(it);
       s.fingers.push_back({t.fingerId, FingerState::Pending, t.position, now});

@@ -123,17 +123,12 @@ class Applier {
         }
         if (e.button == 0) Finger(K::FingerUp, FingerIds::Mouse, e.position);
         return;
-      case K::MouseWheel:
-        s.wheel += e.wheel;
-        return;
-      case K::Text:
-        s.text += e.text;
-        return;
+      case K::MouseWheel: s.wheel += e.wheel; return;
+      case K::Text: s.text += e.text; return;
       case K::FingerDown:
       case K::FingerMove:
       case K::FingerUp:
-      case K::FingerCancel:
-        return Finger(e.kind, e.fingerId, e.position);
+      case K::FingerCancel: return Finger(e.kind, e.fingerId, e.position);
       case K::ReleaseAll:
         for (std::size_t k = 0; k < s.held.size(); ++k)
           if (s.held[k]) {
@@ -212,8 +207,7 @@ class Applier {
           tap.count = f->touch.tapCount;
         }
         return;
-      default:
-        return;
+      default: return;
     }
   }
 };

@@ -58,7 +58,8 @@ void PostStep(const InputScript::Step& step, double now) {
   InputEvent e = step.event;
   e.position = Resolve(e.position, step.normalised);
   Input::Post(e);
-  if (step.drag) P().drags.push_back({e.fingerId, e.position, Resolve(step.to, step.normalised), now, step.seconds, false});
+  if (step.drag)
+    P().drags.push_back({e.fingerId, e.position, Resolve(step.to, step.normalised), now, step.seconds, false});
 }
 
 bool ReadVec(const Json& j, Vector2& out) {
@@ -205,7 +206,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       else if (action == "tap") script.Tap(*at, finger, pos, hold, normalised);
       else if (action == "drag") {
         Vector2 to;
-        bool ok = normalised ? ev.Contains("nto") && ReadVec(ev["nto"], to) : ev.Contains("to") && ReadVec(ev["to"], to);
+        bool ok = normalised ? ev.Contains("nto") && ReadVec(ev["nto"], to)
+                             : ev.Contains("to") && ReadVec(ev["to"], to);
         double secs = ev.Contains("seconds") && ev["seconds"].IsNumber() ? ev["seconds"].AsDouble() : -1;
         if (!ok || !std::isfinite(secs) || secs < 0)
           return error = where + "drag needs \"to\" (or \"nto\") and \"seconds\" >= 0", std::nullopt;
@@ -233,8 +235,10 @@ void InputScript::Play(InputScript script) {
   p = Player{};
   p.active = true;
   for (auto& s : script.steps_) (s.at.frame >= 0 ? p.byFrame : p.bySeconds).push_back(s);
-  std::stable_sort(p.bySeconds.begin(), p.bySeconds.end(), [](const Step& a, const Step& b) { return a.at.seconds < b.at.seconds; });
-  std::stable_sort(p.byFrame.begin(), p.byFrame.end(), [](const Step& a, const Step& b) { return a.at.frame < b.at.frame; });
+  std::stable_sort(p.bySeconds.begin(), p.bySeconds.end(),
+                   [](const Step& a, const Step& b) { return a.at.seconds < b.at.seconds; });
+  std::stable_sort(p.byFrame.begin(), p.byFrame.end(),
+                   [](const Step& a, const Step& b) { return a.at.frame < b.at.frame; });
 }
 
 void InputScript::Stop() { P() = Player{}; }
@@ -270,7 +274,8 @@ void InputScript::Pump() {
   }
   std::erase_if(p.drags, [](const ActiveDrag& d) { return d.finger < 0; });
 
-  while (p.nextFrame < p.byFrame.size() && p.byFrame[p.nextFrame].at.frame <= frames) PostStep(p.byFrame[p.nextFrame++], now);
+  while (p.nextFrame < p.byFrame.size() && p.byFrame[p.nextFrame].at.frame <= frames)
+    PostStep(p.byFrame[p.nextFrame++], now);
   while (p.nextSecond < p.bySeconds.size() && p.bySeconds[p.nextSecond].at.seconds <= elapsed + 1e-9)
     PostStep(p.bySeconds[p.nextSecond++], now);
 

@@ -20,10 +20,10 @@ struct Touch {
 // Finger ids the engine hands out, so sources never collide.
 namespace FingerIds {
 inline constexpr int Mouse = 0;
-inline constexpr int FirstDevice = 1;    // device touches: 1..9
-inline constexpr int MoveStick = 10;     // desktop mapping: keys or a controller's left stick
-inline constexpr int AimStick = 11;      // a controller's right stick
-inline constexpr int FirstKeyPoint = 12; // keys bound to screen points (HUD buttons)
+inline constexpr int FirstDevice = 1;     // device touches: 1..9
+inline constexpr int MoveStick = 10;      // desktop mapping: keys or a controller's left stick
+inline constexpr int AimStick = 11;       // a controller's right stick
+inline constexpr int FirstKeyPoint = 12;  // keys bound to screen points (HUD buttons)
 }  // namespace FingerIds
 
 }  // namespace engine

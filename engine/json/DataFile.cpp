@@ -6,12 +6,12 @@
 namespace engine::json {
 
 std::optional<Value> ReadDataFile(const std::filesystem::path& file, std::string& error) {
-    const std::optional<std::string> text = ReadWholeFile(file, kMaxDataFileBytes, error);
-    if (!text) return std::nullopt;
-    std::string why;
-    std::optional<Value> value = Value::Parse(*text, &why);
-    if (!value) error = "not valid JSON: " + file.string() + ": " + why;
-    return value;
+  const std::optional<std::string> text = ReadWholeFile(file, kMaxDataFileBytes, error);
+  if (!text) return std::nullopt;
+  std::string why;
+  std::optional<Value> value = Value::Parse(*text, &why);
+  if (!value) error = "not valid JSON: " + file.string() + ": " + why;
+  return value;
 }
 
 }  // namespace engine::json

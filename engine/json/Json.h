@@ -24,9 +24,9 @@ namespace engine::json {
 // string becomes U+FFFD.
 template <class T>
 std::string Write(const T& value, bool indented = false) {
-    detail::TextWriter writer(indented);
-    detail::WriteValue(writer, value);
-    return writer.Take();
+  detail::TextWriter writer(indented);
+  detail::WriteValue(writer, value);
+  return writer.Take();
 }
 
 // The value, or empty ("no record") for malformed text, a member of the wrong type, a number
@@ -34,15 +34,15 @@ std::string Write(const T& value, bool indented = false) {
 // A missing or null member keeps the field's default. Never throws.
 template <class T>
 std::optional<T> Read(std::string_view text) {
-    const auto document = detail::Document::Parse(text);
-    if (!document) return std::nullopt;
-    const detail::Node root = document->Root();
-    if constexpr (!detail::IsOptional<T>::value) {
-        if (root.IsAbsentOrNull()) return std::nullopt;
-    }
-    T value{};
-    if (!detail::ReadValue(root, value)) return std::nullopt;
-    return value;
+  const auto document = detail::Document::Parse(text);
+  if (!document) return std::nullopt;
+  const detail::Node root = document->Root();
+  if constexpr (!detail::IsOptional<T>::value) {
+    if (root.IsAbsentOrNull()) return std::nullopt;
+  }
+  T value{};
+  if (!detail::ReadValue(root, value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace engine::json

@@ -58,8 +58,8 @@ float FlatDistance(const Vector3& a, const Vector3& b) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-const bool kFrameHook =
-    FrameHooks::Add(FramePhase::PostRoutines, [] { NavMeshAgent::UpdateAll(Time::deltaTime); }, -100);
+const bool kFrameHook = FrameHooks::Add(
+    FramePhase::PostRoutines, [] { NavMeshAgent::UpdateAll(Time::deltaTime); }, -100);
 }  // namespace
 
 NavMeshAgent::NavMeshAgent() : s_(std::make_unique<nav_detail::AgentState>()) {
@@ -165,7 +165,8 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
   if (!isActiveAndEnabled() || !isOnNavMesh()) return false;
   dtPolyRef ref = 0;
   Vector3 p;
-  if (!NavRuntime::Get().FindNearest(target, kDestinationSearch, nav_detail::MakeFilter(areaMask), ref, p)) return false;
+  if (!NavRuntime::Get().FindNearest(target, kDestinationSearch, nav_detail::MakeFilter(areaMask), ref, p))
+    return false;
   s.destination = p;
   s.hasDestination = true;
   if (s.onLink) {
@@ -202,7 +203,8 @@ void NavMeshAgent::ResetPath() {
   auto& s = *s_;
   s.hasPath = s.hasDestination = s.repathAfterLink = false;
   s.status = NavMeshPathStatus::PathInvalid;
-  if (s.onMesh && !s.onLink && s.corridor.getFirstPoly()) s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
+  if (s.onMesh && !s.onLink && s.corridor.getFirstPoly())
+    s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
 }
 
 void NavMeshAgent::Move(const Vector3& offset) {

@@ -20,7 +20,7 @@ namespace engine {
 class OffMeshLink;
 
 struct NavMeshBakeReport {
-  bool built = false;      // a mesh is installed
+  bool built = false;  // a mesh is installed
   bool fromCache = false;
   int triangles = 0;
   int solids = 0;
@@ -28,7 +28,7 @@ struct NavMeshBakeReport {
   int tiles = 0;
   int polygons = 0;
   double gatherMs = 0;
-  double buildMs = 0;      // building, or reading the cache
+  double buildMs = 0;  // building, or reading the cache
   std::string hash;
   std::string error;
 };

@@ -11,8 +11,8 @@ struct NavMeshBuildSettings {
   float agentMaxSlope = 45.0f;  // degrees
   float cellSize = 0.3f;        // horizontal voxel size
   float cellHeight = 0.1f;
-  int tileSize = 128;           // cells per tile side
-  float minRegionSize = 8.0f;   // cells per side of the smallest island kept
+  int tileSize = 128;          // cells per tile side
+  float minRegionSize = 8.0f;  // cells per side of the smallest island kept
   float mergeRegionSize = 20.0f;
   float maxEdgeLength = 12.0f;  // world units
   float maxSimplificationError = 1.3f;

@@ -33,7 +33,8 @@ class Context : public rcContext {
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    if (category == RC_LOG_ERROR && firstError.empty()) firstError.assign(msg, static_cast<std::size_t>(std::max(len, 0)));
+    if (category == RC_LOG_ERROR && firstError.empty())
+      firstError.assign(msg, static_cast<std::size_t>(std::max(len, 0)));
   }
 };
 
@@ -180,8 +181,7 @@ void BuildTile(const Flat& in, const std::vector<int>& tileTris, const std::vect
   if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
 
   std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-    return fail("contours");
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours");
   if (cset->nconts == 0) return;
   std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
@@ -312,7 +312,8 @@ bool NavMeshBuilder::Build(const NavMeshSource& src, const NavMeshBuildSettings&
     Vector3 n = Vector3::Cross(b - a, c - a);
     const float len = n.magnitude();
     const int area = src.triangleAreas[ti];
-    const bool walkable = NavAreas::IsValid(area) && area != NavAreas::NotWalkable && len > 0 && n.y / len >= walkableCos;
+    const bool walkable = NavAreas::IsValid(area) && area != NavAreas::NotWalkable && len > 0 &&
+                          n.y / len >= walkableCos;
     in.areas[ti] = walkable ? static_cast<unsigned char>(area + 1) : RC_NULL_AREA;
     anyWalkable = anyWalkable || walkable;
     in.triMinX[ti] = std::min({a.x, b.x, c.x});
@@ -373,7 +374,8 @@ bool NavMeshBuilder::Build(const NavMeshSource& src, const NavMeshBuildSettings&
     int z0 = std::max(0, toTile(sd.min.z - pad, g.origin[2]));
     int z1 = std::min(g.tilesZ - 1, toTile(sd.max.z + pad, g.origin[2]));
     for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) tileSolids[static_cast<std::size_t>(z * g.tilesX + x)].push_back(static_cast<int>(si));
+      for (int x = x0; x <= x1; ++x)
+        tileSolids[static_cast<std::size_t>(z * g.tilesX + x)].push_back(static_cast<int>(si));
   }
   for (int t = 0; t < nt; ++t) {
     const std::size_t ti = static_cast<std::size_t>(t);
@@ -394,7 +396,8 @@ bool NavMeshBuilder::Build(const NavMeshSource& src, const NavMeshBuildSettings&
       BuildTile(in, tileTris[ii], src.solids, tileSolids[ii], s, g, i % g.tilesX, i / g.tilesX, results[ii]);
     }
   };
-  unsigned threads = s.threads > 0 ? static_cast<unsigned>(s.threads) : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  unsigned threads = s.threads > 0 ? static_cast<unsigned>(s.threads)
+                                   : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min<unsigned>(threads, static_cast<unsigned>(tileCount));
   std::vector<std::thread> pool;
   for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);

@@ -7,10 +7,10 @@ namespace engine {
 
 struct NavMeshHit {
   Vector3 position;
-  Vector3 normal;       // the blocking edge's outward normal (rays); zero otherwise
-  float distance = 0;   // from the query's source point to `position`
-  int mask = 0;         // area bit of the polygon at `position`; 0 when nothing was found
-  bool hit = false;     // sample: a point was found; ray: the way is blocked
+  Vector3 normal;      // the blocking edge's outward normal (rays); zero otherwise
+  float distance = 0;  // from the query's source point to `position`
+  int mask = 0;        // area bit of the polygon at `position`; 0 when nothing was found
+  bool hit = false;    // sample: a point was found; ray: the way is blocked
 };
 
 }  // namespace engine

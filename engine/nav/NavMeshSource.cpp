@@ -67,8 +67,8 @@ std::string NavMeshSource::ContentHash(const NavMeshBuildSettings& s) const {
   nav_detail::ByteWriter w;
   w.Put(kBuilderVersion);
   for (float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
-                  s.minRegionSize, s.mergeRegionSize, s.maxEdgeLength, s.maxSimplificationError,
-                  s.detailSampleDistance, s.detailSampleMaxError, s.linkRadius})
+                  s.minRegionSize, s.mergeRegionSize, s.maxEdgeLength, s.maxSimplificationError, s.detailSampleDistance,
+                  s.detailSampleMaxError, s.linkRadius})
     w.Put(f);
   w.Put(s.tileSize);
   // Triangles are hashed by their corners, so unused or shared vertices change nothing.

@@ -17,8 +17,8 @@ class OffMeshLink : public Behaviour {
   Ref<Transform> startTransform;
   Ref<Transform> endTransform;
   bool biDirectional = true;
-  int area = 2;               // "Jump"
-  float costOverride = -1;    // kept for data: a link costs what its area costs, per unit length
+  int area = 2;             // "Jump"
+  float costOverride = -1;  // kept for data: a link costs what its area costs, per unit length
 
   bool activated() const { return activated_; }
   void SetActivated(bool value);

@@ -113,13 +113,15 @@ class LoopbackHub::Impl final : public detail::NetService {
     for (auto& m : members) {
       if (!m->connected || !m->inLobby) continue;
       auto entries = ListFor(m->version);
-      Tell(*m, [entries](NetClientImpl& c) { c.OnRoomList(entries, true); }, false);
+      Tell(
+          *m, [entries](NetClientImpl& c) { c.OnRoomList(entries, true); }, false);
     }
   }
 
   static void Fail(Member& m, int operation, std::int16_t code, std::string message) {
     NetFailure f{code, std::move(message)};
-    Tell(m, [operation, f](NetClientImpl& c) { c.OnJoinFailed(operation, f); }, true);
+    Tell(
+        m, [operation, f](NetClientImpl& c) { c.OnJoinFailed(operation, f); }, true);
   }
 
   void AddMember(Room& room, Member& m, bool created) {
@@ -141,14 +143,16 @@ class LoopbackHub::Impl final : public detail::NetService {
     std::sort(s.players.begin(), s.players.end());
     s.localActor = m.actor;
     s.masterActor = room.masterActor;
-    Tell(m, [s](NetClientImpl& c) { c.OnJoined(s); }, true);
+    Tell(
+        m, [s](NetClientImpl& c) { c.OnJoined(s); }, true);
     // What the room kept for later joiners follows the join, in its original order.
     for (auto& e : room.cache) Deliver(m, e.sender, e.timestamp, e.bytes);
     for (Member* x : room.members)
       if (x != &m) {
         int actor = m.actor;
         std::string name = m.name;
-        Tell(*x, [actor, name](NetClientImpl& c) { c.OnPlayerJoined(actor, name); }, true);
+        Tell(
+            *x, [actor, name](NetClientImpl& c) { c.OnPlayerJoined(actor, name); }, true);
       }
     LobbyChanged();
   }
@@ -180,7 +184,8 @@ class LoopbackHub::Impl final : public detail::NetService {
     }
     const int master = room->masterActor;
     for (Member* x : room->members)
-      Tell(*x, [actor, master](NetClientImpl& c) { c.OnPlayerLeft(actor, master); }, true);
+      Tell(
+          *x, [actor, master](NetClientImpl& c) { c.OnPlayerLeft(actor, master); }, true);
     LobbyChanged();
   }
 
@@ -206,7 +211,8 @@ class LoopbackHub::Impl final : public detail::NetService {
     if (!m) return;
     m->connected = true;
     m->version = c.settings.gameVersion;
-    Tell(*m, [](NetClientImpl& ci) { ci.OnConnected(); }, false);
+    Tell(
+        *m, [](NetClientImpl& ci) { ci.OnConnected(); }, false);
   }
 
   void Disconnect(NetClientImpl& c) override {
@@ -223,7 +229,8 @@ class LoopbackHub::Impl final : public detail::NetService {
     if (!m || !m->connected) return;
     m->inLobby = true;
     auto entries = ListFor(m->version);
-    Tell(*m, [entries](NetClientImpl& ci) { ci.OnLobbyJoined(entries); }, false);
+    Tell(
+        *m, [entries](NetClientImpl& ci) { ci.OnLobbyJoined(entries); }, false);
   }
 
   void LeaveLobby(NetClientImpl& c) override {
@@ -306,7 +313,7 @@ class LoopbackHub::Impl final : public detail::NetService {
     if (o.buffered) room.cache.push_back({o.kind, m->actor, o.timestamp, o.viewId, o.viewIds, o.ownerActor, o.bytes});
     std::vector<Member*> targets;
     for (Member* x : room.members) {
-      bool hit = o.route == Route::Others ? x != m
+      bool hit = o.route == Route::Others   ? x != m
                  : o.route == Route::Master ? x->actor == room.masterActor
                                             : x->actor == o.actor;
       if (hit) targets.push_back(x);
@@ -323,7 +330,8 @@ class LoopbackHub::Impl final : public detail::NetService {
     m->room->properties.Merge(changes);
     auto encoded = Encode(changes);
     for (Member* x : m->room->members)
-      Tell(*x, [encoded](NetClientImpl& ci) { ci.OnRoomPropertiesChanged(encoded); }, true);
+      Tell(
+          *x, [encoded](NetClientImpl& ci) { ci.OnRoomPropertiesChanged(encoded); }, true);
     LobbyChanged();
   }
 
@@ -334,7 +342,9 @@ class LoopbackHub::Impl final : public detail::NetService {
     if (open >= 0) room.open = open != 0;
     if (visible >= 0) room.visible = visible != 0;
     bool o = room.open, v = room.visible;
-    for (Member* x : room.members) Tell(*x, [o, v](NetClientImpl& ci) { ci.OnRoomFlags(o, v); }, true);
+    for (Member* x : room.members)
+      Tell(
+          *x, [o, v](NetClientImpl& ci) { ci.OnRoomFlags(o, v); }, true);
     LobbyChanged();
   }
 
@@ -344,7 +354,9 @@ class LoopbackHub::Impl final : public detail::NetService {
     Room& room = *m->room;
     if (std::none_of(room.members.begin(), room.members.end(), [&](Member* x) { return x->actor == actor; })) return;
     room.masterActor = actor;
-    for (Member* x : room.members) Tell(*x, [actor](NetClientImpl& ci) { ci.OnMasterChanged(actor); }, true);
+    for (Member* x : room.members)
+      Tell(
+          *x, [actor](NetClientImpl& ci) { ci.OnMasterChanged(actor); }, true);
   }
 
   void SetPlayerName(NetClientImpl& c, const std::string& name) override {
@@ -354,7 +366,9 @@ class LoopbackHub::Impl final : public detail::NetService {
     if (!m->room) return;
     int actor = m->actor;
     for (Member* x : m->room->members)
-      if (x != m) Tell(*x, [actor, name](NetClientImpl& ci) { ci.OnPlayerRenamed(actor, name); }, true);
+      if (x != m)
+        Tell(
+            *x, [actor, name](NetClientImpl& ci) { ci.OnPlayerRenamed(actor, name); }, true);
   }
 
   int CountOfPlayers() const override {
@@ -413,7 +427,8 @@ void LoopbackHub::DropConnection(NetClient& client) {
   m->connected = false;
   m->inLobby = false;
   impl_->LobbyChanged();
-  Impl::Tell(*m, [](NetClientImpl& ci) { ci.OnDropped(DisconnectCause::ConnectionLost); }, false);
+  Impl::Tell(
+      *m, [](NetClientImpl& ci) { ci.OnDropped(DisconnectCause::ConnectionLost); }, false);
 }
 
 void LoopbackHub::SetPing(NetClient& client, int milliseconds) {

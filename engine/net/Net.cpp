@@ -51,8 +51,7 @@ void BindSceneViews(const Scene&) {
       // The time away is measured at the next end of frame, once the clock has caught up.
       if (e == AppEvent::Pause)
         ForEachClient([](NetClient& c) { detail::ImplOf(c).pausedAt = Time::realtimeSinceStartup; });
-      else if (e == AppEvent::Resume)
-        ForEachClient([](NetClient& c) { detail::ImplOf(c).resumed = true; });
+      else if (e == AppEvent::Resume) ForEachClient([](NetClient& c) { detail::ImplOf(c).resumed = true; });
     });
 }  // namespace
 

@@ -343,10 +343,11 @@ bool NetClient::Connect() {
     c.cause = DisconnectCause::NoService;
     c.lastError = "Connect: no service to connect to";
     // Reported at the next dispatch, so a handler that connects again does not recurse.
-    c.Push({.apply = [](NetClientImpl& ci) {
-              DisconnectCause why = ci.cause;
-              ci.Notify([&](NetListener& l) { l.OnFailedToConnectToNet(why); });
-            }},
+    c.Push({.apply =
+                [](NetClientImpl& ci) {
+                  DisconnectCause why = ci.cause;
+                  ci.Notify([&](NetListener& l) { l.OnFailedToConnectToNet(why); });
+                }},
            false);
     return false;
   }
@@ -429,7 +430,8 @@ bool CanEnterRoom(NetClientImpl& c, const char* what) {
     c.Error(Str(what, ": already in a room or joining one"));
     return false;
   }
-  if (!c.offline && !(c.connectedToService && (c.state == NetState::ConnectedToMaster || c.state == NetState::JoinedLobby))) {
+  if (!c.offline &&
+      !(c.connectedToService && (c.state == NetState::ConnectedToMaster || c.state == NetState::JoinedLobby))) {
     c.Error(Str(what, ": not connected (state ", ToString(c.state), ")"));
     return false;
   }

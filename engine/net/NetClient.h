@@ -42,7 +42,7 @@ class NetClient;
 namespace detail {
 struct NetClientImpl;
 NetClientImpl& ImplOf(NetClient& c);
-}
+}  // namespace detail
 
 class NetClient {
  public:
@@ -131,8 +131,8 @@ class NetClient {
   // does not load or has no NetworkView.
   GameObject* Instantiate(std::string_view templatePath, const Vector3& position, const Quaternion& rotation,
                           int group = 0);
-  GameObject* InstantiateRoomObject(std::string_view templatePath, const Vector3& position,
-                                    const Quaternion& rotation, int group = 0);
+  GameObject* InstantiateRoomObject(std::string_view templatePath, const Vector3& position, const Quaternion& rotation,
+                                    int group = 0);
   // Destroys a network object on every client (its owner or the master client may). The views
   // leave the id table at once; the object goes at the end of the frame.
   bool Destroy(GameObject* object);
@@ -161,7 +161,6 @@ class NetClient {
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
   };
-
 
  private:
   friend class NetworkView;

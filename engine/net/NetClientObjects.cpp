@@ -140,9 +140,9 @@ void NetClientImpl::RunCreate(const std::uint8_t* data, std::size_t size, int se
   std::uint8_t kind;
   CreateContext ctx;
   std::uint32_t n = 0;
-  bool ok = r.U8(kind) && r.Str(ctx.path) && r.F32(ctx.position.x) && r.F32(ctx.position.y) &&
-            r.F32(ctx.position.z) && r.F32(ctx.rotation.x) && r.F32(ctx.rotation.y) && r.F32(ctx.rotation.z) &&
-            r.F32(ctx.rotation.w) && r.VarI32(ctx.group) && r.VarI32(ctx.owner) && r.VarU32(n);
+  bool ok = r.U8(kind) && r.Str(ctx.path) && r.F32(ctx.position.x) && r.F32(ctx.position.y) && r.F32(ctx.position.z) &&
+            r.F32(ctx.rotation.x) && r.F32(ctx.rotation.y) && r.F32(ctx.rotation.z) && r.F32(ctx.rotation.w) &&
+            r.VarI32(ctx.group) && r.VarI32(ctx.owner) && r.VarU32(n);
   if (ok && n > 0 && n <= r.remaining()) {
     for (std::uint32_t i = 0; ok && i < n; ++i) {
       std::int32_t id;
@@ -173,7 +173,8 @@ void NetClientImpl::RunCreate(const std::uint8_t* data, std::size_t size, int se
   CreateStack().pop_back();
   if (!g) return;
   if (ctx.next != ctx.ids.size() || ctx.claimed.size() != ctx.ids.size())
-    Error(Str("create of ", ctx.path, ": the sender's object has ", ctx.ids.size(), " views, this one ", ctx.claimed.size()));
+    Error(Str("create of ", ctx.path, ": the sender's object has ", ctx.ids.size(), " views, this one ",
+              ctx.claimed.size()));
   instantiated[ctx.ids.front()] = {Ref<GameObject>(g), ctx.owner};
 }
 

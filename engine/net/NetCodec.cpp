@@ -207,7 +207,8 @@ bool ReadNetProperties(ByteReader& r, NetProperties& out) {
     std::uint8_t tag;
     NetValue v;
     if (!r.Str(key) || !r.U8(tag)) return false;
-    if (static_cast<NetType>(tag) == NetType::Player || !ReadNetValueBody(r, static_cast<NetType>(tag), v)) return false;
+    if (static_cast<NetType>(tag) == NetType::Player || !ReadNetValueBody(r, static_cast<NetType>(tag), v))
+      return false;
     out.Set(key, std::move(v));
   }
   return r.ok();

@@ -23,10 +23,10 @@ const char* ToString(NetState s);
 
 enum class DisconnectCause {
   None,
-  NoService,           // Connect found no service to reach (the desktop build has none)
-  ClientDisconnect,    // Disconnect was called
-  ConnectionLost,      // the service dropped the connection
-  BackgroundTimeout,   // the app stayed in the background longer than NetSettings::backgroundTimeout
+  NoService,          // Connect found no service to reach (the desktop build has none)
+  ClientDisconnect,   // Disconnect was called
+  ConnectionLost,     // the service dropped the connection
+  BackgroundTimeout,  // the app stayed in the background longer than NetSettings::backgroundTimeout
 };
 const char* ToString(DisconnectCause c);
 
@@ -74,7 +74,7 @@ struct RoomInfo {
 using RoomInfoRef = std::shared_ptr<const RoomInfo>;
 
 struct NetMessageInfo {
-  NetPlayer sender;  // none when the sender already left
+  NetPlayer sender;                   // none when the sender already left
   std::uint32_t serverTimestamp = 0;  // milliseconds on the network clock at sending
   double timestamp = 0;               // the same in seconds
   int viewId = 0;
@@ -83,8 +83,8 @@ struct NetMessageInfo {
 struct NetSettings {
   // "mf" followed by a version number; clients of different versions never meet.
   std::string gameVersion = "mf1.0";
-  int sendRate = 20;           // outgoing messages leave this many times per second (or at a flush)
-  int serializationRate = 10;  // state streams are written this many times per second
+  int sendRate = 20;             // outgoing messages leave this many times per second (or at a flush)
+  int serializationRate = 10;    // state streams are written this many times per second
   float backgroundTimeout = 60;  // seconds the connection is held while the app is in the background
 };
 

@@ -67,8 +67,10 @@ const char* NetParamName() {
   else if constexpr (std::is_same_v<D, NetPlayer>) return "player";
   else if constexpr (std::is_same_v<D, NetValue>) return "any";
   else if constexpr (kIsMessageInfo<D>) return nullptr;
-  else static_assert(sizeof(D) == 0, "a remote call takes bool, int32, an enum, float, double, std::string, "
-                                     "Vector3, Quaternion, NetPlayer or NetValue arguments");
+  else
+    static_assert(sizeof(D) == 0,
+                  "a remote call takes bool, int32, an enum, float, double, std::string, "
+                  "Vector3, Quaternion, NetPlayer or NetValue arguments");
 }
 
 template <class... A>

@@ -23,14 +23,14 @@ class CharacterJoint final : public Behaviour {
   ~CharacterJoint() override;
 
   Ref<Rigidbody> connectedBody;
-  Vector3 anchor;                     // this object's local space
-  Vector3 axis = Vector3::right;      // twist axis, local
-  Vector3 swingAxis = Vector3::up;    // swing 1 turns about it, swing 2 about axis x swingAxis
-  float lowTwistLimit = -20.0f;       // degrees
+  Vector3 anchor;                   // this object's local space
+  Vector3 axis = Vector3::right;    // twist axis, local
+  Vector3 swingAxis = Vector3::up;  // swing 1 turns about it, swing 2 about axis x swingAxis
+  float lowTwistLimit = -20.0f;     // degrees
   float highTwistLimit = 70.0f;
   float swing1Limit = 40.0f;
   float swing2Limit = 40.0f;
-  bool enableCollision = false;       // whether the two bodies still collide with each other
+  bool enableCollision = false;  // whether the two bodies still collide with each other
 
   void OnEnable() final;
   void OnDisable() final;

@@ -42,7 +42,9 @@ void Collider::GetWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& 
 }
 
 void Collider::Describe(TypeBuilder& t) {
-  t.Field("isTrigger", &Collider::isTrigger).Field("friction", &Collider::friction).Field("bounciness", &Collider::bounciness);
+  t.Field("isTrigger", &Collider::isTrigger)
+      .Field("friction", &Collider::friction)
+      .Field("bounciness", &Collider::bounciness);
 }
 
 MF_COMPONENT(Collider);

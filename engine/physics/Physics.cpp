@@ -24,8 +24,8 @@ namespace {
 });
 }  // namespace
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-                      QueryTriggerInteraction triggers) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QueryTriggerInteraction triggers) {
   return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, layerMask, triggers, &hit, nullptr);
 }
 
@@ -35,7 +35,8 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
   return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, layerMask, triggers, &hit, nullptr, true);
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
   return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
@@ -74,8 +75,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   std::vector<Collider*> out;
   if (!detail::InBounds(center) || !std::isfinite(radius) || radius < 0) return out;
   btSphereShape shape(std::clamp(radius, 1e-4f, detail::kMaxExtent));
-  PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers,
-                              false, out);
+  PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers, false,
+                              out);
   return out;
 }
 
@@ -96,12 +97,14 @@ bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask, Qu
   std::vector<Collider*> out;
   if (!detail::InBounds(center) || !std::isfinite(radius) || radius < 0) return false;
   btSphereShape shape(std::clamp(radius, 1e-4f, detail::kMaxExtent));
-  PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers,
-                              true, out);
+  PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers, true,
+                              out);
   return !out.empty();
 }
 
-void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) { PhysicsWorld::Get().IgnoreCollision(a, b, ignore); }
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+  PhysicsWorld::Get().IgnoreCollision(a, b, ignore);
+}
 
 bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) { return PhysicsWorld::Get().IgnoredPair(a, b); }
 

@@ -76,10 +76,11 @@ void PhysicsWorld::DispatchEvents() {
     for (int i = 0; i < n; ++i) nearest = std::min(nearest, manifold->getContactPoint(i).getDistance());
     if (nearest > (trigger ? 0.0f : kTouchDistance)) continue;
     if (s1->collider->id() < s0->collider->id()) std::swap(s0, s1);
-    pairs_.push_back({s0->collider->id(), s1->collider->id(), s0->collider, s1->collider, s0->epoch, s1->epoch,
-                      trigger, manifold});
+    pairs_.push_back(
+        {s0->collider->id(), s1->collider->id(), s0->collider, s1->collider, s0->epoch, s1->epoch, trigger, manifold});
   }
-  std::sort(pairs_.begin(), pairs_.end(), [](const Contact& x, const Contact& y) { return Less(x.idA, x.idB, y.idA, y.idB); });
+  std::sort(pairs_.begin(), pairs_.end(),
+            [](const Contact& x, const Contact& y) { return Less(x.idA, x.idB, y.idA, y.idB); });
   pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
                            [](const Contact& x, const Contact& y) { return x.idA == y.idA && x.idB == y.idB; }),
                pairs_.end());
@@ -167,15 +168,9 @@ void PhysicsWorld::DispatchEvents() {
       deliver(c.b, c.epochB, c.a, c.epochA, [&](Behaviour& b, Collider& other) { call(b, other, false); });
     };
     switch (e.kind) {
-      case Kind::Exit:
-        both([](Behaviour& b, Collider& other, bool) { b.OnTriggerExit(other); });
-        break;
-      case Kind::Enter:
-        both([](Behaviour& b, Collider& other, bool) { b.OnTriggerEnter(other); });
-        break;
-      case Kind::Stay:
-        both([](Behaviour& b, Collider& other, bool) { b.OnTriggerStay(other); });
-        break;
+      case Kind::Exit: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerExit(other); }); break;
+      case Kind::Enter: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerEnter(other); }); break;
+      case Kind::Stay: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerStay(other); }); break;
       case Kind::CollisionEnter:
         both([&](Behaviour& b, Collider& other, bool firstSide) {
           ColliderState* os = StateOf(other);

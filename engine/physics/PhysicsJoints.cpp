@@ -29,7 +29,8 @@ void PhysicsWorld::UpdateJoints() {
     BodyState* b = other && other->state_ && other->state_->inWorld ? other->state_.get() : nullptr;
     bool wantsOther = cj.connectedBody.key() != 0;
     bool possible = a && (!wantsOther || b) && a != b;
-    if (j->constraint && possible && j->a == a && j->b == b && j->serialA == a->serial && (!b || j->serialB == b->serial))
+    if (j->constraint && possible && j->a == a && j->b == b && j->serialA == a->serial &&
+        (!b || j->serialB == b->serial))
       continue;
     if (j->constraint) world_->removeConstraint(j->constraint.get());
     j->constraint.reset();
@@ -41,7 +42,9 @@ void PhysicsWorld::UpdateJoints() {
     Vector3 y = t.TransformDirection(cj.swingAxis);
     y = (y - x * Vector3::Dot(x, y)).normalized();
     if (x.sqrMagnitude() < 0.5f || y.sqrMagnitude() < 0.5f || !InBounds(anchor)) {
-      if (!j->warned) Debug::LogWarning(Str("CharacterJoint on ", cj.name(), ": its axes are degenerate or its anchor out of bounds"));
+      if (!j->warned)
+        Debug::LogWarning(
+            Str("CharacterJoint on ", cj.name(), ": its axes are degenerate or its anchor out of bounds"));
       j->warned = true;
       continue;
     }

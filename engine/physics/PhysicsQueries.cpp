@@ -18,7 +18,8 @@ namespace engine::detail {
 namespace {
 
 bool TriggersFor(QueryTriggerInteraction q) {
-  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+  return q == QueryTriggerInteraction::Collide ||
+         (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
 // A proxy worth a closer look: a single collider that passes, or a body with one child that may.
@@ -219,7 +220,8 @@ class RaySlabs {
     // and "far" for the exit, whatever it held.
     const __m128 lanes = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
     const __m128 nearT = _mm_and_ps(_mm_min_ps(a, b), lanes);
-    const __m128 farT = _mm_or_ps(_mm_and_ps(_mm_max_ps(a, b), lanes), _mm_andnot_ps(lanes, _mm_set1_ps(BT_LARGE_FLOAT)));
+    const __m128 farT = _mm_or_ps(_mm_and_ps(_mm_max_ps(a, b), lanes),
+                                  _mm_andnot_ps(lanes, _mm_set1_ps(BT_LARGE_FLOAT)));
     __m128 n = _mm_max_ps(nearT, _mm_shuffle_ps(nearT, nearT, _MM_SHUFFLE(1, 0, 3, 2)));
     n = _mm_max_ss(n, _mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 3, 0, 1)));
     __m128 f = _mm_min_ps(farT, _mm_shuffle_ps(farT, farT, _MM_SHUFFLE(1, 0, 3, 2)));

@@ -54,17 +54,12 @@ void PhysicsWorld::BuildShape(ColliderState& s, bool forBody) {
       s.shape = std::move(cyl);
       break;
     }
-    case ShapeDesc::Kind::Sphere:
-      s.shape = std::make_unique<btSphereShape>(std::max(ws.sphereRadius(), 1e-3f));
-      break;
+    case ShapeDesc::Kind::Sphere: s.shape = std::make_unique<btSphereShape>(std::max(ws.sphereRadius(), 1e-3f)); break;
     case ShapeDesc::Kind::Capsule: {
       float r = std::max(ws.capsuleRadius(), 1e-3f), h = 2 * ws.capsuleHalfSegment();
-      if (d.direction == 0)
-        s.shape = std::make_unique<btCapsuleShapeX>(r, h);
-      else if (d.direction == 2)
-        s.shape = std::make_unique<btCapsuleShapeZ>(r, h);
-      else
-        s.shape = std::make_unique<btCapsuleShape>(r, h);
+      if (d.direction == 0) s.shape = std::make_unique<btCapsuleShapeX>(r, h);
+      else if (d.direction == 2) s.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+      else s.shape = std::make_unique<btCapsuleShape>(r, h);
       break;
     }
     case ShapeDesc::Kind::ConvexHull:

@@ -243,7 +243,8 @@ void PhysicsWorld::ApplyMotion(float dt) {
         const Transform& t = b->rigidbody->transform();
         Vector3 p = b->movePosition ? b->movePositionTarget : t.position();
         Quaternion q = b->moveRotation ? b->moveRotationTarget : t.rotation();
-        rb.setWorldTransform(ToBt(p, Quaternion::Normalize(q)) * btTransform(btQuaternion::getIdentity(), ToBt(b->comLocal)));
+        rb.setWorldTransform(ToBt(p, Quaternion::Normalize(q)) *
+                             btTransform(btQuaternion::getIdentity(), ToBt(b->comLocal)));
       }
       b->force = b->torque = b->deltaV = b->deltaW = b->angularAcceleration = b->torqueImpulse = Vector3::zero;
       continue;

@@ -97,7 +97,8 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     config_.get());
   filter_ = std::make_unique<OverlapFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   // Still objects keep their boxes until we move them.
@@ -120,7 +121,6 @@ ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex)
     return r->body->children[static_cast<std::size_t>(childIndex)];
   return nullptr;
 }
-
 
 void PhysicsWorld::ColliderEnabled(Collider& c) {
   if (!c.state_) {
@@ -265,7 +265,6 @@ void PhysicsWorld::Queue(BodyState& b) {
   pendingBodies_.push_back(&b);
 }
 
-
 BodyState* PhysicsWorld::FindBody(const Collider& c) const {
   for (const Transform* t = &c.transform(); t; t = t->parent())
     for (auto& comp : t->gameObject().components())
@@ -396,7 +395,8 @@ void PhysicsWorld::RemoveBody(BodyState& b) {
   }
   b.inWorld = false;
   if (b.compound)
-    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    while (b.compound->getNumChildShapes() > 0)
+      b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
   b.rebuild = rebuildWaiting_ = true;
 }
 
@@ -546,7 +546,8 @@ void PhysicsWorld::ApplySettings(BodyState& b, float dt) {
 
 void PhysicsWorld::RefreshPairs(ColliderState& s) {
   if (!s.inWorld) return;
-  btCollisionObject* o = s.childIndex >= 0 && s.body ? static_cast<btCollisionObject*>(s.body->rb.get()) : s.object.get();
+  btCollisionObject* o = s.childIndex >= 0 && s.body ? static_cast<btCollisionObject*>(s.body->rb.get())
+                                                     : s.object.get();
   if (o && o->getBroadphaseHandle()) world_->refreshBroadphaseProxy(o);
 }
 

@@ -130,8 +130,7 @@ ConvexBuilder LocalConvex(const WorldShape& s) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   b.FaceOutwards(Vector3::zero);
   return b;
@@ -188,7 +187,9 @@ float WorldShape::sphereRadius() const {
 
 float WorldShape::capsuleRadius() const {
   Vector3 a = Abs(scale);
-  float cross = desc.direction == 0 ? std::max(a.y, a.z) : desc.direction == 2 ? std::max(a.x, a.y) : std::max(a.x, a.z);
+  float cross = desc.direction == 0   ? std::max(a.y, a.z)
+                : desc.direction == 2 ? std::max(a.x, a.y)
+                                      : std::max(a.x, a.z);
   return Bounded(desc.radius * cross, kMaxExtent);
 }
 
@@ -223,12 +224,9 @@ Bounds ShapeBounds(const WorldShape& s) {
     return Abs(ax) * h.x + Abs(ay) * h.y + Abs(az) * h.z;
   };
   switch (d.kind) {
-    case ShapeDesc::Kind::None:
-      return Bounds(s.position, Vector3::zero);
-    case ShapeDesc::Kind::Box:
-      return Bounds(s.position, extentsOf(s.boxHalfExtents()) * 2.0f);
-    case ShapeDesc::Kind::Sphere:
-      return Bounds(s.position, Vector3::one * (2 * s.sphereRadius()));
+    case ShapeDesc::Kind::None: return Bounds(s.position, Vector3::zero);
+    case ShapeDesc::Kind::Box: return Bounds(s.position, extentsOf(s.boxHalfExtents()) * 2.0f);
+    case ShapeDesc::Kind::Sphere: return Bounds(s.position, Vector3::one * (2 * s.sphereRadius()));
     case ShapeDesc::Kind::Capsule: {
       Vector3 axis = s.rotation * AxisVector(d.direction);
       Vector3 e = Abs(axis) * s.capsuleHalfSegment() + Vector3::one * s.capsuleRadius();
@@ -282,13 +280,10 @@ void AppendDebugLines(const WorldShape& s, std::vector<std::pair<Vector3, Vector
     }
   };
   switch (d.kind) {
-    case ShapeDesc::Kind::None:
-      return;
+    case ShapeDesc::Kind::None: return;
     case ShapeDesc::Kind::Box: {
       Vector3 h = s.boxHalfExtents();
-      auto corner = [&](int i) {
-        return s.ToWorld({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
-      };
+      auto corner = [&](int i) { return s.ToWorld({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z}); };
       for (int i = 0; i < 8; ++i)
         for (int bit = 1; bit < 8; bit <<= 1)
           if (!(i & bit)) out.emplace_back(corner(i), corner(i | bit));
@@ -310,7 +305,8 @@ void AppendDebugLines(const WorldShape& s, std::vector<std::pair<Vector3, Vector
       float r = capsule ? s.capsuleRadius() : s.boxHalfExtents().x;
       float half = capsule ? s.capsuleHalfSegment() : s.boxHalfExtents().y;
       for (float side : {half, -half}) circle(axis * side, u, v, r);
-      for (const Vector3& w : {u, -u, v, -v}) out.emplace_back(s.ToWorld(axis * half + w * r), s.ToWorld(axis * -half + w * r));
+      for (const Vector3& w : {u, -u, v, -v})
+        out.emplace_back(s.ToWorld(axis * half + w * r), s.ToWorld(axis * -half + w * r));
       if (capsule)
         for (const Vector3& w : {u, v})
           for (float side : {1.0f, -1.0f})

@@ -30,8 +30,9 @@ void DrawOverlay() {
   if (!g_overlay) return;
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.45f);
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_AlwaysAutoResize |
-                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
   if (ImGui::Begin("##engineinfo", nullptr, flags)) {
     ImGui::SetWindowFontScale(0.55f);
     ImGui::TextUnformatted(kOverlayTitle);
@@ -52,10 +53,13 @@ void UpdateScreenSize(SDL_Window* w) {
     return SdlWindowHost::Open(o, error);
   });
   // The UI over the cameras' picture, still before anything reads the frame back.
-  FrameHooks::Add(FramePhase::Render, [] {
-    if (!g_current) return;
-    if (ImDrawData* d = ui_detail::LastDrawData()) ImGui_ImplOpenGL3_RenderDrawData(d);
-  }, 200);
+  FrameHooks::Add(
+      FramePhase::Render,
+      [] {
+        if (!g_current) return;
+        if (ImDrawData* d = ui_detail::LastDrawData()) ImGui_ImplOpenGL3_RenderDrawData(d);
+      },
+      200);
   return true;
 }();
 }  // namespace
@@ -93,8 +97,8 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::Open(const WindowOptions& options,
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
-                              std::max(options.height, 1), flags);
+  s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(options.width, 1), std::max(options.height, 1), flags);
   if (!s.window) {
     error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;

@@ -102,7 +102,8 @@ void BindUiMaterial(const ImDrawList*, const ImDrawCmd* cmd) {
   const ImDrawData* d = ImGui::GetDrawData();
   float l = d->DisplayPos.x, r = d->DisplayPos.x + d->DisplaySize.x;
   float t = d->DisplayPos.y, b = d->DisplayPos.y + d->DisplaySize.y;
-  const float ortho[16] = {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+  const float ortho[16] = {2 / (r - l),       0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r),
+                           (t + b) / (b - t), 0, 1};
   glUniformMatrix4fv(p->proj, 1, GL_FALSE, ortho);
   // ImGui's vertex buffer is bound; point this program's inputs at it.
   Attribute(p->pos, 2, GL_FLOAT, GL_FALSE, offsetof(ImDrawVert, pos));

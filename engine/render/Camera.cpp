@@ -40,7 +40,8 @@ std::vector<Camera*> Camera::allCameras() {
 
 Camera* Camera::main() {
   for (auto& c : Registry())
-    if (c && c->isActiveAndEnabled() && !c->destroyPending() && c->gameObject().CompareTag("MainCamera")) return c.get();
+    if (c && c->isActiveAndEnabled() && !c->destroyPending() && c->gameObject().CompareTag("MainCamera"))
+      return c.get();
   return nullptr;
 }
 
@@ -95,7 +96,9 @@ Vector3 Camera::ScreenToViewportPoint(const Vector3& p) const {
   return Vector3(r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0, p.z);
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& p) const {
   float nx = p.x * 2 - 1, ny = p.y * 2 - 1, z = p.z;
@@ -110,7 +113,9 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& p) const {
   return cameraToWorldMatrix().MultiplyPoint3x4(view);
 }
 
-Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(const Vector3& p) const {
   Vector3 origin = ViewportToWorldPoint(Vector3(p.x, p.y, nearClipPlane));

@@ -294,8 +294,7 @@ void GlRenderBackend::RenderPass(const CameraPass& pass, const std::vector<DrawI
   GLbitfield clear = 0;
   if (pass.clearFlags == CameraClearFlags::SolidColor || pass.clearFlags == CameraClearFlags::Skybox)
     clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-  else if (pass.clearFlags == CameraClearFlags::Depth)
-    clear = GL_DEPTH_BUFFER_BIT;
+  else if (pass.clearFlags == CameraClearFlags::Depth) clear = GL_DEPTH_BUFFER_BIT;
   if (clear) {
     glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
     glDepthMask(GL_TRUE);
@@ -353,7 +352,8 @@ void GlRenderBackend::RenderPass(const CameraPass& pass, const std::vector<DrawI
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool GlRenderBackend::ReadPixels(RenderTexture* source, int x, int y, int width, int height, std::vector<Color32>& out) {
+bool GlRenderBackend::ReadPixels(RenderTexture* source, int x, int y, int width, int height,
+                                 std::vector<Color32>& out) {
   if (width <= 0 || height <= 0) return false;
   out.assign(static_cast<std::size_t>(width) * height, Color32());
   int tw = source ? source->width() : Screen::width();

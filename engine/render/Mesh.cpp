@@ -113,10 +113,8 @@ Mesh MakeCylinder() {
     }
     for (int s = 0; s < segments; ++s) {
       auto a = center + 1 + s, b = center + 2 + s;
-      if (cap == 0)
-        m.triangles.insert(m.triangles.end(), {center, a, b});
-      else
-        m.triangles.insert(m.triangles.end(), {center, b, a});
+      if (cap == 0) m.triangles.insert(m.triangles.end(), {center, a, b});
+      else m.triangles.insert(m.triangles.end(), {center, b, a});
     }
   }
   return m;
@@ -151,13 +149,13 @@ struct PrimitiveEntry {
   const char* name;
 };
 constexpr std::array<PrimitiveEntry, 8> kPrimitiveNames{{{PrimitiveType::Box, "box"},
-                                                          {PrimitiveType::Box, "cube"},
-                                                          {PrimitiveType::Sphere, "sphere"},
-                                                          {PrimitiveType::Capsule, "capsule"},
-                                                          {PrimitiveType::Cylinder, "cylinder"},
-                                                          {PrimitiveType::Plane, "plane"},
-                                                          {PrimitiveType::Quad, "quad"},
-                                                          {PrimitiveType::Ramp, "ramp"}}};
+                                                         {PrimitiveType::Box, "cube"},
+                                                         {PrimitiveType::Sphere, "sphere"},
+                                                         {PrimitiveType::Capsule, "capsule"},
+                                                         {PrimitiveType::Cylinder, "cylinder"},
+                                                         {PrimitiveType::Plane, "plane"},
+                                                         {PrimitiveType::Quad, "quad"},
+                                                         {PrimitiveType::Ramp, "ramp"}}};
 }  // namespace
 
 Mesh::Mesh() : id_(NextMeshId()) {}

@@ -8,10 +8,8 @@ void NullRenderBackend::RenderPass(const CameraPass& pass, const std::vector<Dra
   ++passes_;
   items_ += items.size();
   if (pass.clearFlags != CameraClearFlags::SolidColor && pass.clearFlags != CameraClearFlags::Skybox) return;
-  if (pass.target)
-    pass.target->lastClearColor = pass.background;
-  else
-    screenClear_ = pass.background;
+  if (pass.target) pass.target->lastClearColor = pass.background;
+  else screenClear_ = pass.background;
 }
 
 bool NullRenderBackend::ReadPixels(RenderTexture* source, int, int, int width, int height, std::vector<Color32>& out) {

@@ -111,7 +111,8 @@ void ParticleSystem::Step(float dt) {
     p.velocity += Vector3::down * (kGravity * gravityModifier * dt);
     p.position += p.velocity * dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                  [](const Particle& p) { return p.age >= p.lifetime; }),
                    particles_.end());
   if (!playing_) {
     if (particles_.empty()) stopping_ = false;

@@ -15,7 +15,8 @@ bool FieldCodec<MaterialPtr>::Read(const Json& j, MaterialPtr& v, LoadContext& c
     if (!j["base"].IsString() || !(base = Material::Find(j["base"].AsString())))
       return err = "no material " + j["base"].Dump(), false;
   }
-  auto m = base ? std::make_shared<Material>(*base) : std::make_shared<Material>(j["shader"].IsString() ? j["shader"].AsString() : std::string("Standard"));
+  auto m = base ? std::make_shared<Material>(*base)
+                : std::make_shared<Material>(j["shader"].IsString() ? j["shader"].AsString() : std::string("Standard"));
   if (j.Contains("shader") && j["shader"].IsString()) m->shader = j["shader"].AsString();
   m->name = j["name"].IsString() ? j["name"].AsString() : base ? base->name : std::string("Material");
   if (j.Contains("color")) {
@@ -86,7 +87,8 @@ bool FieldCodec<RenderTexturePtr>::Read(const Json& j, RenderTexturePtr& v, Load
   if (!j.IsObject() || !j.Contains("name") || !j["name"].IsString())
     return err = "expected a render texture name or {\"name\", \"width\", \"height\"}", false;
   std::int64_t w = 256, h = 256;
-  if ((j.Contains("width") && !j["width"].ToInt(w, 1, 8192)) || (j.Contains("height") && !j["height"].ToInt(h, 1, 8192)))
+  if ((j.Contains("width") && !j["width"].ToInt(w, 1, 8192)) ||
+      (j.Contains("height") && !j["height"].ToInt(h, 1, 8192)))
     return err = "render texture size out of range", false;
   v = RenderTexture::Named(j["name"].AsString(), static_cast<int>(w), static_cast<int>(h));
   if (v->width() != w || v->height() != h) v->SetSize(static_cast<int>(w), static_cast<int>(h));
@@ -101,7 +103,8 @@ Json FieldCodec<RenderTexturePtr>::Write(const RenderTexturePtr& v, SaveContext&
 bool FieldCodec<std::shared_ptr<const Mesh>>::Read(const Json& j, std::shared_ptr<const Mesh>& v, LoadContext&,
                                                    std::string& err) {
   if (j.IsNull()) return v = nullptr, true;
-  if (!j.IsString()) return err = "expected a primitive name (box, sphere, capsule, cylinder, plane, quad, ramp)", false;
+  if (!j.IsString())
+    return err = "expected a primitive name (box, sphere, capsule, cylinder, plane, quad, ramp)", false;
   v = Mesh::Primitive(j.AsString());
   if (!v) return err = "unknown primitive " + j.AsString(), false;
   return true;

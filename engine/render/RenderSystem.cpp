@@ -15,7 +15,8 @@ namespace engine {
 
 namespace {
 [[maybe_unused]] const bool kRegistered = [] {
-  FrameHooks::Add(FramePhase::Render, [] { RenderSystem::RenderFrame(); }, 0);
+  FrameHooks::Add(
+      FramePhase::Render, [] { RenderSystem::RenderFrame(); }, 0);
   // A new test world starts with the default screen, no shader globals and no active target.
   FrameHooks::OnReset("render", [] {
     Shader::ClearGlobals();
@@ -58,7 +59,8 @@ std::vector<DrawItem> RenderSystem::CollectFor(Camera& camera) {
   }
   std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return !d.transparent; });
   auto firstBlended = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.transparent; });
-  std::stable_sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  std::stable_sort(firstBlended, items.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
   return items;
 }
 

@@ -21,9 +21,13 @@ Global* Find(std::string_view name) {
 }
 }  // namespace
 
-void Shader::SetGlobalFloat(std::string_view name, float v) { Globals()[std::string(name)].value = Vector4(v, 0, 0, 0); }
+void Shader::SetGlobalFloat(std::string_view name, float v) {
+  Globals()[std::string(name)].value = Vector4(v, 0, 0, 0);
+}
 void Shader::SetGlobalVector(std::string_view name, const Vector4& v) { Globals()[std::string(name)].value = v; }
-void Shader::SetGlobalTexture(std::string_view name, TexturePtr t) { Globals()[std::string(name)].texture = std::move(t); }
+void Shader::SetGlobalTexture(std::string_view name, TexturePtr t) {
+  Globals()[std::string(name)].texture = std::move(t);
+}
 
 float Shader::GetGlobalFloat(std::string_view name) {
   Global* g = Find(name);

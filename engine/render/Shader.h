@@ -18,7 +18,9 @@ class Shader {
   static void SetGlobalFloat(std::string_view name, float v);
   static void SetGlobalInt(std::string_view name, int v) { SetGlobalFloat(name, static_cast<float>(v)); }
   static void SetGlobalVector(std::string_view name, const Vector4& v);
-  static void SetGlobalColor(std::string_view name, const Color& c) { SetGlobalVector(name, Vector4(c.r, c.g, c.b, c.a)); }
+  static void SetGlobalColor(std::string_view name, const Color& c) {
+    SetGlobalVector(name, Vector4(c.r, c.g, c.b, c.a));
+  }
   static void SetGlobalTexture(std::string_view name, TexturePtr t);
   // Unset names read 0 / (0,0,0,0) / no texture.
   static float GetGlobalFloat(std::string_view name);

@@ -142,8 +142,7 @@ void RoutineScheduler::Compact() {
       }
       any = true;
     }
-  if (any)
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return e->stopped; }), list.end());
+  if (any) list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return e->stopped; }), list.end());
 }
 
 void RoutineScheduler::Stop(Coroutine c) {
@@ -171,9 +170,7 @@ void RoutineScheduler::StopAll() {
   Compact();
 }
 
-bool RoutineScheduler::IsRunning(std::uint64_t id) {
-  return id != 0 && byId().count(id) != 0;
-}
+bool RoutineScheduler::IsRunning(std::uint64_t id) { return id != 0 && byId().count(id) != 0; }
 
 namespace {
 [[maybe_unused]] const bool registered = FrameHooks::OnReset(
@@ -187,8 +184,6 @@ namespace {
 
 int RoutineScheduler::PhaseDepth() { return phaseDepth; }
 
-std::size_t RoutineScheduler::Count() {
-  return byId().size();
-}
+std::size_t RoutineScheduler::Count() { return byId().size(); }
 
 }  // namespace engine

@@ -10,9 +10,7 @@ const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag; }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
 
-bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && !destroyPending() && gameObject().activeInHierarchy();
-}
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && !destroyPending() && gameObject().activeInHierarchy(); }
 
 void Behaviour::SetEnabled(bool value) {
   if (value == enabled_) return;

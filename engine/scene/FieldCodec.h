@@ -68,7 +68,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
                               ? std::numeric_limits<std::int64_t>::max()
                               : static_cast<std::int64_t>(std::numeric_limits<T>::max());
     std::int64_t x = 0;
-    if (!j.ToInt(x, static_cast<std::int64_t>(std::numeric_limits<T>::min()), kMax)) return err = "number out of range", false;
+    if (!j.ToInt(x, static_cast<std::int64_t>(std::numeric_limits<T>::min()), kMax))
+      return err = "number out of range", false;
     v = static_cast<T>(x);
     return true;
   }
@@ -286,10 +287,8 @@ struct FieldCodec<Ref<T>> {
     T* o = v.get();
     if (!o) return nullptr;
     const GameObject* g;
-    if constexpr (std::is_same_v<T, GameObject>)
-      g = o;
-    else
-      g = &o->gameObject();
+    if constexpr (std::is_same_v<T, GameObject>) g = o;
+    else g = &o->gameObject();
     std::string path = ctx.PathOf(*g);
     if (!path.empty()) return path;
     ctx.outside.emplace_back(static_cast<Object*>(o));

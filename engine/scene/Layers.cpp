@@ -5,10 +5,38 @@
 namespace engine {
 
 namespace {
-constexpr std::array<std::string_view, 32> kNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-    "Players", "Pickups", "Obstacles", "WorldModels", "Roof", "NavDoor", "UI_World", "HighScoreSnapshot",
-    "AR", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+constexpr std::array<std::string_view, 32> kNames = {"Default",
+                                                     "TransparentFX",
+                                                     "Ignore Raycast",
+                                                     "",
+                                                     "Water",
+                                                     "UI",
+                                                     "",
+                                                     "",
+                                                     "Players",
+                                                     "Pickups",
+                                                     "Obstacles",
+                                                     "WorldModels",
+                                                     "Roof",
+                                                     "NavDoor",
+                                                     "UI_World",
+                                                     "HighScoreSnapshot",
+                                                     "AR",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     ""};
 }
 
 int LayerMask::NameToLayer(std::string_view name) {

@@ -26,7 +26,8 @@ struct RecordCodec {
       MfJsonFields(reader, v);
       if (!reader.known) {
         std::string why;
-        if (!extra || !extra(name, value, why)) return err = why.empty() ? "unknown member \"" + name + "\"" : name + ": " + why, false;
+        if (!extra || !extra(name, value, why))
+          return err = why.empty() ? "unknown member \"" + name + "\"" : name + ": " + why, false;
       } else if (!reader.ok) {
         return err = name + ": " + err, false;
       }
@@ -67,9 +68,11 @@ struct RecordCodec {
 };
 
 template <class T>
-  requires json::detail::Record<T>
+requires json::detail::Record<T>
 struct FieldCodec<T> {
-  static bool Read(const Json& j, T& v, LoadContext& ctx, std::string& err) { return RecordCodec<T>::Read(j, v, ctx, err); }
+  static bool Read(const Json& j, T& v, LoadContext& ctx, std::string& err) {
+    return RecordCodec<T>::Read(j, v, ctx, err);
+  }
   static Json Write(const T& v, SaveContext& ctx) { return RecordCodec<T>::Write(v, ctx); }
 };
 

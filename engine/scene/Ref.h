@@ -22,8 +22,8 @@ class Ref {
   }
   Ref(T& object) : Ref(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : slot_(other.slot()), generation_(other.generation()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : slot_(other.slot()), generation_(other.generation()) {}
 
   T* get() const { return static_cast<T*>(ObjectTable::Get(slot_, generation_)); }
   // Reaching through a handle whose object is gone stops the program, naming the type.

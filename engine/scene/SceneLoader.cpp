@@ -13,8 +13,8 @@
 namespace engine {
 
 namespace {
-const char* const kNodeKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                 "template", "transform", "components", "children", "comment"};
+const char* const kNodeKeys[] = {"name",  "tag",      "layer",     "active",     "position", "rotation",
+                                 "scale", "template", "transform", "components", "children", "comment"};
 
 // A text member, or `fallback` when it is missing or not a text (never throws).
 std::string TextOf(const Json& j, const char* key, const char* fallback) {
@@ -50,7 +50,8 @@ void ReadFields(Component& c, const Json& j, LoadContext& ctx) {
 // Finite and within ±limit: past that, physics and rendering lose all precision or overflow.
 bool Bounded(const float* f, std::size_t n, float limit, std::string& err) {
   for (std::size_t i = 0; i < n; ++i)
-    if (!(f[i] >= -limit && f[i] <= limit)) return err = "number out of range (at most " + std::to_string(static_cast<long>(limit)) + ")", false;
+    if (!(f[i] >= -limit && f[i] <= limit))
+      return err = "number out of range (at most " + std::to_string(static_cast<long>(limit)) + ")", false;
   return true;
 }
 
@@ -77,7 +78,8 @@ void ApplyPose(GameObject& g, const Json& node, LoadContext& ctx) {
     } else {
       for (std::size_t i = 0; i < n && i < 4; ++i) f[i] = (*rotation)[i].AsFloat();
       if (!Bounded(f, n, SceneLoader::kMaxCoordinate, err)) ctx.Error(g.name + ".rotation: " + err);
-      else if (n == 4 && f[0] == 0 && f[1] == 0 && f[2] == 0 && f[3] == 0) ctx.Error(g.name + ".rotation: a zero quaternion");
+      else if (n == 4 && f[0] == 0 && f[1] == 0 && f[2] == 0 && f[3] == 0)
+        ctx.Error(g.name + ".rotation: a zero quaternion");
       else t.SetLocalRotation(q);
     }
   }
@@ -227,8 +229,7 @@ std::vector<GameObject*> SceneLoader::Load(const Json& nodes, LoadContext& ctx) 
   std::vector<GameObject*> roots;
   if (nodes.IsArray())
     for (const Json& n : nodes.Items()) roots.push_back(BuildNode(n, nullptr, ctx));
-  else
-    ctx.Error("\"objects\" must be a list");
+  else ctx.Error("\"objects\" must be a list");
   ctx.roots = roots;
   ctx.RunFixups();
   World::EndLoad(roots);

@@ -45,7 +45,8 @@ int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(buildLis
 
 std::string SceneManager::SceneNameAt(int buildIndex) {
   const auto& l = buildList();
-  return buildIndex >= 0 && buildIndex < static_cast<int>(l.size()) ? l[static_cast<std::size_t>(buildIndex)] : std::string();
+  return buildIndex >= 0 && buildIndex < static_cast<int>(l.size()) ? l[static_cast<std::size_t>(buildIndex)]
+                                                                    : std::string();
 }
 
 int SceneManager::BuildIndexOf(std::string_view name) {

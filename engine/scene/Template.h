@@ -17,9 +17,9 @@ class Transform;
 
 class Template {
  public:
-  std::string path;  // "Prefabs/GunPickup"
-  std::string name;  // the root object's name
-  Json node;         // the root node, in the scene data format
+  std::string path;                        // "Prefabs/GunPickup"
+  std::string name;                        // the root object's name
+  Json node;                               // the root node, in the scene data format
   std::function<void(GameObject&)> build;  // code-built templates run this on a fresh root
 };
 

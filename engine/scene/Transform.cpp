@@ -46,13 +46,9 @@ bool Transform::TakeChanged(std::vector<Transform*>& out) {
   return complete;
 }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -97,25 +93,19 @@ Vector3 Transform::TransformVector(const Vector3& v) const {
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {
-  if (space == Space::Self)
-    SetPosition(position() + TransformDirection(delta));
-  else
-    SetPosition(position() + delta);
+  if (space == Space::Self) SetPosition(position() + TransformDirection(delta));
+  else SetPosition(position() + delta);
 }
 
 void Transform::Rotate(const Vector3& euler, Space space) {
   Quaternion q = Quaternion::Euler(euler);
-  if (space == Space::Self)
-    SetLocalRotation(localRotation_ * q);
-  else
-    SetRotation(q * rotation());
+  if (space == Space::Self) SetLocalRotation(localRotation_ * q);
+  else SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space space) {
-  if (space == Space::Self)
-    SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
-  else
-    SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+  if (space == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+  else SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
 }
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {

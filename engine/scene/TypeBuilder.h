@@ -61,7 +61,8 @@ class TypeBuilder {
 
   template <class C>
   TypeBuilder& Method(std::string name, void (C::*fn)()) {
-    Replace(info_.methods, MethodInfo{std::move(name), [fn](Component& c, const Variant&) { (static_cast<C&>(c).*fn)(); }});
+    Replace(info_.methods,
+            MethodInfo{std::move(name), [fn](Component& c, const Variant&) { (static_cast<C&>(c).*fn)(); }});
     return *this;
   }
   template <class C, class A>

@@ -131,9 +131,15 @@ void World::RunHook(Call call) {
   --iterating_;
 }
 
-void World::FixedUpdatePhase() { RunHook<BehaviourHooks::FixedUpdate>([](Behaviour& b) { b.FixedUpdate(); }); }
-void World::UpdatePhase() { RunHook<BehaviourHooks::Update>([](Behaviour& b) { b.Update(); }); }
-void World::LateUpdatePhase() { RunHook<BehaviourHooks::LateUpdate>([](Behaviour& b) { b.LateUpdate(); }); }
+void World::FixedUpdatePhase() {
+  RunHook<BehaviourHooks::FixedUpdate>([](Behaviour& b) { b.FixedUpdate(); });
+}
+void World::UpdatePhase() {
+  RunHook<BehaviourHooks::Update>([](Behaviour& b) { b.Update(); });
+}
+void World::LateUpdatePhase() {
+  RunHook<BehaviourHooks::LateUpdate>([](Behaviour& b) { b.LateUpdate(); });
+}
 
 namespace {
 template <class List, class F>
@@ -175,10 +181,8 @@ void World::Destroy(Object* object, float delay) {
     return;
   }
   if (auto* t = dynamic_cast<Transform*>(object)) object = &t->gameObject();  // a Transform can't go alone
-  if (auto* g = dynamic_cast<GameObject*>(object))
-    MarkForDestroy(*g);
-  else
-    object->destroyPending_ = true;
+  if (auto* g = dynamic_cast<GameObject*>(object)) MarkForDestroy(*g);
+  else object->destroyPending_ = true;
   destroyQueue_.push_back(object);
 }
 
@@ -285,10 +289,8 @@ void World::EndOfFramePhase() {
     for (auto& r : refs) {
       Object* o = r.get();
       if (!o) continue;
-      if (auto* g = dynamic_cast<GameObject*>(o))
-        DestroyNow(*g);
-      else if (auto* c = dynamic_cast<Component*>(o))
-        DestroyComponentNow(*c);
+      if (auto* g = dynamic_cast<GameObject*>(o)) DestroyNow(*g);
+      else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
     }
   }
   if (pendingLoad_) {

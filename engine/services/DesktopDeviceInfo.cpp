@@ -96,13 +96,13 @@ std::string ParseOsReleaseName(std::string_view osRelease) {
 }  // namespace device_probe
 
 DesktopDeviceInfo::DesktopDeviceInfo() {
-  facts_.systemLanguage =
-      SystemLanguageFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  facts_.systemLanguage = SystemLanguageFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                                        std::getenv("LANG"));
   facts_.systemMemorySize = device_probe::ParseMemTotalMB(ReadSmallFile("/proc/meminfo"));
   const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
   facts_.processorCount = cpus > 0 ? static_cast<int>(cpus) : 1;
-  facts_.processorFrequency =
-      device_probe::ParseMaxFreqKHz(ReadSmallFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
+  facts_.processorFrequency = device_probe::ParseMaxFreqKHz(
+      ReadSmallFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
   if (facts_.processorFrequency == 0) {
     facts_.processorFrequency = device_probe::ParseCpuInfoMHz(ReadSmallFile("/proc/cpuinfo"));
   }

@@ -14,8 +14,8 @@ void DesktopNotifications::Show(const LocalNotification& notification) {
   Debug::Log(Str("Notification ", notification.id, " due"));
   if (notifier_ == 0) return;
   // "--" ends the options, so a title starting with '-' stays a title.
-  if (!child_process::Launch({"notify-send", "--app-name=Marrowfell", "--", notification.title.empty() ? " " : notification.title,
-                              notification.text})) {
+  if (!child_process::Launch({"notify-send", "--app-name=Marrowfell", "--",
+                              notification.title.empty() ? " " : notification.title, notification.text})) {
     Debug::LogWarning("Notifications: notify-send did not start");
   }
 }

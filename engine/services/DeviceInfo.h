@@ -20,10 +20,10 @@ struct DeviceFacts {
   std::string operatingSystem;  // e.g. "Linux 6.1.0-18-amd64 (Debian GNU/Linux 12 (bookworm))"
   std::string deviceModel;      // e.g. the board's product name, or "PC"
   SystemLanguage systemLanguage = SystemLanguage::English;
-  int systemMemorySize = 0;     // MB
-  int graphicsMemorySize = 0;   // MB
+  int systemMemorySize = 0;    // MB
+  int graphicsMemorySize = 0;  // MB
   int processorCount = 0;
-  int processorFrequency = 0;   // MHz
+  int processorFrequency = 0;  // MHz
   int screenWidth = 0;
   int screenHeight = 0;
   float screenDpi = 0;

@@ -12,7 +12,8 @@ UtcTime UtcFromCivil(const CivilTime& c) {
   const int months0 = c.month - 1;
   const int yearCarry = months0 >= 0 ? months0 / 12 : -((11 - months0) / 12);
   const int month = months0 - yearCarry * 12 + 1;
-  const year_month_day ymd{year{c.year + yearCarry}, std::chrono::month{static_cast<unsigned>(month)}, std::chrono::day{1}};
+  const year_month_day ymd{year{c.year + yearCarry}, std::chrono::month{static_cast<unsigned>(month)},
+                           std::chrono::day{1}};
   sys_days days = sys_days{ymd} + std::chrono::days{c.day - 1};
   return time_point_cast<microseconds>(days) + hours{c.hour} + minutes{c.minute} + seconds{c.second} +
          milliseconds{c.millisecond};
@@ -43,8 +44,7 @@ CivilTime CivilFromUtc(UtcTime t) {
 std::string FormatUtcIso8601(UtcTime t) {
   const CivilTime c = CivilFromUtc(t);
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", c.year, c.month, c.day, c.hour, c.minute,
-                c.second);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", c.year, c.month, c.day, c.hour, c.minute, c.second);
   return buf;
 }
 

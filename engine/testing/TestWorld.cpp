@@ -15,7 +15,8 @@ namespace engine::testing {
 
 TestWorld::TestWorld(std::uint64_t seed, double frameSeconds) : frameSeconds_(frameSeconds) {
   std::random_device rd;
-  dataDir_ = std::filesystem::temp_directory_path() / ("marrowfell-test-" + std::to_string(rd()) + std::to_string(rd()));
+  dataDir_ = std::filesystem::temp_directory_path() /
+             ("marrowfell-test-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(dataDir_);
   Paths::SetDataDirOverride(dataDir_);
   Paths::SetStateDirOverride(dataDir_ / "state");

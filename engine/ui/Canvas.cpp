@@ -71,7 +71,8 @@ void Canvas::Drive() {
   if (!(s > 0)) s = 1;
   Vector2 size(px.width / s, px.height / s);
   if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot(Vector2(0.5f, 0.5f));
-  if (rt->anchorMin() != Vector2::zero || rt->anchorMax() != Vector2::zero) rt->SetAnchors(Vector2::zero, Vector2::zero);
+  if (rt->anchorMin() != Vector2::zero || rt->anchorMax() != Vector2::zero)
+    rt->SetAnchors(Vector2::zero, Vector2::zero);
   if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
   Vector3 center(px.x + px.width * 0.5f, px.y + px.height * 0.5f, 0);
   Vector3 parentScale = rt->parent() ? rt->parent()->lossyScale() : Vector3::one;

@@ -46,7 +46,8 @@ void Dropdown::ClearOptions() {
 
 void Dropdown::RefreshShownValue() {
   if (Text* t = captionText.get())
-    t->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(value_)].text : "";
+    t->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(value_)].text
+                                                                       : "";
 }
 
 void Dropdown::Awake() {

@@ -11,14 +11,14 @@ namespace engine {
 class Camera;
 
 struct PointerEventData {
-  int pointerId = 0;               // the finger id (the mouse is finger 0)
-  Vector2 position;                // pixels, bottom-left origin
-  Vector2 delta;                   // since the last event of this pointer
+  int pointerId = 0;  // the finger id (the mouse is finger 0)
+  Vector2 position;   // pixels, bottom-left origin
+  Vector2 delta;      // since the last event of this pointer
   Vector2 pressPosition;
-  Ref<GameObject> pointerEnter;    // the object under the pointer (the hit graphic's)
-  Ref<GameObject> pointerPress;    // the object that took the press
-  Ref<GameObject> rawPointerPress; // the hit object at the press
-  Ref<GameObject> pointerDrag;     // the object that takes the drag
+  Ref<GameObject> pointerEnter;     // the object under the pointer (the hit graphic's)
+  Ref<GameObject> pointerPress;     // the object that took the press
+  Ref<GameObject> rawPointerPress;  // the hit object at the press
+  Ref<GameObject> pointerDrag;      // the object that takes the drag
   Ref<GameObject> pointerCurrentRaycast;
   bool dragging = false;
   bool eligibleForClick = false;

@@ -108,7 +108,10 @@ bool FiltersPass(Graphic& g, const Vector2& p, Camera* camera) {
 bool OnGraphic(const UiVisit& v, const Vector2& p) {
   const Rect& r = v.rect;
   if (!(r.width > 0) || !(r.height > 0)) return false;
-  const Vector3 corners[4] = {{r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMin(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMin(), r.yMax(), 0}};
+  const Vector3 corners[4] = {{r.xMin(), r.yMin(), 0},
+                              {r.xMax(), r.yMin(), 0},
+                              {r.xMax(), r.yMax(), 0},
+                              {r.xMin(), r.yMax(), 0}};
   Vector2 s[4];
   for (int i = 0; i < 4; ++i) {
     Vector3 w = v.localToWorld.MultiplyPoint3x4(corners[i]);
@@ -146,9 +149,11 @@ void UpdateHover(std::vector<Ref<GameObject>>& hovered, GameObject* now, Pointer
   std::vector<Ref<GameObject>> old = hovered;
   hovered = chain;
   for (auto& o : old)
-    if (o && !contains(chain, o)) Execute<IPointerExitHandler>(o.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+    if (o && !contains(chain, o))
+      Execute<IPointerExitHandler>(o.get(), [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (*it && !contains(old, *it)) Execute<IPointerEnterHandler>(it->get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+    if (*it && !contains(old, *it))
+      Execute<IPointerEnterHandler>(it->get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
 }
 
 void Press(PointerState& ps, const Vector2& pos) {
@@ -171,7 +176,9 @@ void Press(PointerState& ps, const Vector2& pos) {
   e.clickTime = Time::unscaledTime;
   e.pointerDrag = FindHandler<IDragHandler>(hit);
   if (e.pointerDrag)
-    Execute<IInitializePotentialDragHandler>(e.pointerDrag.get(), [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+    Execute<IInitializePotentialDragHandler>(e.pointerDrag.get(), [&](IInitializePotentialDragHandler& h) {
+      h.OnInitializePotentialDrag(e);
+    });
 }
 
 void Move(PointerState& ps, const Vector2& pos) {
@@ -194,7 +201,8 @@ void Move(PointerState& ps, const Vector2& pos) {
       }
     }
   }
-  if (e.dragging && moved && e.pointerDrag) Execute<IDragHandler>(e.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(e); });
+  if (e.dragging && moved && e.pointerDrag)
+    Execute<IDragHandler>(e.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(e); });
 }
 
 void Release(PointerState& ps, bool canceled) {
@@ -207,8 +215,10 @@ void Release(PointerState& ps, bool canceled) {
     e.clickCount = 1;
     Execute<IPointerClickHandler>(e.pointerPress.get(), [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
   }
-  if (!canceled && e.dragging && e.pointerDrag) ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(e); });
-  if (e.dragging && e.pointerDrag) Execute<IEndDragHandler>(e.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+  if (!canceled && e.dragging && e.pointerDrag)
+    ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(e); });
+  if (e.dragging && e.pointerDrag)
+    Execute<IEndDragHandler>(e.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
   e.dragging = false;
   e.pointerPress = nullptr;
   e.pointerDrag = nullptr;
@@ -217,27 +227,31 @@ void Release(PointerState& ps, bool canceled) {
 
 void InstallIntoInput() {
   Gestures::SetOverUiTest([](const Vector2& p) { return EventSystem::IsOverUi(p); });
-  Input::SetScreenSizeSource([] { return Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())); });
+  Input::SetScreenSizeSource(
+      [] { return Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())); });
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
   InstallIntoInput();
   // After Input's own update (order 0): this frame's touches, and the gestures' over-UI test.
-  FrameHooks::Add(FramePhase::Input, [] {
-    InstallIntoInput();  // again each frame: Input's reset for a new test world forgets them
-    EventSystem::Process(Input::touches());
-    // The mouse over the UI without a press (highlights), and its wheel for scroll views.
-    Vector3 m = Input::mousePosition();
-    Vector2 mouse(m.x, m.y);
-    if (!Input::FindTouch(FingerIds::Mouse) && mouse != S().lastMouse) EventSystem::Hover(mouse);
-    if (Vector2 wheel = Input::mouseScrollDelta(); wheel != Vector2::zero) {
-      PointerEventData e;
-      e.pointerId = -1;
-      e.position = mouse;
-      e.delta = wheel * 20.0f;  // pixels per notch
-      ExecuteHierarchy<IScrollHandler>(TopHit(mouse), [&](IScrollHandler& h) { h.OnScroll(e); });
-    }
-  }, 100);
+  FrameHooks::Add(
+      FramePhase::Input,
+      [] {
+        InstallIntoInput();  // again each frame: Input's reset for a new test world forgets them
+        EventSystem::Process(Input::touches());
+        // The mouse over the UI without a press (highlights), and its wheel for scroll views.
+        Vector3 m = Input::mousePosition();
+        Vector2 mouse(m.x, m.y);
+        if (!Input::FindTouch(FingerIds::Mouse) && mouse != S().lastMouse) EventSystem::Hover(mouse);
+        if (Vector2 wheel = Input::mouseScrollDelta(); wheel != Vector2::zero) {
+          PointerEventData e;
+          e.pointerId = -1;
+          e.position = mouse;
+          e.delta = wheel * 20.0f;  // pixels per notch
+          ExecuteHierarchy<IScrollHandler>(TopHit(mouse), [&](IScrollHandler& h) { h.OnScroll(e); });
+        }
+      },
+      100);
   FrameHooks::OnReset("ui events", [] { EventSystem::Reset(); });
   return true;
 }();
@@ -262,7 +276,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& p) {
     if (v.canvas == skip) return;
     Graphic* g = v.graphic;
     if (!g->raycastTarget || !v.blocksRaycasts || !g->isActiveAndEnabled()) return;
-    if (v.clipped && !(p.x >= v.clip.xMin() && p.x <= v.clip.xMax() && p.y >= v.clip.yMin() && p.y <= v.clip.yMax())) return;
+    if (v.clipped && !(p.x >= v.clip.xMin() && p.x <= v.clip.xMax() && p.y >= v.clip.yMin() && p.y <= v.clip.yMax()))
+      return;
     if (!OnGraphic(v, p)) return;
     if (!FiltersPass(*g, p, v.camera)) return;
     hits.push_back({&g->gameObject(), g, v.canvas, p});
@@ -346,7 +361,8 @@ void EventSystem::Hover(const Vector2& position) {
 
 void EventSystem::Process(const std::vector<Touch>& touches) {
   State& s = S();
-  const bool anyFromInput = std::any_of(s.pointers.begin(), s.pointers.end(), [](auto& p) { return p.second.fromInput; });
+  const bool anyFromInput = std::any_of(s.pointers.begin(), s.pointers.end(),
+                                        [](auto& p) { return p.second.fromInput; });
   if (touches.empty() && !anyFromInput) return;
   ui_detail::UpdateLayout();
   std::vector<int> seen;

@@ -24,9 +24,9 @@ struct FontState {
   bool cjk = false;
   unsigned version = 0;
   ImFont* font = nullptr;
-  std::set<char32_t> extra;   // added through AddGlyphs
-  std::string tableText;      // the shown column of data/strings.csv
-  ImVector<ImWchar> ranges;   // must outlive the atlas build
+  std::set<char32_t> extra;  // added through AddGlyphs
+  std::string tableText;     // the shown column of data/strings.csv
+  ImVector<ImWchar> ranges;  // must outlive the atlas build
 };
 
 FontState& F() {
@@ -95,7 +95,9 @@ void Build() {
   }
   if (!f.font) {
     if (f.cjk) Debug::LogWarning("ui: the CJK font could not be read; Chinese text will not show");
-    else Debug::LogWarning(std::string("ui: no CJK font at ") + kFontFile + " (fonts-wqy-microhei); Chinese text will not show");
+    else
+      Debug::LogWarning(std::string("ui: no CJK font at ") + kFontFile +
+                        " (fonts-wqy-microhei); Chinese text will not show");
     ImFontConfig cfg;
     cfg.SizePixels = kBakedSize;
     f.font = io.Fonts->AddFontDefault(&cfg);

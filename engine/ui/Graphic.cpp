@@ -40,7 +40,9 @@ void Graphic::CrossFadeColor(const Color& target, float, bool, bool useAlpha) {
 void Graphic::CrossFadeAlpha(float alpha, float, bool) { tint_.a = alpha; }
 
 void Graphic::Describe(TypeBuilder& t) {
-  t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget).Field("material", &Graphic::material_);
+  t.Field("color", &Graphic::color)
+      .Field("raycastTarget", &Graphic::raycastTarget)
+      .Field("material", &Graphic::material_);
 }
 
 }  // namespace engine

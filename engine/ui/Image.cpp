@@ -37,7 +37,8 @@ void Image::Draw(UiDrawContext& ctx) {
   }
   MaterialPtr mat = materialForRendering();
   Color c = color * tint() * (mat ? mat->color() : Color::white);
-  const Texture* tex = sprite ? sprite->texture.get() : (mat && mat->mainTexture() ? mat->mainTexture().get() : nullptr);
+  const Texture* tex = sprite ? sprite->texture.get()
+                              : (mat && mat->mainTexture() ? mat->mainTexture().get() : nullptr);
   Rect uv = sprite ? sprite->uvRect() : Rect(0, 0, 1, 1);
   const Matrix4x4& m = ctx.matrix;
   ctx.BeginMaterial(mat);

@@ -29,8 +29,7 @@ RadialFrame FrameFor(FillMethod method, int origin) {
       const Vector2 scales[4] = {{2, 1}, {1, 2}, {2, 1}, {1, 2}};
       return {sides[origin], scales[origin], 180.0f - 90.0f * origin, 180.0f};
     }
-    default:
-      return {{0.5f, 0.5f}, {2, 2}, -90.0f + 90.0f * origin, 360.0f};
+    default: return {{0.5f, 0.5f}, {2, 2}, -90.0f + 90.0f * origin, 360.0f};
   }
 }
 

@@ -28,11 +28,14 @@ bool FieldCodec<RectOffset>::Read(const Json& j, RectOffset& v, LoadContext&, st
   } else {
     return err = "expected [left, right, top, bottom] or {\"left\", ...}", false;
   }
-  v = RectOffset{static_cast<int>(side[0]), static_cast<int>(side[1]), static_cast<int>(side[2]), static_cast<int>(side[3])};
+  v = RectOffset{static_cast<int>(side[0]), static_cast<int>(side[1]), static_cast<int>(side[2]),
+                 static_cast<int>(side[3])};
   return true;
 }
 
-Json FieldCodec<RectOffset>::Write(const RectOffset& v, SaveContext&) { return Json::Array({v.left, v.right, v.top, v.bottom}); }
+Json FieldCodec<RectOffset>::Write(const RectOffset& v, SaveContext&) {
+  return Json::Array({v.left, v.right, v.top, v.bottom});
+}
 
 namespace {
 LayoutElement* ElementOf(RectTransform& rt) {
@@ -213,7 +216,8 @@ void ContentSizeFitter::Apply() {
   for (int axis = 0; axis < 2; ++axis) {
     FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (mode == FitMode::Unconstrained) continue;
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
+    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
+                                          : LayoutUtility::GetPreferredSize(*rt, axis);
     auto ax = axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;
     float current = axis == 0 ? rt->rect().width : rt->rect().height;
     if (std::fabs(current - size) > 1e-4f) rt->SetSizeWithCurrentAnchors(ax, size);

@@ -113,7 +113,9 @@ void RectTransform::SetSizeDelta(const Vector2& v) {
   Changed();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Vector2(sizeDelta_.x * pivot_.x, sizeDelta_.y * pivot_.y); }
+Vector2 RectTransform::offsetMin() const {
+  return anchoredPosition() - Vector2(sizeDelta_.x * pivot_.x, sizeDelta_.y * pivot_.y);
+}
 Vector2 RectTransform::offsetMax() const {
   return anchoredPosition() + Vector2(sizeDelta_.x * (1 - pivot_.x), sizeDelta_.y * (1 - pivot_.y));
 }
@@ -137,7 +139,8 @@ void RectTransform::SetOffsetMax(const Vector2& v) {
 Rect RectTransform::rect() const { return RectIn(ParentRect(parent())); }
 
 Rect RectTransform::RectIn(const Rect& pr) const {
-  Vector2 size(sizeDelta_.x + (anchorMax_.x - anchorMin_.x) * pr.width, sizeDelta_.y + (anchorMax_.y - anchorMin_.y) * pr.height);
+  Vector2 size(sizeDelta_.x + (anchorMax_.x - anchorMin_.x) * pr.width,
+               sizeDelta_.y + (anchorMax_.y - anchorMin_.y) * pr.height);
   return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
 }
 
@@ -159,10 +162,8 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Rect pr = ParentRect(parent());
   Vector2 sd = sizeDelta_;
-  if (axis == Axis::Horizontal)
-    sd.x = size - (anchorMax_.x - anchorMin_.x) * pr.width;
-  else
-    sd.y = size - (anchorMax_.y - anchorMin_.y) * pr.height;
+  if (axis == Axis::Horizontal) sd.x = size - (anchorMax_.x - anchorMin_.x) * pr.width;
+  else sd.y = size - (anchorMax_.y - anchorMin_.y) * pr.height;
   SetSizeDelta(sd);
 }
 

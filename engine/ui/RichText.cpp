@@ -10,9 +10,9 @@ struct NamedColor {
   const char* name;
   Color color;
 };
-const NamedColor kNames[] = {{"black", Color::black},     {"white", Color::white},   {"red", Color::red},
-                             {"green", Color(0, 0.5f, 0)}, {"blue", Color::blue},     {"yellow", Color(1, 1, 0)},
-                             {"cyan", Color::cyan},        {"magenta", Color::magenta}, {"grey", Color::grey},
+const NamedColor kNames[] = {{"black", Color::black},      {"white", Color::white},        {"red", Color::red},
+                             {"green", Color(0, 0.5f, 0)}, {"blue", Color::blue},          {"yellow", Color(1, 1, 0)},
+                             {"cyan", Color::cyan},        {"magenta", Color::magenta},    {"grey", Color::grey},
                              {"gray", Color::gray},        {"orange", Color(1, 0.65f, 0)}, {"lime", Color::green}};
 
 bool ParseColor(std::string_view v, Color& out) {

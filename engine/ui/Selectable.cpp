@@ -17,8 +17,10 @@ bool FieldCodec<ColorBlock>::Read(const Json& j, ColorBlock& v, LoadContext& ctx
                 {"selectedColor", &v.selectedColor},
                 {"disabledColor", &v.disabledColor}};
   for (auto& e : colors)
-    if (j.Contains(e.key) && !FieldCodec<Color>::Read(j[e.key], *e.color, ctx, err)) return err = std::string(e.key) + ": " + err, false;
-  if (j.Contains("colorMultiplier") && !FieldCodec<float>::Read(j["colorMultiplier"], v.colorMultiplier, ctx, err)) return false;
+    if (j.Contains(e.key) && !FieldCodec<Color>::Read(j[e.key], *e.color, ctx, err))
+      return err = std::string(e.key) + ": " + err, false;
+  if (j.Contains("colorMultiplier") && !FieldCodec<float>::Read(j["colorMultiplier"], v.colorMultiplier, ctx, err))
+    return false;
   if (j.Contains("fadeDuration") && !FieldCodec<float>::Read(j["fadeDuration"], v.fadeDuration, ctx, err)) return false;
   return true;
 }

@@ -53,7 +53,8 @@ float Text::preferredHeight() {
   EnsureGlyphs();
   RectTransform* rt = rectTransform();
   float w = rt ? rt->rect().width : 0;
-  TextLayoutSettings s = SettingsFor(static_cast<float>(fontSize), w, 0, horizontalOverflow == HorizontalWrapMode::Wrap);
+  TextLayoutSettings s = SettingsFor(static_cast<float>(fontSize), w, 0,
+                                     horizontalOverflow == HorizontalWrapMode::Wrap);
   s.truncate = false;
   return LayOutText(text, s).height;
 }
@@ -74,7 +75,8 @@ const TextLayout& Text::LayoutIn(const Rect& r) {
   TextLayoutSettings settings = SettingsFor(static_cast<float>(fontSize), r.width, r.height, wrap);
   if (resizeTextForBestFit) settings.fontSize = -static_cast<float>(resizeTextMaxSize * 1000 + resizeTextMinSize);
   const unsigned fontVersion = ui_detail::FontAtlasVersion();
-  if (hasLayout_ && laidFont_ == fontVersion && laidText_ == text && SameSettings(laidSettings_, settings)) return layout_;
+  if (hasLayout_ && laidFont_ == fontVersion && laidText_ == text && SameSettings(laidSettings_, settings))
+    return layout_;
   laidText_ = text;
   laidSettings_ = settings;
   laidFont_ = fontVersion;

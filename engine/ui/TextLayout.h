@@ -9,11 +9,21 @@
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 struct TextLayoutSettings {
   float fontSize = 14;
-  float width = 0;   // the box; wrapping needs a width above 0
+  float width = 0;  // the box; wrapping needs a width above 0
   float height = 0;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;

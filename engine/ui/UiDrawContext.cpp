@@ -56,9 +56,13 @@ void UiDrawContext::Polygon(const Matrix4x4& m, const Vector2* points, const Vec
   ++drawn;
 }
 
-void UiDrawContext::Quad(const Matrix4x4& m, const Rect& r, const Rect& uv, const Color& color, const Texture* texture) {
+void UiDrawContext::Quad(const Matrix4x4& m, const Rect& r, const Rect& uv, const Color& color,
+                         const Texture* texture) {
   const Vector2 pts[4] = {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
-  const Vector2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
+  const Vector2 uvs[4] = {{uv.xMin(), uv.yMin()},
+                          {uv.xMax(), uv.yMin()},
+                          {uv.xMax(), uv.yMax()},
+                          {uv.xMin(), uv.yMax()}};
   Polygon(m, pts, uvs, 4, color, texture);
 }
 

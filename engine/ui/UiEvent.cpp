@@ -50,11 +50,13 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, Load
     PersistentCall& call = calls[i];
     if (!c.IsObject() || !c.Contains("target") || !c.Contains("method") || !c["method"].IsString())
       return err = "[" + std::to_string(i) + "] expected {\"target\": path, \"method\": name}", false;
-    if (!FieldCodec<Ref<GameObject>>::Read(c["target"], call.target, ctx, err)) return err = "[" + std::to_string(i) + "] " + err, false;
+    if (!FieldCodec<Ref<GameObject>>::Read(c["target"], call.target, ctx, err))
+      return err = "[" + std::to_string(i) + "] " + err, false;
     call.method = c["method"].AsString();
     call.component = c["component"].AsString();
     if (c.Contains("arg")) {
-      if (!ReadArgument(c["arg"], call.argument)) return err = "[" + std::to_string(i) + "] arg must be a bool, number or text", false;
+      if (!ReadArgument(c["arg"], call.argument))
+        return err = "[" + std::to_string(i) + "] arg must be a bool, number or text", false;
       call.hasArgument = true;
     }
     // After the target is resolved: the method must exist on it, or the scene has a dead button.

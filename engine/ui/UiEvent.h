@@ -98,7 +98,9 @@ struct FieldCodec<UiEvent<Args...>> {
   static bool Read(const Json& j, UiEvent<Args...>& v, LoadContext& ctx, std::string& err) {
     return detail::ReadPersistentCalls(j, v.persistentCalls, ctx, err);
   }
-  static Json Write(const UiEvent<Args...>& v, SaveContext& ctx) { return detail::WritePersistentCalls(v.persistentCalls, ctx); }
+  static Json Write(const UiEvent<Args...>& v, SaveContext& ctx) {
+    return detail::WritePersistentCalls(v.persistentCalls, ctx);
+  }
 };
 
 }  // namespace engine

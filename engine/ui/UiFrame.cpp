@@ -28,8 +28,10 @@ FrameState& FS() {
 
 [[maybe_unused]] const bool kRegistered = [] {
   // Before Update, so behaviours read this frame's rectangles; after LateUpdate, to draw.
-  FrameHooks::Add(FramePhase::PreUpdate, [] { UpdateLayout(); }, 100);
-  FrameHooks::Add(FramePhase::Render, [] { RunFrame(); }, 100);
+  FrameHooks::Add(
+      FramePhase::PreUpdate, [] { UpdateLayout(); }, 100);
+  FrameHooks::Add(
+      FramePhase::Render, [] { RunFrame(); }, 100);
   return true;
 }();
 }  // namespace

@@ -11,7 +11,9 @@ std::map<std::string, std::string, std::less<>>& Sources() {
 }
 }  // namespace
 
-void UiShader::Register(std::string name, std::string fragmentSource) { Sources()[std::move(name)] = std::move(fragmentSource); }
+void UiShader::Register(std::string name, std::string fragmentSource) {
+  Sources()[std::move(name)] = std::move(fragmentSource);
+}
 
 const std::string* UiShader::Find(std::string_view name) {
   auto& s = Sources();

@@ -77,7 +77,9 @@ void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect
   UiVisit cv = v;
   if (masks && rt) {
     Vector2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
-    const Vector3 corners[4] = {{mine.xMin(), mine.yMin(), 0}, {mine.xMin(), mine.yMax(), 0}, {mine.xMax(), mine.yMax(), 0},
+    const Vector3 corners[4] = {{mine.xMin(), mine.yMin(), 0},
+                                {mine.xMin(), mine.yMax(), 0},
+                                {mine.xMax(), mine.yMax(), 0},
                                 {mine.xMax(), mine.yMin(), 0}};
     for (const Vector3& c : corners) {
       Vector2 p = RectTransformUtility::WorldToScreenPoint(v.camera, m.MultiplyPoint3x4(c));

@@ -58,13 +58,27 @@ class Everything : public engine::Behaviour {
   std::vector<Limits> ranges;
 
   static void Describe(engine::TypeBuilder& t) {
-    t.Field("flag", &Everything::flag).Field("count", &Everything::count).Field("small", &Everything::small)
-        .Field("big", &Everything::big).Field("ratio", &Everything::ratio).Field("precise", &Everything::precise)
-        .Field("mode", &Everything::mode).Field("text", &Everything::text).Field("v2", &Everything::v2)
-        .Field("v3", &Everything::v3).Field("v4", &Everything::v4).Field("turn", &Everything::turn)
-        .Field("tint", &Everything::tint).Field("area", &Everything::area).Field("curve", &Everything::curve)
-        .Field("mask", &Everything::mask).Field("model", &Everything::model).Field("target", &Everything::target)
-        .Field("peers", &Everything::peers).Field("values", &Everything::values).Field("limits", &Everything::limits)
+    t.Field("flag", &Everything::flag)
+        .Field("count", &Everything::count)
+        .Field("small", &Everything::small)
+        .Field("big", &Everything::big)
+        .Field("ratio", &Everything::ratio)
+        .Field("precise", &Everything::precise)
+        .Field("mode", &Everything::mode)
+        .Field("text", &Everything::text)
+        .Field("v2", &Everything::v2)
+        .Field("v3", &Everything::v3)
+        .Field("v4", &Everything::v4)
+        .Field("turn", &Everything::turn)
+        .Field("tint", &Everything::tint)
+        .Field("area", &Everything::area)
+        .Field("curve", &Everything::curve)
+        .Field("mask", &Everything::mask)
+        .Field("model", &Everything::model)
+        .Field("target", &Everything::target)
+        .Field("peers", &Everything::peers)
+        .Field("values", &Everything::values)
+        .Field("limits", &Everything::limits)
         .Field("ranges", &Everything::ranges);
   }
 };

@@ -44,8 +44,8 @@ NetworkedPlayer* AIPlayer::Create(bool) {
   PlayerSetupInfo info;
   if (PrefabFactory* f = PrefabFactory::Instance()) {
     info.headId = f->RandomHeadPrefabId();
-    for (std::string id : {f->RandomStarterHatId(), f->RandomStarterShirtId(), f->RandomStarterPantsId(),
-                           f->RandomStarterShoeId()})
+    for (std::string id :
+         {f->RandomStarterHatId(), f->RandomStarterShirtId(), f->RandomStarterPantsId(), f->RandomStarterShoeId()})
       if (!id.empty()) info.baseClothingIds.push_back(std::move(id));
   }
   info.name = GameController::RandomName(true);

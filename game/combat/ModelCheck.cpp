@@ -133,9 +133,9 @@ void CheckHead(const PrefabFactory& catalogue, const PrefabFactory::PrefabEntry&
   if (!Finite({c.r, c.g, c.b, c.a})) report("the skin colour is not finite");
 }
 
-constexpr const char* kRigNodes[] = {"Bip001", "Bip001 R Finger0", "Bip001 L Finger0", "Bip001 L Foot",
-                                     "Bip001 R Foot", "arm_right_female", "arm_right_pivot", "tolvane"};
-constexpr const char* kRagdollNodes[] = {"Bip001 L Foot", "Bip001 R Foot", "tolvane",
+constexpr const char* kRigNodes[] = {"Bip001",        "Bip001 R Finger0", "Bip001 L Finger0", "Bip001 L Foot",
+                                     "Bip001 R Foot", "arm_right_female", "arm_right_pivot",  "tolvane"};
+constexpr const char* kRagdollNodes[] = {"Bip001 L Foot",    "Bip001 R Foot",    "tolvane",
                                          "Bip001 L Finger0", "Bip001 R Finger0", "Bip001"};
 
 void CheckBody(const PrefabFactory& catalogue, const TemplateRef& t, const Reporter& report) {
@@ -161,10 +161,8 @@ void CheckRagdoll(const TemplateRef& t, const Reporter& report) {
   if (!model.get()) return report("no model");
   for (const char* node : kRagdollNodes) {
     Transform* n = Body::FindDeepChild(&model.get()->transform(), node);
-    if (!n)
-      report(Str("no node \"", node, "\""));
-    else if (!n->GetComponent<Rigidbody>())
-      report(Str("node \"", node, "\" has no rigid body"));
+    if (!n) report(Str("no node \"", node, "\""));
+    else if (!n->GetComponent<Rigidbody>()) report(Str("node \"", node, "\" has no rigid body"));
   }
 }
 
@@ -173,8 +171,7 @@ void CheckRagdoll(const TemplateRef& t, const Reporter& report) {
   GameObject* host = GameObject::Create("ModelCheck");
   auto* catalogue = host->AddComponent<PrefabFactory>();
   std::vector<std::string> errors;
-  if (catalogue->LoadCatalogue("catalogue.json", &errors))
-    ModelCheck::Run(*catalogue, problems);
+  if (catalogue->LoadCatalogue("catalogue.json", &errors)) ModelCheck::Run(*catalogue, problems);
   else
     for (auto& e : errors) problems.push_back("catalogue.json: " + e);
   Object::DestroyImmediate(host);
@@ -187,7 +184,8 @@ void ModelCheck::Run(const PrefabFactory& catalogue, std::vector<std::string>& p
   for (const auto& row : catalogue.attachmentEntries)
     CheckAttachment(catalogue, row, Reporter{problems, "attachment " + row.id});
   for (const auto& row : catalogue.headEntries) CheckHead(catalogue, row, Reporter{problems, "head " + row.id});
-  for (const TemplateRef* t : {&catalogue.tolvane, &catalogue.tolvaneRandom, &catalogue.maleBody, &catalogue.femaleBody})
+  for (const TemplateRef* t :
+       {&catalogue.tolvane, &catalogue.tolvaneRandom, &catalogue.maleBody, &catalogue.femaleBody})
     if (*t) CheckBody(catalogue, *t, Reporter{problems, "body " + (*t)->path});
   if (catalogue.ragdollPrefab) CheckRagdoll(catalogue.ragdollPrefab, Reporter{problems, "ragdoll"});
   else problems.push_back("ragdoll: the catalogue names none");

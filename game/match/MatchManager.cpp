@@ -444,7 +444,8 @@ Routine MatchManager::PingReport(float period) {
     co_await Seconds{period};
     NetClient& c = netClient();
     if (!c.inRoom() || NetworkManagerQor::IsInOfflineMode()) co_return;
-    SendAll("ReportPing", c.localPlayer(), -1, c.GetPing(), static_cast<std::int32_t>(GameController::performanceRating));
+    SendAll("ReportPing", c.localPlayer(), -1, c.GetPing(),
+            static_cast<std::int32_t>(GameController::performanceRating));
     if (UIManager* ui = UIManager::Instance()) ui->ShowHidePingWarning(c.GetPing());
   }
 }
@@ -463,7 +464,8 @@ MatchManager::SwitchCheck MatchManager::CheckMasterSwitch() const {
   }
   if (bestPing == 1000 || ownRating == 0 || ownPing == 0) return {false, false};
   const double best = bestRating;
-  bool won = (ownPing <= bestPing - 50 && ownRating >= 0.4 * best) || (ownPing <= bestPing - 20 && ownRating >= 0.6 * best);
+  bool won = (ownPing <= bestPing - 50 && ownRating >= 0.4 * best) ||
+             (ownPing <= bestPing - 20 && ownRating >= 0.6 * best);
   return {true, won};
 }
 
@@ -515,7 +517,8 @@ void MatchManager::OnMasterClientSwitched(const NetPlayer& newMaster) {
     for (ScoreboardEntry& e : scoreboardEntries)
       if (e.aiNetViewId >= 0) e.player = local;
     std::vector<ScoreboardEntry> rows = scoreboardEntries;
-    for (const ScoreboardEntry& e : rows) SendAll("UpdateMatchScoreboard", 0, e.player, e.aiNetViewId, e.xp, e.kills, e.deaths);
+    for (const ScoreboardEntry& e : rows)
+      SendAll("UpdateMatchScoreboard", 0, e.player, e.aiNetViewId, e.xp, e.kills, e.deaths);
     if (!registeredStartMatch) {
       const float T = StartTimerLength();
       SendAll("RegisterStartMatch", T - static_cast<float>(c.GetPing()) / 1000.0f, T);

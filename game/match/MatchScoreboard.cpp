@@ -48,7 +48,8 @@ void MatchManager::UpdateMatchScoreboard(std::int32_t op, NetPlayer player, std:
                                          std::int32_t kills, std::int32_t deaths) {
   NetPlayer local = netClient().localPlayer();
   if (!player) {
-    if (op == 1) std::erase_if(scoreboardEntries, [&](const ScoreboardEntry& e) { return !e.player && e.aiNetViewId == id; });
+    if (op == 1)
+      std::erase_if(scoreboardEntries, [&](const ScoreboardEntry& e) { return !e.player && e.aiNetViewId == id; });
     return;
   }
   const bool mine = id < 0 && player == local;
@@ -62,7 +63,8 @@ void MatchManager::UpdateMatchScoreboard(std::int32_t op, NetPlayer player, std:
     return;
   }
   if (op != 0) return;
-  if (ScoreboardEntry* row = FindRow(scoreboardEntries, [&](const ScoreboardEntry& e) { return e.Matches(player, id); })) {
+  if (ScoreboardEntry* row = FindRow(scoreboardEntries,
+                                     [&](const ScoreboardEntry& e) { return e.Matches(player, id); })) {
     ScoreboardEntry replaced{player, row->name, row->aiNetViewId, xp, kills, deaths, row->ping, row->performanceRating};
     *row = replaced;
     SortScores();
@@ -117,12 +119,14 @@ void MatchManager::ReportKill(NetPlayer killer, std::int32_t killerId, NetPlayer
   std::string killerName, killeeName;
   ScoreboardEntry killerRow;
   bool killerFound = false;
-  if (ScoreboardEntry* r = FindRow(scoreboardEntries, [&](const ScoreboardEntry& e) { return e.MatchesExactly(killer, killerId); })) {
+  if (ScoreboardEntry* r = FindRow(scoreboardEntries,
+                                   [&](const ScoreboardEntry& e) { return e.MatchesExactly(killer, killerId); })) {
     killerRow = *r;
     killerName = r->name;
     killerFound = true;
   }
-  if (ScoreboardEntry* r = FindRow(scoreboardEntries, [&](const ScoreboardEntry& e) { return e.MatchesExactly(killee, killeeId); })) {
+  if (ScoreboardEntry* r = FindRow(scoreboardEntries,
+                                   [&](const ScoreboardEntry& e) { return e.MatchesExactly(killee, killeeId); })) {
     killeeName = r->name;
     SendAll("UpdateMatchScoreboard", 1, killee, killeeId, 0, 0, 1);
   }
@@ -163,7 +167,8 @@ void MatchManager::ReportBoundsDeath(NetPlayer player, std::int32_t id) {
   AddToDeadList(player, id);
   if (!netClient().isMasterClient()) return;
   std::string name;
-  if (ScoreboardEntry* r = FindRow(scoreboardEntries, [&](const ScoreboardEntry& e) { return e.MatchesExactly(player, id); }))
+  if (ScoreboardEntry* r = FindRow(scoreboardEntries,
+                                   [&](const ScoreboardEntry& e) { return e.MatchesExactly(player, id); }))
     name = r->name;
   if (player && !name.empty())
     if (UIManager* ui = UIManager::Instance())
@@ -173,7 +178,8 @@ void MatchManager::ReportBoundsDeath(NetPlayer player, std::int32_t id) {
 
 void MatchManager::ReportPing(NetPlayer player, std::int32_t id, std::int32_t ping, std::int32_t rating) {
   if (!player) return;
-  if (ScoreboardEntry* r = FindRow(scoreboardEntries, [&](const ScoreboardEntry& e) { return e.MatchesExactly(player, id); })) {
+  if (ScoreboardEntry* r = FindRow(scoreboardEntries,
+                                   [&](const ScoreboardEntry& e) { return e.MatchesExactly(player, id); })) {
     r->ping = ping;
     r->performanceRating = rating;
   }
@@ -181,7 +187,8 @@ void MatchManager::ReportPing(NetPlayer player, std::int32_t id, std::int32_t pi
 
 void MatchManager::ReportDeath(NetPlayer player, std::int32_t id) {
   if (!netClient().isMasterClient()) return;
-  if (ScoreboardEntry* r = FindRow(scoreboardEntries, [&](const ScoreboardEntry& e) { return e.MatchesExactly(player, id); })) {
+  if (ScoreboardEntry* r = FindRow(scoreboardEntries,
+                                   [&](const ScoreboardEntry& e) { return e.MatchesExactly(player, id); })) {
     ScoreboardEntry row = *r;
     SendAll("UpdateMatchScoreboard", 0, player, id, row.xp, row.kills, row.deaths + 1);
   }
@@ -206,7 +213,8 @@ void MatchManager::IncrementXP(NetPlayer player, std::int32_t id, std::int32_t x
 }
 
 void MatchManager::UpdatePerformanceRating(NetPlayer player, std::int32_t rating) {
-  if (ScoreboardEntry* r = FindRow(scoreboardEntries, [&](const ScoreboardEntry& e) { return e.player == player && e.aiNetViewId < 0; }))
+  if (ScoreboardEntry* r = FindRow(scoreboardEntries,
+                                   [&](const ScoreboardEntry& e) { return e.player == player && e.aiNetViewId < 0; }))
     r->performanceRating = rating;
 }
 
@@ -227,7 +235,8 @@ void MatchManager::OnNetPlayerConnected(const NetPlayer& newPlayer) {
   if (NetworkView* v = networkView()) {
     std::vector<ScoreboardEntry> rows = scoreboardEntries;
     for (const ScoreboardEntry& e : rows)
-      if (e.player == local) v->Rpc("UpdateMatchScoreboard", newPlayer, 0, e.player, e.aiNetViewId, e.xp, e.kills, e.deaths);
+      if (e.player == local)
+        v->Rpc("UpdateMatchScoreboard", newPlayer, 0, e.player, e.aiNetViewId, e.xp, e.kills, e.deaths);
   }
   if (c.isMasterClient()) SendAll("UpdateMatchScoreboard", 0, newPlayer, -1, 0, 0, 0);
   Flush();

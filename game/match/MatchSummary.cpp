@@ -27,10 +27,11 @@ std::string MatchJson() {
   std::snprintf(radius, sizeof radius, "%.3f", zone ? static_cast<double>(zone->CurrentRadius()) : 0.0);
   std::string zoneStage = zone ? std::to_string(zone->stage) : "null";
   std::string zoneRadius = zone ? radius : "null";
-  return engine::Str("{\"started\":", m->MatchStarted() ? "true" : "false", ",\"ended\":", m->GameHasEnded() ? "true" : "false",
-                     ",\"combatants\":", m->TotalPlayers(), ",\"remaining\":", m->RemainingPlayers(), ",\"kills\":", m->killsReported,
-                     ",\"zoneDeaths\":", m->zoneDeaths, ",\"lootDropped\":", m->lootDropped, ",\"placement\":", placement,
-                     ",\"seconds\":", seconds, ",\"endedBy\":", endedBy,
+  return engine::Str("{\"started\":", m->MatchStarted() ? "true" : "false",
+                     ",\"ended\":", m->GameHasEnded() ? "true" : "false", ",\"combatants\":", m->TotalPlayers(),
+                     ",\"remaining\":", m->RemainingPlayers(), ",\"kills\":", m->killsReported,
+                     ",\"zoneDeaths\":", m->zoneDeaths, ",\"lootDropped\":", m->lootDropped,
+                     ",\"placement\":", placement, ",\"seconds\":", seconds, ",\"endedBy\":", endedBy,
                      ",\"zoneStage\":", zoneStage, ",\"zoneRadius\":", zoneRadius, "}");
 }
 

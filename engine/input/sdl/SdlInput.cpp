@@ -165,7 +165,10 @@ void SdlInput::Translate(const SDL_Event& ev, const Post& post) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (ev.button.which == SDL_TOUCH_MOUSEID) return;
-      int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      int b = ev.button.button == SDL_BUTTON_LEFT     ? 0
+              : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+              : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                      : -1;
       if (b < 0) return;
       e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? K::MouseButtonDown : K::MouseButtonUp;
       e.button = b;
@@ -180,7 +183,8 @@ void SdlInput::Translate(const SDL_Event& ev, const Post& post) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const std::int64_t key = static_cast<std::int64_t>(ev.tfinger.touchId) * 1000003 ^ static_cast<std::int64_t>(ev.tfinger.fingerId);
+      const std::int64_t key = static_cast<std::int64_t>(ev.tfinger.touchId) * 1000003 ^
+                               static_cast<std::int64_t>(ev.tfinger.fingerId);
       int id = FingerFor(key, ev.type == SDL_FINGERDOWN);
       if (id < 0) return;
       e.kind = ev.type == SDL_FINGERDOWN ? K::FingerDown : ev.type == SDL_FINGERMOTION ? K::FingerMove : K::FingerUp;
@@ -189,9 +193,7 @@ void SdlInput::Translate(const SDL_Event& ev, const Post& post) {
       if (ev.type == SDL_FINGERUP) std::erase_if(S().fingers, [&](const auto& f) { return f.first == key; });
       return post(e);
     }
-    case SDL_CONTROLLERDEVICEADDED:
-      SDL_GameControllerOpen(ev.cdevice.which);
-      return;
+    case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(ev.cdevice.which); return;
     case SDL_CONTROLLERAXISMOTION: {
       State& s = S();
       float v = Stick(ev.caxis.value);
@@ -217,8 +219,7 @@ void SdlInput::Translate(const SDL_Event& ev, const Post& post) {
       if (k != KeyCode::None) post(KeyEvent(ev.type == SDL_CONTROLLERBUTTONDOWN, k));
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -227,7 +228,8 @@ void SdlInput::Reset() { S() = State{}; }
 namespace {
 [[maybe_unused]] const bool registered = [] {
   FrameHooks::OnReset("sdl input", [] { SdlInput::Reset(); });
-  PlatformEvents::Subscribe([](const SDL_Event& e) { SdlInput::Translate(e, [](const InputEvent& ie) { Input::Post(ie); }); });
+  PlatformEvents::Subscribe(
+      [](const SDL_Event& e) { SdlInput::Translate(e, [](const InputEvent& ie) { Input::Post(ie); }); });
   return true;
 }();
 }  // namespace

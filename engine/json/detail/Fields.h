@@ -17,10 +17,9 @@
 #define MF_JSON_VISIT_FIELD(field) mfVisitor(#field, mfRecord.field);
 
 // The one field list of a record, used by both the writer and the reader (found by ADL).
-#define MF_JSON_FIELDS_FUNCTION(prefix, Type, ...)                                      \
-  template <class MfVisitor, class MfSelf>                                              \
-    requires std::is_same_v<std::remove_const_t<MfSelf>, Type>                          \
-  prefix void MfJsonFields([[maybe_unused]] MfVisitor& mfVisitor,                       \
-                           [[maybe_unused]] MfSelf& mfRecord) {                         \
-    MF_JSON_FOR_EACH(MF_JSON_VISIT_FIELD, __VA_ARGS__)                                  \
+#define MF_JSON_FIELDS_FUNCTION(prefix, Type, ...)                                         \
+  template <class MfVisitor, class MfSelf>                                                 \
+  requires std::is_same_v<std::remove_const_t<MfSelf>, Type> prefix void                   \
+  MfJsonFields([[maybe_unused]] MfVisitor& mfVisitor, [[maybe_unused]] MfSelf& mfRecord) { \
+    MF_JSON_FOR_EACH(MF_JSON_VISIT_FIELD, __VA_ARGS__)                                     \
   }

@@ -130,8 +130,7 @@ bool NavRuntime::Install(const NavMeshData& data, std::string& error) {
 
 bool NavRuntime::FindNearest(const Vector3& p, float maxDistance, const dtQueryFilter& filter, dtPolyRef& ref,
                              Vector3& point) const {
-  if (!query_ || !(maxDistance >= 0) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-    return false;
+  if (!query_ || !(maxDistance >= 0) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
   // A box reaching every corner of the mesh bounds from p holds the whole mesh.
   float cover = 0;
   for (int k = 0; k < 3; ++k)

@@ -43,9 +43,10 @@ bool CheckTile(std::span<const std::uint8_t> tile, int maxPolysPerTile, std::str
   if (tile.size() < sizeof(dtMeshHeader)) return Fail(why, "tile shorter than its header");
   dtMeshHeader h;
   std::memcpy(&h, tile.data(), sizeof h);
-  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return Fail(why, "not a tile of this Detour version");
-  const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+    return Fail(why, "not a tile of this Detour version");
+  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
   for (int c : counts)
     if (c < 0 || c > kMaxCount) return Fail(why, "tile count out of range");
   if (h.polyCount == 0 || h.polyCount > maxPolysPerTile) return Fail(why, "polygon count out of range");
@@ -54,8 +55,8 @@ bool CheckTile(std::span<const std::uint8_t> tile, int maxPolysPerTile, std::str
   if (h.offMeshConCount > h.polyCount || h.offMeshBase != h.polyCount - h.offMeshConCount)
     return Fail(why, "off-mesh polygons do not close the polygon list");
   if (h.detailMeshCount != h.offMeshBase) return Fail(why, "detail meshes do not match the ground polygons");
-  if (!AllFinite(h.bmin, 3) || !AllFinite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableClimb) ||
-      !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius))
+  if (!AllFinite(h.bmin, 3) || !AllFinite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
+      !std::isfinite(h.walkableClimb) || !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius))
     return Fail(why, "tile header numbers not finite");
 
   std::size_t size = Align4(sizeof(dtMeshHeader));
@@ -82,7 +83,9 @@ bool CheckTile(std::span<const std::uint8_t> tile, int maxPolysPerTile, std::str
   if (!AllFinite(verts.data(), verts.size()) || !AllFinite(detailVerts.data(), detailVerts.size()))
     return Fail(why, "tile vertex not finite");
 
-  const auto linkIndexOk = [&](unsigned int i) { return i == DT_NULL_LINK || i < static_cast<unsigned int>(h.maxLinkCount); };
+  const auto linkIndexOk = [&](unsigned int i) {
+    return i == DT_NULL_LINK || i < static_cast<unsigned int>(h.maxLinkCount);
+  };
   for (int p = 0; p < h.polyCount; ++p) {
     const dtPoly& poly = polys[static_cast<std::size_t>(p)];
     const bool offMesh = p >= h.offMeshBase;
@@ -112,7 +115,8 @@ bool CheckTile(std::span<const std::uint8_t> tile, int maxPolysPerTile, std::str
       const std::uint8_t* tri = &detailTris[(static_cast<std::size_t>(pd.triBase) + t) * 4];
       // Below the polygon's corner count a corner is the polygon's own; above, its detail vertex.
       for (int k = 0; k < 3; ++k)
-        if (tri[k] >= poly.vertCount + pd.vertCount) return Fail(why, "detail triangle of mesh " + std::to_string(d) + " out of range");
+        if (tri[k] >= poly.vertCount + pd.vertCount)
+          return Fail(why, "detail triangle of mesh " + std::to_string(d) + " out of range");
     }
   }
 
@@ -125,7 +129,8 @@ bool CheckTile(std::span<const std::uint8_t> tile, int maxPolysPerTile, std::str
 
   for (int c = 0; c < h.offMeshConCount; ++c) {
     const dtOffMeshConnection& con = cons[static_cast<std::size_t>(c)];
-    if (con.poly != h.offMeshBase + c) return Fail(why, "off-mesh connection " + std::to_string(c) + " names another polygon");
+    if (con.poly != h.offMeshBase + c)
+      return Fail(why, "off-mesh connection " + std::to_string(c) + " names another polygon");
     if (!AllFinite(con.pos, 6) || !std::isfinite(con.rad) || con.rad < 0)
       return Fail(why, "off-mesh connection " + std::to_string(c) + " not finite");
   }

@@ -32,8 +32,8 @@ struct CreateContext {
   NetClientImpl* client = nullptr;
   int owner = 0;
   int group = 0;
-  bool allocate = true;      // the sender picks new ids; a receiver uses `ids`
-  bool finalized = false;    // its create message is written: later views take no id
+  bool allocate = true;    // the sender picks new ids; a receiver uses `ids`
+  bool finalized = false;  // its create message is written: later views take no id
   std::vector<int> ids;
   std::size_t next = 0;
   std::vector<NetworkView*> claimed;
@@ -44,7 +44,7 @@ struct CreateContext {
 std::vector<CreateContext*>& CreateStack();
 
 struct LobbyEntry {
-  RoomInfo info;                          // without properties
+  RoomInfo info;                         // without properties
   std::vector<std::uint8_t> properties;  // the lobby-listed ones, encoded
 };
 

@@ -23,9 +23,9 @@ enum class Route { Others, Master, Player };
 struct Outbound {
   MsgKind kind = MsgKind::Call;
   Route route = Route::Others;
-  int actor = 0;          // Route::Player
-  bool buffered = false;  // kept by the room for later joiners
-  int viewId = 0;         // calls and streams: the view; creates and destroys: the instantiation id
+  int actor = 0;             // Route::Player
+  bool buffered = false;     // kept by the room for later joiners
+  int viewId = 0;            // calls and streams: the view; creates and destroys: the instantiation id
   std::vector<int> viewIds;  // creates and destroys: every view of the object
   int ownerActor = 0;        // creates
   std::uint32_t timestamp = 0;
@@ -36,7 +36,7 @@ struct Inbound {
   bool local = false;  // a call this client addressed to itself
   int sender = 0;
   std::uint32_t timestamp = 0;
-  std::vector<std::uint8_t> bytes;             // a message, or
+  std::vector<std::uint8_t> bytes;            // a message, or
   std::function<void(NetClientImpl&)> apply;  // a service event (joins, leaves, answers)
 };
 

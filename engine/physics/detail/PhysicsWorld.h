@@ -50,7 +50,7 @@ struct ColliderState {
   WorldShape built;  // the shape as it was built (scale, pose)
   bool trigger = false;
   int layer = 0;
-  PoseCache pose;  // up to the root, or up to the body's transform for a compound child
+  PoseCache pose;           // up to the root, or up to the body's transform for a compound child
   std::uint32_t epoch = 0;  // bumped each time it is enabled, not when merely rebuilt
   std::uint64_t seen = 0;   // Transform::changeStamp() when its transforms were last compared
   int ignoredPairs = 0;
@@ -71,8 +71,8 @@ struct BodyState {
   std::vector<ColliderState*> children;        // compound order
   std::vector<ColliderState*> attached;        // its colliders that are Bullet objects of their own
   PoseCache pose;
-  Vector3 comLocal;  // centre of mass from the transform's origin, in its rotated frame
-  int depth = 0;     // transform depth: parents write back first
+  Vector3 comLocal;                 // centre of mass from the transform's origin, in its rotated frame
+  int depth = 0;                    // transform depth: parents write back first
   BodyState* parentBody = nullptr;  // the nearest body above, for the write-back
   bool written = false;
   std::uint64_t serial = 0;  // changes on each rebuild, so joints know to follow
@@ -126,8 +126,8 @@ class PhysicsWorld {
   void Step(float dt);
 
   // The nearest hit into `first`, or every hit into `all`; `anyHit` stops at the first found.
-  bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
-               QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all, bool anyHit = false);
+  bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask, QueryTriggerInteraction q,
+               RaycastHit* first, std::vector<RaycastHit>* all, bool anyHit = false);
   bool SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, int mask,
                   QueryTriggerInteraction q, RaycastHit* first, std::vector<RaycastHit>* all);
   // Collects overlapping colliders (sorted by creation order); stops at the first when `any`.
@@ -212,7 +212,9 @@ class PhysicsWorld {
     bool operator==(const PairKey& o) const = default;
   };
   struct PairKeyHash {
-    std::size_t operator()(const PairKey& k) const { return std::hash<std::uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
+    std::size_t operator()(const PairKey& k) const {
+      return std::hash<std::uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
+    }
   };
   static PairKey KeyOf(const Collider* a, const Collider* b);
   std::unordered_set<PairKey, PairKeyHash> ignoredPairs_;

@@ -19,11 +19,11 @@ namespace engine::detail {
 struct ShapeDesc {
   enum class Kind : std::uint8_t { None, Box, Sphere, Capsule, Cylinder, ConvexHull, TriangleMesh };
   Kind kind = Kind::None;
-  Vector3 center;       // local, before scale
-  Vector3 halfExtents;  // box, cylinder (x is the cylinder's radius, y half its height)
-  float radius = 0;     // sphere, capsule
-  float height = 0;     // capsule, caps included
-  int direction = 1;    // capsule axis
+  Vector3 center;                                  // local, before scale
+  Vector3 halfExtents;                             // box, cylinder (x is the cylinder's radius, y half its height)
+  float radius = 0;                                // sphere, capsule
+  float height = 0;                                // capsule, caps included
+  int direction = 1;                               // capsule axis
   const std::vector<Vector3>* vertices = nullptr;  // hull, mesh (the collider's own arrays)
   const std::vector<int>* triangles = nullptr;     // mesh; a hull uses only the vertices
   std::uint64_t meshVersion = 0;
@@ -42,7 +42,7 @@ struct WorldShape {
   Vector3 position;              // of the shape's centre
   Quaternion rotation;
 
-  Vector3 boxHalfExtents() const;   // box and cylinder
+  Vector3 boxHalfExtents() const;  // box and cylinder
   float sphereRadius() const;
   float capsuleRadius() const;
   float capsuleHalfSegment() const;  // half the distance between the two cap centres

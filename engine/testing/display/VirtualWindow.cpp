@@ -47,7 +47,8 @@ bool VirtualWindow::StartServer(std::string& error) {
   int fds[2];
   if (pipe(fds) != 0) return error = "pipe failed", false;
   std::string fd = std::to_string(fds[1]);
-  const char* argv[] = {bin.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+  const char* argv[] = {bin.c_str(),  "-displayfd", fd.c_str(), "-screen", "0",
+                        "640x480x24", "-nolisten",  "tcp",      nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);

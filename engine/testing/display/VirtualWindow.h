@@ -41,8 +41,8 @@ class VirtualWindow {
 }  // namespace engine::testing
 
 // Ends the test as skipped, or as failed under MF_REQUIRE_DISPLAY=1, giving `reason`.
-#define MF_SKIP_UNLESS_DISPLAY_REQUIRED(reason)                                                         \
-  do {                                                                                                  \
+#define MF_SKIP_UNLESS_DISPLAY_REQUIRED(reason)                                                      \
+  do {                                                                                               \
     if (::engine::testing::DisplayRequired()) GTEST_FAIL() << (reason) << " (MF_REQUIRE_DISPLAY=1)"; \
-    GTEST_SKIP() << (reason);                                                                           \
+    GTEST_SKIP() << (reason);                                                                        \
   } while (false)

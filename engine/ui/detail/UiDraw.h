@@ -21,10 +21,10 @@ struct UiDrawContext {
   float alpha = 1;           // the CanvasGroups' product
   Camera* camera = nullptr;  // world-space canvases project through it; nullptr: world units are pixels
   bool clipped = false;
-  Rect clip;                 // screen pixels, bottom-left origin
-  std::size_t drawn = 0;     // graphics drawn this frame
-  Matrix4x4 matrix;          // the graphic being drawn: its local-to-world matrix
-  Rect rect;                 // and its rectangle in local space
+  Rect clip;              // screen pixels, bottom-left origin
+  std::size_t drawn = 0;  // graphics drawn this frame
+  Matrix4x4 matrix;       // the graphic being drawn: its local-to-world matrix
+  Rect rect;              // and its rectangle in local space
 
   // World position to screen pixels (bottom-left); false when it lies behind the camera.
   bool ToScreen(const Vector3& world, Vector2& out) const;
@@ -35,7 +35,8 @@ struct UiDrawContext {
   // A convex polygon in a graphic's local space with per-vertex UVs (bottom-left origin).
   void Polygon(const Matrix4x4& localToWorld, const Vector2* points, const Vector2* uvs, int count, const Color& color,
                const Texture* texture);
-  void Quad(const Matrix4x4& localToWorld, const Rect& local, const Rect& uv, const Color& color, const Texture* texture);
+  void Quad(const Matrix4x4& localToWorld, const Rect& local, const Rect& uv, const Color& color,
+            const Texture* texture);
 
   // Between these, drawing uses the material's custom UI shader when it has one (UiShader) and
   // the platform can draw it; the material is kept alive until the frame has been drawn.

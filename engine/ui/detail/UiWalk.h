@@ -14,14 +14,14 @@ class Graphic;
 class GameObject;
 
 struct UiVisit {
-  Canvas* canvas = nullptr;     // the root canvas
-  Camera* camera = nullptr;     // projection to pixels; nullptr: world units are pixels
+  Canvas* canvas = nullptr;  // the root canvas
+  Camera* camera = nullptr;  // projection to pixels; nullptr: world units are pixels
   Graphic* graphic = nullptr;
   float alpha = 1;
   bool blocksRaycasts = true;
   bool drawn = true;  // false: hit by pointers but not drawn (a Mask hiding its graphic)
   bool clipped = false;
-  Rect clip;  // screen pixels
+  Rect clip;               // screen pixels
   Matrix4x4 localToWorld;  // the graphic's
   Rect rect;               // the graphic's rectangle, local space
 };

@@ -282,8 +282,9 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
   NetworkedPlayer* GrenadeTarget(const engine::Vector3& from, const engine::Vector3& forward, float& distance) const;
   // The throw at a target: a horizontal direction leading it by a quarter second and the strength
   // for its distance (0 at 1.5 or closer, 8 at 6 or farther).
-  static void AimGrenade(const engine::Vector3& from, const engine::Vector3& target, const engine::Vector3& targetVelocity,
-                         float distance, engine::Vector3& direction, float& strength);
+  static void AimGrenade(const engine::Vector3& from, const engine::Vector3& target,
+                         const engine::Vector3& targetVelocity, float distance, engine::Vector3& direction,
+                         float& strength);
   static void DescribeGrenades(engine::TypeBuilder& t);
 
  protected:

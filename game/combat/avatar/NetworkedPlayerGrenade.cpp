@@ -21,7 +21,9 @@ namespace game {
 
 using namespace engine;
 
-void NetworkedPlayer::DescribeGrenades(TypeBuilder& t) { t.Field("grenadeTargetMask", &NetworkedPlayer::grenadeTargetMask); }
+void NetworkedPlayer::DescribeGrenades(TypeBuilder& t) {
+  t.Field("grenadeTargetMask", &NetworkedPlayer::grenadeTargetMask);
+}
 
 bool NetworkedPlayer::UseGrenade() {
   if (grenades <= 0 || Time::time - lastThrow <= 1) return false;

@@ -246,7 +246,8 @@ void NetworkedPlayer::UpdateAmmoCapacities() {
     int newBonus;
   };
   Row rows[] = {{Gun::Type::SMG, smgDescriptor, smgAmmo, smgCapacity, smgBonusCapacity, smgBonus},
-                {Gun::Type::SHOTGUN, shotgunDescriptor, shotgunAmmo, shotgunCapacity, shotgunBonusCapacity, shotgunBonus},
+                {Gun::Type::SHOTGUN, shotgunDescriptor, shotgunAmmo, shotgunCapacity, shotgunBonusCapacity,
+                 shotgunBonus},
                 {Gun::Type::RIFLE, rifleDescriptor, rifleAmmo, rifleCapacity, rifleBonusCapacity, rifleBonus}};
   for (Row& r : rows) {
     if (!r.gun) continue;

@@ -33,8 +33,8 @@ constexpr const char* kRightHand = "Bip001 R Finger0";
 
 // Bones handed to a ragdoll, in this order: each leaves the body with its subtree, so the
 // feet, the marker and the hands (with the gun and clothing on them) go before the root.
-constexpr const char* kRagdollNodes[] = {"Bip001 L Foot", "Bip001 R Foot", "tolvane",
-                                         "Bip001 L Finger0", kRightHand, "Bip001"};
+constexpr const char* kRagdollNodes[] = {"Bip001 L Foot",    "Bip001 R Foot", "tolvane",
+                                         "Bip001 L Finger0", kRightHand,      "Bip001"};
 
 void ResetLocal(Transform& t) {
   t.SetLocalPosition(Vector3::zero);
@@ -126,10 +126,8 @@ void Body::RigHead(Head* h) {
   }
   std::shared_ptr<Material> skin;
   ForEachInChildren<SkinPart>(gameObject(), true, [&](SkinPart& part) {
-    if (!skin)
-      skin = part.Colorize(h->skinColor);
-    else
-      part.ShareMaterial(skin);
+    if (!skin) skin = part.Colorize(h->skinColor);
+    else part.ShareMaterial(skin);
   });
 }
 
@@ -217,7 +215,8 @@ Routine Body::WaitForHeadThenRigClothing(Ref<Clothing> clothing, bool purgeExist
 }
 
 void Body::ClearClothing() {
-  for (ClothingPart* part : gameObject().GetComponentsInChildren<ClothingPart>(true)) Object::Destroy(&part->gameObject());
+  for (ClothingPart* part : gameObject().GetComponentsInChildren<ClothingPart>(true))
+    Object::Destroy(&part->gameObject());
 }
 
 Transform* Body::RightArmPivot() const { return FindDeepChild(&transform(), "arm_right_pivot"); }

@@ -49,9 +49,9 @@ class Body : public BodyPart {
   SurfaceType surfaceType = SurfaceType::Grass;
 
   // Recovery speeds of the pivots toward rest.
-  static constexpr float kPivotReturnSpeed = 2;    // units per second
-  static constexpr float kHeadReturnSpeed = 120;   // degrees per second
-  static constexpr float kAimUpTurnSpeed = 900;    // degrees per second
+  static constexpr float kPivotReturnSpeed = 2;   // units per second
+  static constexpr float kHeadReturnSpeed = 120;  // degrees per second
+  static constexpr float kAimUpTurnSpeed = 900;   // degrees per second
 
   void Awake() override;
   void Start() override;

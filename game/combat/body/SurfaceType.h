@@ -4,6 +4,16 @@
 
 namespace game {
 
-enum class SurfaceType : std::int32_t { Metal = 0, Grass = 1, Sand = 2, Snow = 3, Tile = 4, Wood = 5, Stone = 6, Marsh = 7, Dock = 8 };
+enum class SurfaceType : std::int32_t {
+  Metal = 0,
+  Grass = 1,
+  Sand = 2,
+  Snow = 3,
+  Tile = 4,
+  Wood = 5,
+  Stone = 6,
+  Marsh = 7,
+  Dock = 8
+};
 
 }  // namespace game

@@ -87,7 +87,8 @@ void InputManager::SetScreenPos(GameObject* t, const Vector2& pos, GameObject* c
   if (!constraint) return;
   Vector3 centre = constraint->transform().position();
   constraintVector = t->transform().position() - centre;
-  if (constraintVector.magnitude() > radius) t->transform().SetPosition(centre + constraintVector.normalized() * radius);
+  if (constraintVector.magnitude() > radius)
+    t->transform().SetPosition(centre + constraintVector.normalized() * radius);
 }
 
 void InputManager::OnTouchStart(const Gesture& g) {

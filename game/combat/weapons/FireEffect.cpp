@@ -68,7 +68,8 @@ void FireEffect::Start() {
   if (!shooter) shooter = GetComponentInParent<NetworkedPlayer>(true);
   // Ten tracers through the pool at once, so the first real shots find them ready. They never
   // ask for damage: a hit under the map is not a hit.
-  for (int i = 0; i < warmUpTracers; ++i) Launch(Vector3(0, -100, 0), Quaternion::identity, 10, 0, false, gunDescriptor, false);
+  for (int i = 0; i < warmUpTracers; ++i)
+    Launch(Vector3(0, -100, 0), Quaternion::identity, 10, 0, false, gunDescriptor, false);
 }
 
 void FireEffect::Launch(const Vector3& origin, const Quaternion& rotation, float range, float tracerDamage,

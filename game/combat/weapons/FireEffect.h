@@ -24,7 +24,13 @@ class NetworkedPlayer;
 class FireEffect : public engine::Behaviour {
  public:
   enum class LastingEffectType : std::int32_t {
-    NONE = 0, FIRE = 1, TAR = 2, HEALTH_DRAIN_GIVE = 3, HEALTH_DRAIN_TAKE = 4, LASER = 5, COUNT = 6
+    NONE = 0,
+    FIRE = 1,
+    TAR = 2,
+    HEALTH_DRAIN_GIVE = 3,
+    HEALTH_DRAIN_TAKE = 4,
+    LASER = 5,
+    COUNT = 6
   };
 
   static constexpr int warmUpTracers = 10;

@@ -25,14 +25,33 @@ struct CurveRow {
 
 // Any value outside the enumeration reads the pistol's row.
 const CurveRow& RowOf(Gun::Type type) {
-  static const CurveRow pistol{Gun::minPistolDamage, Gun::maxPistolDamage, Gun::maxPistolPeriod, Gun::minPistolPeriod,
-                               Gun::maxPistolAngle,  Gun::minPistolAngle,  10};
-  static const CurveRow smg{Gun::minSmgDamage, Gun::maxSmgDamage, Gun::maxSmgPeriod, Gun::minSmgPeriod,
-                            Gun::maxSmgAngle,  Gun::minSmgAngle,  17};
-  static const CurveRow rifle{Gun::minRifleDamage, Gun::maxRifleDamage, Gun::maxRiflePeriod, Gun::minRiflePeriod,
-                              Gun::maxRifleAngle,  Gun::minRifleAngle,  21};
-  static const CurveRow shotgun{Gun::minShotgunDamage, Gun::maxShotgunDamage, Gun::maxShotgunPeriod,
-                                Gun::minShotgunPeriod, Gun::maxShotgunAngle,  Gun::minShotgunAngle,
+  static const CurveRow pistol{Gun::minPistolDamage,
+                               Gun::maxPistolDamage,
+                               Gun::maxPistolPeriod,
+                               Gun::minPistolPeriod,
+                               Gun::maxPistolAngle,
+                               Gun::minPistolAngle,
+                               10};
+  static const CurveRow smg{Gun::minSmgDamage,
+                            Gun::maxSmgDamage,
+                            Gun::maxSmgPeriod,
+                            Gun::minSmgPeriod,
+                            Gun::maxSmgAngle,
+                            Gun::minSmgAngle,
+                            17};
+  static const CurveRow rifle{Gun::minRifleDamage,
+                              Gun::maxRifleDamage,
+                              Gun::maxRiflePeriod,
+                              Gun::minRiflePeriod,
+                              Gun::maxRifleAngle,
+                              Gun::minRifleAngle,
+                              21};
+  static const CurveRow shotgun{Gun::minShotgunDamage,
+                                Gun::maxShotgunDamage,
+                                Gun::maxShotgunPeriod,
+                                Gun::minShotgunPeriod,
+                                Gun::maxShotgunAngle,
+                                Gun::minShotgunAngle,
                                 11};
   switch (type) {
     case Gun::Type::SMG: return smg;
@@ -98,7 +117,8 @@ void Gun::Describe(TypeBuilder& t) {
 void Gun::Awake() {
   defaultLayer = gameObject().layer();
   defaultAttachments.clear();
-  for (GunAttachment* a : gameObject().GetComponentsInChildren<GunAttachment>(false)) defaultAttachments.emplace_back(a);
+  for (GunAttachment* a : gameObject().GetComponentsInChildren<GunAttachment>(false))
+    defaultAttachments.emplace_back(a);
 }
 
 float Gun::ActualDamage(float damageStat, Type forType, int bursts) {
@@ -211,9 +231,9 @@ void Gun::Generate(Rarity rarity) {
   }
 
   std::vector<GunAttachment::Type> candidates;
-  for (GunAttachment::Type slot : {GunAttachment::Type::STOCK, GunAttachment::Type::OPTIC,
-                                   GunAttachment::Type::MAGAZINE, GunAttachment::Type::GRIP,
-                                   GunAttachment::Type::MUZZLE})
+  for (GunAttachment::Type slot :
+       {GunAttachment::Type::STOCK, GunAttachment::Type::OPTIC, GunAttachment::Type::MAGAZINE,
+        GunAttachment::Type::GRIP, GunAttachment::Type::MUZZLE})
     if (MountFor(slot)) candidates.push_back(slot);
 
   std::vector<std::string> ids;
@@ -221,8 +241,9 @@ void Gun::Generate(Rarity rarity) {
   while (n > 0 && !candidates.empty()) {
     const auto pick = std::size_t(Random::Range(0, int(candidates.size())));
     const GunAttachment::Type slot = candidates[pick];
-    std::string attachmentId =
-        factory ? factory->RandomAttachmentId(type, slot, attachmentWhiteList, attachmentBlackList) : std::string();
+    std::string attachmentId = factory
+                                   ? factory->RandomAttachmentId(type, slot, attachmentWhiteList, attachmentBlackList)
+                                   : std::string();
     if (!attachmentId.empty()) {
       ids.push_back(std::move(attachmentId));
       --n;
@@ -281,7 +302,8 @@ Gun* Gun::CreateFromDescriptor(const DescriptorPtr& descriptor) {
     return nullptr;
   }
 
-  for (GunAttachment* a : gun->gameObject().GetComponentsInChildren<GunAttachment>(true)) a->gameObject().SetActive(true);
+  for (GunAttachment* a : gun->gameObject().GetComponentsInChildren<GunAttachment>(true))
+    a->gameObject().SetActive(true);
   descriptor->shotSound = gun->fireSound;
 
   for (const std::string& attachmentId : descriptor->attachmentIds) {
@@ -294,10 +316,8 @@ Gun* Gun::CreateFromDescriptor(const DescriptorPtr& descriptor) {
     }
     for (GunAttachment* other : ActiveAttachmentsOfType(*gun, a->type)) {
       if (other == a) continue;
-      if (gun->IsDefaultAttachment(other))
-        other->gameObject().SetActive(false);
-      else
-        ObjectPoolManager::DestroyPooled(&other->gameObject());
+      if (gun->IsDefaultAttachment(other)) other->gameObject().SetActive(false);
+      else ObjectPoolManager::DestroyPooled(&other->gameObject());
     }
     Mount(*a, *mount);
     if (a->doesSilence) {

@@ -51,12 +51,9 @@ class Gun : public engine::Behaviour {
 
   static constexpr float minPistolDamage = 0.12f, minSmgDamage = 0.02f, minRifleDamage = 0.02f,
                          minShotgunDamage = 0.04f;
-  static constexpr float maxPistolDamage = 0.28f, maxSmgDamage = 0.07f, maxRifleDamage = 0.2f,
-                         maxShotgunDamage = 0.13f;
-  static constexpr float maxPistolPeriod = 0.6f, maxSmgPeriod = 0.15f, maxRiflePeriod = 0.2f,
-                         maxShotgunPeriod = 0.7f;
-  static constexpr float minPistolPeriod = 0.3f, minSmgPeriod = 0.05f, minRiflePeriod = 0.075f,
-                         minShotgunPeriod = 0.3f;
+  static constexpr float maxPistolDamage = 0.28f, maxSmgDamage = 0.07f, maxRifleDamage = 0.2f, maxShotgunDamage = 0.13f;
+  static constexpr float maxPistolPeriod = 0.6f, maxSmgPeriod = 0.15f, maxRiflePeriod = 0.2f, maxShotgunPeriod = 0.7f;
+  static constexpr float minPistolPeriod = 0.3f, minSmgPeriod = 0.05f, minRiflePeriod = 0.075f, minShotgunPeriod = 0.3f;
   static constexpr float maxPistolAngle = 6, maxSmgAngle = 10, maxRifleAngle = 8, maxShotgunAngle = 18;
   static constexpr float minPistolAngle = 2, minSmgAngle = 3, minRifleAngle = 2, minShotgunAngle = 5;
 

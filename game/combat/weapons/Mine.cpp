@@ -62,14 +62,16 @@ void Mine::Update() {
   if (!isMine()) {
     Vector3 p = transform().position();
     transform().SetPosition(Vector3::Distance(p, syncedPosition) > 5 ? syncedPosition
-                                                                      : Vector3::Lerp(p, syncedPosition, dt * 10));
+                                                                     : Vector3::Lerp(p, syncedPosition, dt * 10));
     transform().SetRotation(Quaternion::Slerp(transform().rotation(), syncedRotation, dt * 10));
   } else if (dropping) {
-    if (basePosition != targetBasePosition) basePosition = Vector3::MoveTowards(basePosition, targetBasePosition, 2 * dt);
+    if (basePosition != targetBasePosition)
+      basePosition = Vector3::MoveTowards(basePosition, targetBasePosition, 2 * dt);
     // A drop onto its own start has no length: it is at its end at once.
     t = distToTarget > 0 ? Mathf::Clamp01(Vector3::Distance(startBasePosition, basePosition) / distToTarget) : 1.0f;
     transform().SetPosition(basePosition + Vector3::up * dropArc.Evaluate(t) * 0.5f);
-    transform().SetRotation(Quaternion::AngleAxis(Mathf::Lerp(0, endRotationAngle, t), endRotationAxis) * startRotation);
+    transform().SetRotation(Quaternion::AngleAxis(Mathf::Lerp(0, endRotationAngle, t), endRotationAxis) *
+                            startRotation);
     if (basePosition == targetBasePosition) {
       dropping = false;
       TryExplode();
@@ -81,7 +83,8 @@ void Mine::Update() {
     if (mt.localScale() != fullModelScale) {
       const float step = 5 * dt;
       const Vector3 s = mt.localScale();
-      mt.SetLocalScale(Vector3(Mathf::MoveTowards(s.x, fullModelScale.x, step), Mathf::MoveTowards(s.y, fullModelScale.y, step),
+      mt.SetLocalScale(Vector3(Mathf::MoveTowards(s.x, fullModelScale.x, step),
+                               Mathf::MoveTowards(s.y, fullModelScale.y, step),
                                Mathf::MoveTowards(s.z, fullModelScale.z, step)));
     }
   }
@@ -100,7 +103,8 @@ void Mine::OnTriggerEnter(Collider& other) {
 
 void Mine::TryExplode() {
   NetworkedPlayer* me = owner.get();
-  for (Collider* c : Physics::OverlapSphere(BlastCentre(), blastRadius, explodeMask.value, QueryTriggerInteraction::Collide)) {
+  for (Collider* c :
+       Physics::OverlapSphere(BlastCentre(), blastRadius, explodeMask.value, QueryTriggerInteraction::Collide)) {
     NetworkedPlayer* p = c->gameObject().GetComponentInParent<NetworkedPlayer>(true);
     if (p && p != me) {
       Explode();
@@ -121,7 +125,8 @@ void Mine::Explode() {
   if (ownerView) {
     std::vector<NetworkedPlayer*> hit;
     const Vector3 at = transform().position();
-    for (Collider* c : Physics::OverlapSphere(BlastCentre(), blastRadius, explodeMask.value, QueryTriggerInteraction::Collide)) {
+    for (Collider* c :
+         Physics::OverlapSphere(BlastCentre(), blastRadius, explodeMask.value, QueryTriggerInteraction::Collide)) {
       NetworkedPlayer* p = c->gameObject().GetComponentInParent<NetworkedPlayer>(true);
       if (!p || p == me || std::find(hit.begin(), hit.end(), p) != hit.end()) continue;
       hit.push_back(p);
@@ -134,8 +139,7 @@ void Mine::Explode() {
       const auto shooterBot = static_cast<std::int32_t>(me->AiNetViewId());
       if (dynamic_cast<AIPlayer*>(p) || !vv->owner())
         vv->Rpc("HitCheck", RpcTarget::MasterClient, damage, at, offset, shooterId, shooterBot, 0.0, stamp);
-      else
-        vv->Rpc("HitCheck", vv->owner(), damage, at, offset, shooterId, shooterBot, 0.0, stamp);
+      else vv->Rpc("HitCheck", vv->owner(), damage, at, offset, shooterId, shooterBot, 0.0, stamp);
     }
   }
   StartCoroutine(WaitThenDestroy(2));

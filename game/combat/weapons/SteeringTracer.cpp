@@ -61,8 +61,8 @@ float SteeringTracer::Steer() {
   if (NetworkedPlayer* t = target.get()) {
     const Vector3 offset = t->transform().position() + Vector3(0, 0.5f, 0) - transform().position();
     if (offset != Vector3())
-      transform().SetRotation(Quaternion::RotateTowards(transform().rotation(), Quaternion::LookRotation(offset, Vector3::up),
-                                                        turnRate * dt));
+      transform().SetRotation(Quaternion::RotateTowards(transform().rotation(),
+                                                        Quaternion::LookRotation(offset, Vector3::up), turnRate * dt));
   }
   const float step = adjustedSpeed * dt;
   const Vector3 from = transform().position();
@@ -74,8 +74,9 @@ float SteeringTracer::Steer() {
     float radius = 0;
     if (auto* s = GetComponent<SphereCollider>()) radius = s->radius;
     std::vector<RaycastHit> hits =
-        radius > 0 ? Physics::SphereCastAll(from, radius, forward, step, layerMask.value, QueryTriggerInteraction::Ignore)
-                   : Physics::RaycastAll(from, forward, step, layerMask.value, QueryTriggerInteraction::Ignore);
+        radius > 0
+            ? Physics::SphereCastAll(from, radius, forward, step, layerMask.value, QueryTriggerInteraction::Ignore)
+            : Physics::RaycastAll(from, forward, step, layerMask.value, QueryTriggerInteraction::Ignore);
     for (const RaycastHit& h : hits) {
       Collider* c = h.collider.get();
       if (!c || std::find(ownColliders_.begin(), ownColliders_.end(), c) != ownColliders_.end()) continue;
@@ -114,8 +115,7 @@ void SteeringTracer::Contact(Collider& other) {
       const Vector3 forward = transform().forward();
       if (NetPlayer owner = vv->owner())
         vv->Rpc("HitCheck", owner, damage, at, forward, shooterId, shooterBot, 0.0, stamp);
-      else
-        vv->Rpc("HitCheck", RpcTarget::MasterClient, damage, at, forward, shooterId, shooterBot, 0.0, stamp);
+      else vv->Rpc("HitCheck", RpcTarget::MasterClient, damage, at, forward, shooterId, shooterBot, 0.0, stamp);
       if (client) client->SendOutgoingCommands();
     }
   }

@@ -5,9 +5,9 @@
 namespace game {
 
 namespace {
-constexpr std::array<const char*, 12> kClothingTypeNames = {"SHIRT",      "PANTS", "GLOVES", "SHOES",
-                                                            "LEG_ARMOR",  "BODY_ARMOR", "BELT", "MASK",
-                                                            "HAT",        "BACKPACK",   "JACKET", "HEAD_ARMOR"};
+constexpr std::array<const char*, 12> kClothingTypeNames = {"SHIRT",     "PANTS",      "GLOVES", "SHOES",
+                                                            "LEG_ARMOR", "BODY_ARMOR", "BELT",   "MASK",
+                                                            "HAT",       "BACKPACK",   "JACKET", "HEAD_ARMOR"};
 constexpr std::array<const char*, 3> kRarityNames = {"COMMON", "UNCOMMON", "RARE"};
 }  // namespace
 
@@ -41,7 +41,7 @@ using game::PrefabFactory;
 using Organized = PrefabFactory::OrganizedEntries;
 
 bool FieldCodec<std::vector<Organized::ClothingList>>::Read(const json::Value& j, Lists& v, LoadContext& ctx,
-                                                             std::string& err) {
+                                                            std::string& err) {
   if (!j.IsObject()) return err = "expected an object of clothing types", false;
   v.assign(Organized::kClothingTypes, Organized::ClothingList{});
   for (const auto& [typeName, byRarity] : j.Fields()) {
@@ -52,7 +52,8 @@ bool FieldCodec<std::vector<Organized::ClothingList>>::Read(const json::Value& j
     auto& rarities = v[std::size_t(type)].rarityList;
     for (const auto& [rarityName, ids] : byRarity.Fields()) {
       game::Rarity rarity;
-      if (!game::ParseRarity(rarityName, rarity)) return err = typeName + ": unknown rarity \"" + rarityName + "\"", false;
+      if (!game::ParseRarity(rarityName, rarity))
+        return err = typeName + ": unknown rarity \"" + rarityName + "\"", false;
       if (!FieldCodec<std::vector<std::string>>::Read(ids, rarities[std::size_t(rarity)].ids, ctx, err))
         return err = typeName + "." + rarityName + ": " + err, false;
     }
@@ -72,8 +73,8 @@ json::Value FieldCodec<std::vector<Organized::ClothingList>>::Write(const Lists&
 }
 
 bool FieldCodec<PrefabFactory::ClothingRarityTable::Entry>::Read(const json::Value& j,
-                                                                  PrefabFactory::ClothingRarityTable::Entry& v,
-                                                                  LoadContext& ctx, std::string& err) {
+                                                                 PrefabFactory::ClothingRarityTable::Entry& v,
+                                                                 LoadContext& ctx, std::string& err) {
   auto type = [&v](std::string_view name, const json::Value& t, std::string& e) {
     if (name != "type") return false;
     if (t.IsString() && game::ParseClothingType(t.AsString(), v.type)) return true;
@@ -85,8 +86,8 @@ bool FieldCodec<PrefabFactory::ClothingRarityTable::Entry>::Read(const json::Val
   return RecordCodec<PrefabFactory::ClothingRarityTable::Entry>::Read(j, v, ctx, err, type);
 }
 
-json::Value FieldCodec<PrefabFactory::ClothingRarityTable::Entry>::Write(const PrefabFactory::ClothingRarityTable::Entry& v,
-                                                                  SaveContext& ctx) {
+json::Value FieldCodec<PrefabFactory::ClothingRarityTable::Entry>::Write(
+    const PrefabFactory::ClothingRarityTable::Entry& v, SaveContext& ctx) {
   json::Value out = json::Value::Object({{"type", game::ClothingTypeName(v.type)}});
   for (const auto& [name, value] : RecordCodec<PrefabFactory::ClothingRarityTable::Entry>::Write(v, ctx).Fields())
     out.Set(name, value);

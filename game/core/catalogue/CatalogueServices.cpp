@@ -5,7 +5,9 @@
 
 namespace game {
 
-std::shared_ptr<const SettingsRecord> CatalogueServices::CurrentSettings() { return ServerSideSettings::CurrentSettings(); }
+std::shared_ptr<const SettingsRecord> CatalogueServices::CurrentSettings() {
+  return ServerSideSettings::CurrentSettings();
+}
 
 engine::GameObject* CatalogueServices::CreatePooled(const engine::TemplateRef& model, const engine::Vector3& position,
                                                     const engine::Quaternion& rotation) {

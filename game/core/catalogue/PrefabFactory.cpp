@@ -132,10 +132,8 @@ bool PrefabFactory::LoadCatalogue(std::string_view file, std::vector<std::string
       if (name == "comment" || name == "catalogue") continue;
       const FieldInfo* field = type().FindField(name);
       std::string err;
-      if (!field)
-        ctx.Error("unknown catalogue member \"" + name + "\"");
-      else if (!field->read(*this, value, ctx, err))
-        ctx.Error(name + ": " + err);
+      if (!field) ctx.Error("unknown catalogue member \"" + name + "\"");
+      else if (!field->read(*this, value, ctx, err)) ctx.Error(name + ": " + err);
     }
     ctx.RunFixups();
     problems = ctx.errors;
@@ -145,7 +143,8 @@ bool PrefabFactory::LoadCatalogue(std::string_view file, std::vector<std::string
   return problems.empty();
 }
 
-const PrefabFactory::PrefabEntry* PrefabFactory::FindEntry(const std::vector<PrefabEntry>& entries, std::string_view id) {
+const PrefabFactory::PrefabEntry* PrefabFactory::FindEntry(const std::vector<PrefabEntry>& entries,
+                                                           std::string_view id) {
   for (const PrefabEntry& e : entries)
     if (e.id == id) return &e;
   return entries.empty() ? nullptr : &entries.front();
@@ -175,7 +174,9 @@ GameObject* PrefabFactory::CreateClothingPrefab(std::string_view id) {
   return CreatePooledModel(FindEntry(clothingEntries, id));
 }
 
-GameObject* PrefabFactory::CreateGunPrefab(std::string_view id) { return CreatePooledModel(FindEntry(weaponEntries, id)); }
+GameObject* PrefabFactory::CreateGunPrefab(std::string_view id) {
+  return CreatePooledModel(FindEntry(weaponEntries, id));
+}
 
 GameObject* PrefabFactory::CreateAttachmentPrefab(std::string_view id) {
   return CreatePooledModel(FindEntry(attachmentEntries, id));
@@ -283,7 +284,8 @@ std::vector<PrefabFactory::PrefabEntry> PrefabFactory::StarterClothingEntries(Cl
   return out;
 }
 
-std::shared_ptr<Material> PrefabFactory::SkinMaterial(const Color& forColor, const std::shared_ptr<Material>& andMaterial) {
+std::shared_ptr<Material> PrefabFactory::SkinMaterial(const Color& forColor,
+                                                      const std::shared_ptr<Material>& andMaterial) {
   if (!andMaterial) return nullptr;
   const std::string key = Str(forColor, ":", andMaterial->name);
   if (auto it = skinMaterials.find(key); it != skinMaterials.end()) return it->second;

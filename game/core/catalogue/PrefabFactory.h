@@ -153,7 +153,9 @@ class PrefabFactory : public engine::Behaviour {
 
  private:
   engine::GameObject* CreatePooledModel(const PrefabEntry* entry);
-  const std::vector<OrganizedEntries::ClothingList>& StarterLists() const { return organizedEntries.starterClothingList; }
+  const std::vector<OrganizedEntries::ClothingList>& StarterLists() const {
+    return organizedEntries.starterClothingList;
+  }
   std::string RandomGunOfWeights(const std::vector<float>& weights);
   std::string RandomStarterOfType(Clothing::Type type, float absentProb);
 

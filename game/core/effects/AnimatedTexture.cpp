@@ -37,7 +37,8 @@ AnimatedTexture::Frame AnimatedTexture::FrameAt(float t) const {
 
   const float scaleX = scaleObject ? scaleObject->localScale().x : 1.0f;
   Frame f;
-  f.offset = Vector2(static_cast<float>(column) * size.x + t * scrollSpeed, 1.0f - size.y - static_cast<float>(row) * size.y);
+  f.offset = Vector2(static_cast<float>(column) * size.x + t * scrollSpeed,
+                     1.0f - size.y - static_cast<float>(row) * size.y);
   f.scale = Vector2(scaleX * size.x, size.y);
   return f;
 }

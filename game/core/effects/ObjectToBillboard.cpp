@@ -26,13 +26,8 @@ namespace {
 class CameraLoan {
  public:
   explicit CameraLoan(Camera& cam)
-      : camera_(&cam),
-        orthographic_(cam.orthographic),
-        rect_(cam.rect),
-        near_(cam.nearClipPlane),
-        far_(cam.farClipPlane),
-        size_(cam.orthographicSize),
-        position_(cam.transform().position()),
+      : camera_(&cam), orthographic_(cam.orthographic), rect_(cam.rect), near_(cam.nearClipPlane),
+        far_(cam.farClipPlane), size_(cam.orthographicSize), position_(cam.transform().position()),
         rotation_(cam.transform().rotation()) {}
   CameraLoan(const CameraLoan&) = delete;
   CameraLoan& operator=(const CameraLoan&) = delete;
@@ -62,10 +57,16 @@ class CameraLoan {
 bool Unsafe(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == Utf8::Replacement) return true;
   switch (c) {
-    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-      return true;
-    default:
-      return false;
+    case '/':
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|': return true;
+    default: return false;
   }
 }
 

@@ -48,9 +48,8 @@ void ObjectPool::Recycle(GameObject& obj) {
 }
 
 std::size_t ObjectPool::Count() const {
-  return static_cast<std::size_t>(std::count_if(pool.begin(), pool.end(), [](const Ref<GameObject>& r) {
-    return r && !r->destroyPending();
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(pool.begin(), pool.end(), [](const Ref<GameObject>& r) { return r && !r->destroyPending(); }));
 }
 
 }  // namespace game

@@ -66,7 +66,7 @@ class ObjectPoolManager : public engine::Behaviour {
 
   static engine::Ref<ObjectPoolManager> instance;
   std::unordered_map<const void*, engine::Ref<ObjectPool>> prefab2pool;
-  std::vector<engine::TemplateRef> poolOrder;  // templates in pool creation order (overlay)
+  std::vector<engine::TemplateRef> poolOrder;                // templates in pool creation order (overlay)
   std::unordered_map<std::uint64_t, Handout> instance2pool;  // by the instance's handle key
 };
 

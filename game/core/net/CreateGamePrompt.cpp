@@ -47,8 +47,7 @@ void CreateGamePrompt::Describe(TypeBuilder& t) {
 std::string CreateGamePrompt::RandomName() {
   std::string name;
   const int count = static_cast<int>(nameChars.size());
-  for (int i = 0; i < 7; ++i)
-    name += i == 3 ? '-' : nameChars[static_cast<std::size_t>(Random::Range(0, count))];
+  for (int i = 0; i < 7; ++i) name += i == 3 ? '-' : nameChars[static_cast<std::size_t>(Random::Range(0, count))];
   return name;
 }
 

@@ -23,9 +23,7 @@ void LevelManager::LoadLevel(Level level) {
     case Level::MAP1:
     case Level::MAP2:
     case Level::MAP3:
-    case Level::TUTORIAL:
-      SceneManager::LoadScene(arenaScene);
-      return;
+    case Level::TUTORIAL: SceneManager::LoadScene(arenaScene); return;
     default:
       if (ConnectionOverlay* overlay = ConnectionOverlay::Instance()) overlay->HideAll();
       NetworkManagerQor::Client().LeaveRoom();

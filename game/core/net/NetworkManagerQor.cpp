@@ -347,7 +347,8 @@ void NetworkManagerQor::OnJoinedRoom() {
     return;
   }
   PauseMessageQueue();
-  if (const std::string* settings = props.Get<std::string>("settings")) ServerSideSettings::ParseRoomSettings(*settings);
+  if (const std::string* settings = props.Get<std::string>("settings"))
+    ServerSideSettings::ParseRoomSettings(*settings);
   LevelManager::LoadLevel(static_cast<Level>(*map));
   StartCoroutine(WaitThenUnpauseMessageQueue());
 }

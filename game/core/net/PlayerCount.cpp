@@ -12,7 +12,9 @@ using namespace engine;
 
 MF_COMPONENT(PlayerCount);
 
-void PlayerCount::Describe(TypeBuilder& t) { t.Field("text", &PlayerCount::text).Method("Refresh", &PlayerCount::Refresh); }
+void PlayerCount::Describe(TypeBuilder& t) {
+  t.Field("text", &PlayerCount::text).Method("Refresh", &PlayerCount::Refresh);
+}
 
 void PlayerCount::Refresh() {
   Text* t = text.get();

@@ -13,7 +13,8 @@ engine::json::Value PropertyJson(const engine::NetValue& v) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
         else if constexpr (std::is_same_v<T, engine::Vector3>) return engine::json::Value::Array({x.x, x.y, x.z});
-        else if constexpr (std::is_same_v<T, engine::Quaternion>) return engine::json::Value::Array({x.x, x.y, x.z, x.w});
+        else if constexpr (std::is_same_v<T, engine::Quaternion>)
+          return engine::json::Value::Array({x.x, x.y, x.z, x.w});
         else return x;
       },
       v);
@@ -25,11 +26,11 @@ std::string RoomJson() {
   engine::json::Value properties = engine::json::Value::Object();
   for (const auto& [key, value] : room->customProperties) properties.Set(key, PropertyJson(value));
   const engine::json::Value j = engine::json::Value::Object({{"name", room->name},
-                                               {"open", room->isOpen},
-                                               {"visible", room->isVisible},
-                                               {"maxPlayers", room->maxPlayers},
-                                               {"offline", NetworkManagerQor::Client().offlineMode()},
-                                               {"properties", properties}});
+                                                             {"open", room->isOpen},
+                                                             {"visible", room->isVisible},
+                                                             {"maxPlayers", room->maxPlayers},
+                                                             {"offline", NetworkManagerQor::Client().offlineMode()},
+                                                             {"properties", properties}});
   return j.Dump();
 }
 

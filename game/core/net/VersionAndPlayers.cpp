@@ -58,7 +58,8 @@ void VersionAndPlayers::Update() {
   switch (step) {
     case 0: {
       NetworkManagerQor* m = NetworkManagerQor::Instance();
-      const std::string version = StringUtil::Replace(m ? m->GameVersion() : NetworkManagerQor::defaultGameVersion, "mf", "");
+      const std::string version = StringUtil::Replace(m ? m->GameVersion() : NetworkManagerQor::defaultGameVersion,
+                                                      "mf", "");
       if (t) t->text = Localizer::String("mf_17", true, {version});
       step = 1;
       break;
@@ -92,9 +93,7 @@ void VersionAndPlayers::Update() {
     case 6:
       if (Time::time >= timeout) step = 7;
       break;
-    default:
-      step = 0;
-      break;
+    default: step = 0; break;
   }
 }
 

@@ -21,7 +21,8 @@ namespace {
 std::string ReadBounded(int fd) {
   std::uint8_t buffer[4096];
   std::string body;
-  body.reserve(static_cast<std::size_t>(CloudSettings::kMaxFileBytes) + sizeof buffer);  // no copies of the secret left behind
+  body.reserve(static_cast<std::size_t>(CloudSettings::kMaxFileBytes) +
+               sizeof buffer);  // no copies of the secret left behind
   while (body.size() <= static_cast<std::size_t>(CloudSettings::kMaxFileBytes)) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -60,8 +61,11 @@ std::string CloudSettings::EscapedForLog(std::string_view text) {
 }
 
 std::string CloudSettings::Unusable() const {
-  const std::pair<const char*, const std::string*> fields[] = {
-      {"endpoint", &endpointUrl}, {"host", &host}, {"region", &region}, {"service", &service}, {"access key id", &accessKeyId}};
+  const std::pair<const char*, const std::string*> fields[] = {{"endpoint", &endpointUrl},
+                                                               {"host", &host},
+                                                               {"region", &region},
+                                                               {"service", &service},
+                                                               {"access key id", &accessKeyId}};
   for (auto [what, value] : fields)
     for (const char ch : *value)
       if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f || ch == ' ')

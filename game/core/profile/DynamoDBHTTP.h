@@ -66,8 +66,7 @@ class DynamoDBHTTP : public engine::Behaviour {
   static std::string ToHex(const std::vector<std::uint8_t>& data, bool lowercase);
   // kSigning = HMAC(HMAC(HMAC(HMAC("AWS4" + secret, date), region), service), "aws4_request").
   static std::optional<std::vector<std::uint8_t>> ComposeSigningKey(const std::string& awsSecretAccessKey,
-                                                                    const std::string& region,
-                                                                    const std::string& date,
+                                                                    const std::string& region, const std::string& date,
                                                                     const std::string& service, std::string& error);
   // HMAC-SHA256; an empty key or data is an argument error (message in `error`), not a result.
   static std::optional<std::vector<std::uint8_t>> HMACSignBinary(const std::vector<std::uint8_t>& data,

@@ -32,8 +32,8 @@ namespace {
 // Sums that stay inside int32: stored counters never wrap to a negative balance.
 std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b) {
   const std::int64_t s = std::int64_t(a) + b;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(s, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(s, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t ClampLevel(std::int32_t level) { return std::clamp(level, 0, GameController::kMaxUpgradeLevel); }
@@ -98,8 +98,10 @@ void GameController::LoadProfile() {
       if (!PlayerPrefs::HasKey(id)) PlayerPrefs::SetInt(id, 1);
 
   if (!PlayerPrefs::HasKey("hasBeenDressed")) {
-    if (!defaultUnlockedShirtIds.empty()) Clothing::SelectClothing(Clothing::Type::SHIRT, PickUniform(defaultUnlockedShirtIds));
-    if (!defaultUnlockedPantIds.empty()) Clothing::SelectClothing(Clothing::Type::PANTS, PickUniform(defaultUnlockedPantIds));
+    if (!defaultUnlockedShirtIds.empty())
+      Clothing::SelectClothing(Clothing::Type::SHIRT, PickUniform(defaultUnlockedShirtIds));
+    if (!defaultUnlockedPantIds.empty())
+      Clothing::SelectClothing(Clothing::Type::PANTS, PickUniform(defaultUnlockedPantIds));
     PlayerPrefs::SetInt("hasBeenDressed", 1);
   }
 

@@ -65,8 +65,8 @@ class GameController : public engine::Behaviour {
   static inline std::int32_t coinMultLevel = 0;
   static inline std::int32_t matchesRun = 0;
   static inline std::int32_t menuTutorialStatus = 0;
-  static constexpr std::array<std::int32_t, 18> levelXpSteps = {0,   100, 105, 115, 125, 140, 165, 200,  250,
-                                                                 325, 400, 500, 650, 775, 900, 1200, 1500, 2000};
+  static constexpr std::array<std::int32_t, 18> levelXpSteps = {0,   100, 105, 115, 125, 140, 165,  200,  250,
+                                                                325, 400, 500, 650, 775, 900, 1200, 1500, 2000};
   // Running sums of levelXpSteps: the XP at which each level starts.
   static constexpr std::array<std::int32_t, 18> levelXpTotals = [] {
     std::array<std::int32_t, 18> totals{};

@@ -25,11 +25,11 @@
 
 namespace game {
 
+using DDBHelper::DBOperation;
+using DDBHelper::DynamoDBHTTP;
 using engine::Debug;
 using engine::PlayerPrefs;
 using engine::Services;
-using DDBHelper::DBOperation;
-using DDBHelper::DynamoDBHTTP;
 
 namespace {
 std::string UserId() { return "AND:" + Services::Games().userId(); }
@@ -64,10 +64,14 @@ std::optional<cloud::DBRestoreResponse> ReadRestoreAnswer(std::string_view text)
   if (!item || !item->IsObject()) return answer;
   Item& i = answer.Item.emplace();
   i.clothingList = Attribute<Item::StringSet>(*item, "clothingList");
-  std::pair<std::optional<Item::Integer>*, const char*> numbers[] = {
-      {&i.ammoLevel, "ammoLevel"}, {&i.armorLevel, "armorLevel"}, {&i.coinMultLevel, "coinMultLevel"},
-      {&i.speedLevel, "speedLevel"}, {&i.coins, "coins"}, {&i.gems, "gems"}, {&i.xp, "xp"},
-      {&i.trophyUnlocked, "trophyUnlocked"}};
+  std::pair<std::optional<Item::Integer>*, const char*> numbers[] = {{&i.ammoLevel, "ammoLevel"},
+                                                                     {&i.armorLevel, "armorLevel"},
+                                                                     {&i.coinMultLevel, "coinMultLevel"},
+                                                                     {&i.speedLevel, "speedLevel"},
+                                                                     {&i.coins, "coins"},
+                                                                     {&i.gems, "gems"},
+                                                                     {&i.xp, "xp"},
+                                                                     {&i.trophyUnlocked, "trophyUnlocked"}};
   for (auto [field, name] : numbers) *field = Attribute<Item::Integer>(*item, name);
   return answer;
 }
@@ -103,14 +107,16 @@ void GameController::OnCloudPromptCancel() {
 void GameController::OnBackupUnlockablesPressed() {
   Play(GameSound::Menu_Forward);
   if (Services::Games().isAuthenticated()) return OnAuthenticatedForBackup();
-  ShowCloudPrompt(Localizer::String("mf_194", false, {Services::Games().userName()}) + " " + Localizer::String("mf_198"),
+  ShowCloudPrompt(Localizer::String("mf_194", false, {Services::Games().userName()}) + " " +
+                      Localizer::String("mf_198"),
                   [this] { AuthenticateForBackup(); });
 }
 
 void GameController::OnRestoreUnlockablesPressed() {
   Play(GameSound::Menu_Forward);
   if (Services::Games().isAuthenticated()) return OnAuthenticatedForRestore();
-  ShowCloudPrompt(Localizer::String("mf_195", false, {Services::Games().userName()}) + " " + Localizer::String("mf_198"),
+  ShowCloudPrompt(Localizer::String("mf_195", false, {Services::Games().userName()}) + " " +
+                      Localizer::String("mf_198"),
                   [this] { AuthenticateForRestore(); });
 }
 
@@ -134,7 +140,9 @@ void GameController::AuthenticateForRestore() {
   });
 }
 
-void GameController::OnAuthenticatedForBackup() { ShowCloudPrompt(Localizer::String("mf_200"), [this] { StoreSaveState(); }); }
+void GameController::OnAuthenticatedForBackup() {
+  ShowCloudPrompt(Localizer::String("mf_200"), [this] { StoreSaveState(); });
+}
 
 void GameController::OnAuthenticatedForRestore() {
   ShowCloudPrompt(Localizer::String("mf_200"), [this] { RestoreSaveState(); });
@@ -225,10 +233,8 @@ void GameController::OnSaveStateRestored(const engine::HttpRequest* response) {
   if (PrefabFactory* factory = PrefabFactory::Instance())
     for (const std::string& id : factory->ClothingIds()) {
       if (id.empty()) continue;
-      if (std::find(owned.begin(), owned.end(), id) != owned.end())
-        Clothing::UnlockId(id);
-      else
-        Clothing::LockId(id);
+      if (std::find(owned.begin(), owned.end(), id) != owned.end()) Clothing::UnlockId(id);
+      else Clothing::LockId(id);
     }
   if (auto v = ReadDecimal(item.coins)) PlayerPrefs::SetInt("numCoins", numCoins = *v);
   if (auto v = ReadDecimal(item.gems)) PlayerPrefs::SetInt("numGems", numGems = *v);

@@ -50,18 +50,17 @@ void PlayerNameSetter::SetupName() {
   const std::string stored = PlayerPrefs::GetString("playerName", "");
   // A limit below 1 would make every stored name too long; such a field takes no limit.
   const int limit = inputField ? inputField->characterLimit : 0;
-  if (limit > 0 && Utf8::CodePointCount(stored) > std::size_t(limit))
-    OnValueEntered(GameController::RandomName(false));
-  else
-    OnValueEntered(stored);
+  if (limit > 0 && Utf8::CodePointCount(stored) > std::size_t(limit)) OnValueEntered(GameController::RandomName(false));
+  else OnValueEntered(stored);
 }
 
 std::string PlayerNameSetter::FilterName(std::string_view name) {
   std::string text = Utf8::Sanitize(name);
   for (int pass = 0; pass < 3; ++pass) text = ProfanityFilter::Censor(text, {"english", "_global", "iana"});
-  static constexpr std::pair<std::string_view, std::string_view> kMarkup[] = {
-      {"<color", "<"}, {"</color>", "<>"}, {"<size", "<"}, {"</size>", "<>"},
-      {"<b>", "<>"},   {"</b>", "<>"},     {"<i>", "<>"},  {"</i>", "<>"}};
+  static constexpr std::pair<std::string_view, std::string_view> kMarkup[] = {{"<color", "<"}, {"</color>", "<>"},
+                                                                              {"<size", "<"},  {"</size>", "<>"},
+                                                                              {"<b>", "<>"},   {"</b>", "<>"},
+                                                                              {"<i>", "<>"},   {"</i>", "<>"}};
   for (int pass = 0; pass < 3; ++pass)
     for (auto [from, to] : kMarkup) ReplaceAll(text, from, to);
   if (OnlyBlanks(text)) return GameController::RandomName(false);

@@ -11,7 +11,9 @@ namespace game {
 
 std::string ProfileServices::Text(std::string_view id) { return Localizer::String(id); }
 
-void ProfileServices::SetNetworkPlayerName(std::string_view name) { engine::net::Client().SetPlayerName(std::string(name)); }
+void ProfileServices::SetNetworkPlayerName(std::string_view name) {
+  engine::net::Client().SetPlayerName(std::string(name));
+}
 
 std::string ProfileServices::NetworkPlayerName() { return engine::net::Client().playerName(); }
 

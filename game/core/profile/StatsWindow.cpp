@@ -47,11 +47,11 @@ void StatsWindow::Open() {
   if (GameObject* w = window.get()) w->SetActive(true);
   if (GameObject* b = bestScoresUI.get()) b->SetActive(true);
   const GameController::Stats& s = GameController::playerStats;
-  const std::pair<const Ref<Text>*, std::int32_t> rows[] = {
-      {&firsts, s.onlineFirstPlaces},       {&seconds, s.onlineSecondPlaces},  {&thirds, s.onlineThirdPlaces},
-      {&easyWins, s.offlineEasyWins},       {&medWins, s.offlineMediumWins},   {&hardWins, s.offlineHardWins},
-      {&proWins, s.offlineProWins},         {&totalKills_On, s.onlineKills},   {&totalMatches_On, s.onlineMatches},
-      {&totalKills_Off, s.offlineKills},    {&totalMatches_Off, s.offlineMatches}};
+  const std::pair<const Ref<Text>*, std::int32_t> rows[] =
+      {{&firsts, s.onlineFirstPlaces},    {&seconds, s.onlineSecondPlaces},     {&thirds, s.onlineThirdPlaces},
+       {&easyWins, s.offlineEasyWins},    {&medWins, s.offlineMediumWins},      {&hardWins, s.offlineHardWins},
+       {&proWins, s.offlineProWins},      {&totalKills_On, s.onlineKills},      {&totalMatches_On, s.onlineMatches},
+       {&totalKills_Off, s.offlineKills}, {&totalMatches_Off, s.offlineMatches}};
   for (auto [field, value] : rows)
     if (Text* t = field->get()) t->text = std::to_string(value);
 }

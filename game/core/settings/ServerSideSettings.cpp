@@ -177,8 +177,8 @@ bool ServerSideSettings::DoUpdatePrompts() {
   const SocialUpdatePrompt& prompt = *social->updatePrompt;
   if (prompt.version.empty() || !prompt.title || !prompt.body) return false;
   const NetworkManagerQor* manager = NetworkManagerQor::Instance();
-  const std::optional<float> game =
-      VersionNumber(manager ? manager->GameVersion() : NetworkManagerQor::defaultGameVersion);
+  const std::optional<float> game = VersionNumber(manager ? manager->GameVersion()
+                                                          : NetworkManagerQor::defaultGameVersion);
   const std::optional<float> offered = VersionNumber(prompt.version);
   if (!game || !offered || !(*offered > *game)) return false;
   SetText(updateTitle, Translated(prompt.title));
@@ -198,7 +198,8 @@ void ServerSideSettings::DismissUpdatePrompt(bool goToStore) {
 void ServerSideSettings::DoAlerts() {
   if (!social || !social->alerts || social->alerts->empty()) return;
   std::vector<SocialAlert> alerts = *social->alerts;
-  std::stable_sort(alerts.begin(), alerts.end(), [](const SocialAlert& a, const SocialAlert& b) { return a.id < b.id; });
+  std::stable_sort(alerts.begin(), alerts.end(),
+                   [](const SocialAlert& a, const SocialAlert& b) { return a.id < b.id; });
   const std::int32_t dismissed = PlayerPrefs::GetInt("dismissedAlertId", -1);
   for (const SocialAlert& alert : alerts) {
     if (alert.id <= dismissed) continue;
@@ -221,7 +222,8 @@ Routine ServerSideSettings::WaitThenAlerts() {
   DoAlerts();
 }
 
-Routine ServerSideSettings::Download(std::string url, DownloadNames names, std::function<bool(const std::string&)> adopt) {
+Routine ServerSideSettings::Download(std::string url, DownloadNames names,
+                                     std::function<bool(const std::string&)> adopt) {
   const std::string address = FreshAddress(url);
   auto request = HttpRequest::Post(address, std::string(1, '\0'), NoCacheHeaders());
   Debug::Log("\nFetching " + names.fetching + " at '" + address + "'...\n");

@@ -97,15 +97,15 @@ struct SettingsRecord {
 };
 
 MF_JSON_RECORD(SettingsRecord, pistolDamageMultiplier, smgDamageMultiplier, shotgunDamageMultiplier,
-               rifleDamageMultiplier, weaponDropRate, clothingDropRate, consumableDropRate, pistolDropRate,
-               smgDropRate, shotgunDropRate, rifleDropRate, backpackDropRate, shoesDropRate, beltDropRate,
-               legArmorDropRate, maskDropRate, headArmorDropRate, jacketDropRate, bodyArmorDropRate, glovesDropRate,
-               ammoDropRate, healthDropRate, grenadeDropRate, extra_numDrops, extra_weaponDropRate,
-               extra_clothingDropRate, extra_consumableDropRate, extra_commonDropRate, extra_uncommonDropRate,
-               extra_rareDropRate, itemBlacklist, zoneDamages, zoneStartTimes, zoneShrinkTimes, zoneRadii,
-               onlineMatchmakingLength, offlineMatchmakingLength, maxPlayers, maxAiPlayers, doJoinPrompts, sm, sm2,
-               pa, sms, closeFullRooms, resurrect, closeOnResurrect, safeResurrect, forceSpawns, safeForceSpawns,
-               masterLootRecovery, otherLootRecovery, safeLootRecovery, healAmount, crossPlay, hitSpeedPenalty,
-               lootSetupRecovery, lootSetupRecovery_onJoin, ammoRecovery);
+               rifleDamageMultiplier, weaponDropRate, clothingDropRate, consumableDropRate, pistolDropRate, smgDropRate,
+               shotgunDropRate, rifleDropRate, backpackDropRate, shoesDropRate, beltDropRate, legArmorDropRate,
+               maskDropRate, headArmorDropRate, jacketDropRate, bodyArmorDropRate, glovesDropRate, ammoDropRate,
+               healthDropRate, grenadeDropRate, extra_numDrops, extra_weaponDropRate, extra_clothingDropRate,
+               extra_consumableDropRate, extra_commonDropRate, extra_uncommonDropRate, extra_rareDropRate,
+               itemBlacklist, zoneDamages, zoneStartTimes, zoneShrinkTimes, zoneRadii, onlineMatchmakingLength,
+               offlineMatchmakingLength, maxPlayers, maxAiPlayers, doJoinPrompts, sm, sm2, pa, sms, closeFullRooms,
+               resurrect, closeOnResurrect, safeResurrect, forceSpawns, safeForceSpawns, masterLootRecovery,
+               otherLootRecovery, safeLootRecovery, healAmount, crossPlay, hitSpeedPenalty, lootSetupRecovery,
+               lootSetupRecovery_onJoin, ammoRecovery);
 
 }  // namespace game

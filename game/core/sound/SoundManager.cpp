@@ -38,7 +38,7 @@ struct FieldCodec<game::SoundManager::GameSoundEntry> {
   }
   static json::Value Write(const game::SoundManager::GameSoundEntry& v, SaveContext& ctx) {
     return json::Value::Object({{"gameSound", static_cast<std::int32_t>(v.gameSound)},
-                         {"soundClip", FieldCodec<AudioClipRef>::Write(v.soundClip, ctx)}});
+                                {"soundClip", FieldCodec<AudioClipRef>::Write(v.soundClip, ctx)}});
   }
 };
 

@@ -10,7 +10,7 @@ namespace game {
 struct LocalDate {
   static constexpr std::int64_t kTicksPerSecond = 10'000'000;
   static constexpr std::int64_t kTicksPerDay = kTicksPerSecond * 86'400;
-  static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+  static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;     // 9999-12-31 23:59:59.9999999
   static constexpr std::int64_t kFileTimeEpoch = 504'911'232'000'000'000;  // 1601-01-01 in ticks
   static constexpr std::int64_t kUnixEpoch = 621'355'968'000'000'000;      // 1970-01-01 in ticks
 

@@ -53,8 +53,8 @@ template <class T>
 T Util::WeightedChoice(const std::vector<float>& weights, const std::vector<T>& choices) {
   // The walk runs over the weights, so extra choices are never reached; fewer would be read past.
   if (weights.size() > choices.size() || choices.empty()) {
-    engine::Debug::LogError(engine::Str("WeightedChoice: ", weights.size(), " weights for ", choices.size(),
-                                        " choices"));
+    engine::Debug::LogError(
+        engine::Str("WeightedChoice: ", weights.size(), " weights for ", choices.size(), " choices"));
     return choices.empty() ? T{} : choices.front();
   }
   float sum = 0;

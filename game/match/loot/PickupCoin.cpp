@@ -42,7 +42,7 @@ void PickupCoin::Update() {
   const float dt = Time::deltaTime;
   const Vector3 p = transform().position();
   transform().SetPosition(Vector3::Distance(p, syncedPosition) > 10 ? syncedPosition
-                                                                     : Vector3::Lerp(p, syncedPosition, dt * 10));
+                                                                    : Vector3::Lerp(p, syncedPosition, dt * 10));
   transform().SetRotation(Quaternion::Slerp(transform().rotation(), syncedRotation, dt * 10));
 }
 
@@ -72,7 +72,8 @@ void PickupCoin::PickUp(std::int32_t playerNetViewId, bool magnet) {
       const NetPlayer skip = avatar->AiNetViewId() < 0 ? picker->owner() : NetPlayer();
       if (arenaView)
         for (const NetPlayer& p : c.playerList())
-          if (!(skip && p.actorNumber() == skip.actorNumber())) arenaView->Rpc("ShowMagnetCoin", p, at, rot, playerNetViewId);
+          if (!(skip && p.actorNumber() == skip.actorNumber()))
+            arenaView->Rpc("ShowMagnetCoin", p, at, rot, playerNetViewId);
     } else {
       picker->Rpc("ShowVisualEffect", RpcTarget::All, static_cast<std::int32_t>(0));
     }

@@ -136,7 +136,8 @@ void PickupXP::Take(NetworkedPlayer& avatar, bool magnet) {
   if (arenaView) {
     NetClient* c = arenaView->client();
     arenaView->Rpc("PickUpXp", RpcTarget::MasterClient, xInd, zInd, c ? c->localPlayer() : NetPlayer(),
-                   static_cast<std::int32_t>(avatar.AiNetViewId()), xp, static_cast<std::int32_t>(view->viewId()), magnet);
+                   static_cast<std::int32_t>(avatar.AiNetViewId()), xp, static_cast<std::int32_t>(view->viewId()),
+                   magnet);
   }
   gameObject().SetActive(false);
 }

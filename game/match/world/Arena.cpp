@@ -93,7 +93,8 @@ bool Arena::MarkersDegenerate() const {
 Vector3 Arena::NormalizedPositionToWorldPosition(const Vector2& n) const {
   if (!origin || !right || !forward) return Vector3();
   Vector3 o = origin->position();
-  return o + Vector3::Lerp(Vector3(), right->position() - o, n.x) + Vector3::Lerp(Vector3(), forward->position() - o, n.y);
+  return o + Vector3::Lerp(Vector3(), right->position() - o, n.x) +
+         Vector3::Lerp(Vector3(), forward->position() - o, n.y);
 }
 
 namespace {
@@ -123,8 +124,7 @@ Vector3 Arena::NormalizedPositionToWalkablePosition(const Vector2& n, Vector2& c
       if (nd && nd->startTransform &&
           NavMesh::SamplePosition(nd->startTransform->position(), start, Mathf::Infinity, outdoorMask))
         result = start.position;
-      else
-        result = p;
+      else result = p;
     }
   }
   if (origin && right && forward) {
@@ -162,9 +162,9 @@ Quaternion Arena::RandomYaw() { return Quaternion::AngleAxis(Random::Range(0.0f,
 bool Arena::SpawnAreaLoot(std::int32_t index) {
   if (index < 0 || index >= static_cast<std::int32_t>(lootAreas.size())) return false;
   auto s = ServerSideSettings::CurrentSettings();
-  auto kind = Util::WeightedChoice<LootArea::LootType>(
-      {s->weaponDropRate, s->clothingDropRate, s->consumableDropRate},
-      {LootArea::LootType::WEAPONS, LootArea::LootType::CLOTHING, LootArea::LootType::CONSUMABLES});
+  auto kind = Util::WeightedChoice<LootArea::LootType>({s->weaponDropRate, s->clothingDropRate, s->consumableDropRate},
+                                                       {LootArea::LootType::WEAPONS, LootArea::LootType::CLOTHING,
+                                                        LootArea::LootType::CONSUMABLES});
   if (LootArea* a = lootAreas[index].get()) a->SpawnLoot(kind);
   return true;
 }
@@ -181,11 +181,13 @@ void Arena::RandomDropPose(bool weapon, Vector3& position, Quaternion& rotation)
 
 void Arena::SpawnExtraLoot() {
   auto s = ServerSideSettings::CurrentSettings();
-  Rarity rarity = Util::WeightedChoice<Rarity>({s->extra_commonDropRate, s->extra_uncommonDropRate, s->extra_rareDropRate},
+  Rarity rarity = Util::WeightedChoice<Rarity>({s->extra_commonDropRate, s->extra_uncommonDropRate,
+                                                s->extra_rareDropRate},
                                                {Rarity::COMMON, Rarity::UNCOMMON, Rarity::RARE});
-  auto kind = Util::WeightedChoice<LootArea::LootType>(
-      {s->extra_weaponDropRate, s->extra_clothingDropRate, s->extra_consumableDropRate},
-      {LootArea::LootType::WEAPONS, LootArea::LootType::CLOTHING, LootArea::LootType::CONSUMABLES});
+  auto kind = Util::WeightedChoice<LootArea::LootType>({s->extra_weaponDropRate, s->extra_clothingDropRate,
+                                                        s->extra_consumableDropRate},
+                                                       {LootArea::LootType::WEAPONS, LootArea::LootType::CLOTHING,
+                                                        LootArea::LootType::CONSUMABLES});
   LootCreator& make = LootCreator::Current();
   WorldPickup* p = nullptr;
   switch (kind) {
@@ -196,10 +198,8 @@ void Arena::SpawnExtraLoot() {
       if (sub == 0)
         p = make.CreateAmmo(Util::WeightedChoice<GunType>({s->smgDropRate, s->shotgunDropRate, s->rifleDropRate},
                                                           {GunType::SMG, GunType::SHOTGUN, GunType::RIFLE}));
-      else if (sub == 1)
-        p = make.CreateHealth();
-      else
-        p = make.CreateGrenade();
+      else if (sub == 1) p = make.CreateHealth();
+      else p = make.CreateGrenade();
       break;
     }
   }
@@ -261,7 +261,8 @@ bool DropById(const std::vector<Ref<T>>& list, const Vector3& position, const Qu
 
 void Arena::DropGunPickup(Vector3 position, Quaternion orientation, std::int32_t pickupId) {
   if (!IsMasterClient() || pickupId < 0) return;
-  if (!DropById(gunPickups, position, orientation, pickupId)) DropById(defaultGunPickups, position, orientation, pickupId);
+  if (!DropById(gunPickups, position, orientation, pickupId))
+    DropById(defaultGunPickups, position, orientation, pickupId);
 }
 void Arena::DropClothingPickup(Vector3 position, Quaternion orientation, std::int32_t pickupId) {
   if (IsMasterClient()) DropById(clothingPickups, position, orientation, pickupId);

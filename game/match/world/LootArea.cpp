@@ -30,8 +30,7 @@ std::vector<float> LootArea::RarityWeights(Rarity r) {
 }
 
 void LootArea::SpawnLoot(LootType ofType) {
-  Rarity drawn =
-      Util::WeightedChoice<Rarity>(RarityWeights(rarity), {Rarity::RARE, Rarity::UNCOMMON, Rarity::COMMON});
+  Rarity drawn = Util::WeightedChoice<Rarity>(RarityWeights(rarity), {Rarity::RARE, Rarity::UNCOMMON, Rarity::COMMON});
   int n = Util::WeightedChoice<int>({1, 4, 1}, {0, 1, 2});
   Vector3 heading = Arena::RandomYaw() * Vector3::forward;
   float r = Random::Range(0.0f, radius);
@@ -63,9 +62,11 @@ void LootArea::SpawnLoot(LootType ofType) {
       break;
     }
     case LootType::CONSUMABLES: {
-      int sub = Util::WeightedChoice<int>({settings->ammoDropRate, settings->healthDropRate, settings->grenadeDropRate}, {0, 1, 2});
+      int sub = Util::WeightedChoice<int>({settings->ammoDropRate, settings->healthDropRate, settings->grenadeDropRate},
+                                          {0, 1, 2});
       if (sub == 0) {
-        GunType type = Util::WeightedChoice<GunType>({settings->smgDropRate, settings->shotgunDropRate, settings->rifleDropRate},
+        GunType type = Util::WeightedChoice<GunType>({settings->smgDropRate, settings->shotgunDropRate,
+                                                      settings->rifleDropRate},
                                                      {GunType::SMG, GunType::SHOTGUN, GunType::RIFLE});
         Arena::DropAmmoBeside(s, n, static_cast<int>(type));
         break;

@@ -238,7 +238,8 @@ void PlayAreaWall::Update() {
     interpolationParam = timeToShrink > 0 ? Mathf::InverseLerp(timeToShrink, 0, remainingTimeToShrink) : 1;
     prevTime_ = remainingTimeToShrink;
     remainingTimeToShrink = std::max(remainingTimeToShrink - dt, 0.0f);
-    if (nextRadius > 0 && safeZoneTransform) safeZoneTransform->Rotate(Vector3::up, dt * 175 / nextRadius, Space::World);
+    if (nextRadius > 0 && safeZoneTransform)
+      safeZoneTransform->Rotate(Vector3::up, dt * 175 / nextRadius, Space::World);
   } else {
     prevTime_ = remainingTimeToStart;
     remainingTimeToStart -= dt;
@@ -412,7 +413,8 @@ void PlayAreaWall::HideTime() {
 void PlayAreaWall::SetMaterialProperties(const Vector4& center, float radius) {
   Shader::SetGlobalVector("_GlobalCenter", center);
   Shader::SetGlobalFloat("_GlobalRadius", radius);
-  if (PrefabFactory* f = PrefabFactory::Instance()) f->SetSkinMaterialProperties(Vector3(center.x, center.y, center.z), radius);
+  if (PrefabFactory* f = PrefabFactory::Instance())
+    f->SetSkinMaterialProperties(Vector3(center.x, center.y, center.z), radius);
 }
 
 void PlayAreaWall::SetMaterialArProperties(bool enable, const Vector4& center, float size, bool force) {

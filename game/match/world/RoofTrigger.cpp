@@ -61,7 +61,8 @@ void RoofTrigger::Update() {
     if (!box->enabled()) continue;
     const Vector3 centre = transform().TransformPoint(box->center);
     const Vector3 half = Vector3::Scale(box->size, transform().lossyScale()) * 0.5f;
-    for (Collider* c : Physics::OverlapBox(centre, half, transform().rotation(), players, QueryTriggerInteraction::Ignore))
+    for (Collider* c :
+         Physics::OverlapBox(centre, half, transform().rotation(), players, QueryTriggerInteraction::Ignore))
       if (std::find(now.begin(), now.end(), c) == now.end()) now.push_back(c);
   }
   std::vector<Ref<Collider>> was = std::move(inside_);

@@ -127,7 +127,7 @@ Clothing::Type Clothing::RandomArmorType(bool baseItemsOnly) {
   const auto s = ServerSideSettings::CurrentSettings();
   std::vector<Type> choices = {Type::BACKPACK, Type::SHOES,      Type::BELT,   Type::LEG_ARMOR,
                                Type::MASK,     Type::HEAD_ARMOR, Type::JACKET, Type::BODY_ARMOR};
-  std::vector<float> weights = {s->backpackDropRate, s->shoesDropRate,      s->beltDropRate,   s->legArmorDropRate,
+  std::vector<float> weights = {s->backpackDropRate, s->shoesDropRate,     s->beltDropRate,   s->legArmorDropRate,
                                 s->maskDropRate,     s->headArmorDropRate, s->jacketDropRate, s->bodyArmorDropRate};
   if (!baseItemsOnly) {
     choices.push_back(Type::GLOVES);
@@ -153,10 +153,8 @@ void AddStats(Clothing::ClothingComboDescriptor& combo, const Clothing::Clothing
 
 // A catalogue object that turned out not to be clothing still goes back where it came from.
 void ReturnModel(GameObject* obj, Clothing* clothing) {
-  if (clothing)
-    clothing->Recycle();
-  else if (obj)
-    ObjectPoolManager::DestroyPooled(obj);
+  if (clothing) clothing->Recycle();
+  else if (obj) ObjectPoolManager::DestroyPooled(obj);
 }
 
 }  // namespace
@@ -206,8 +204,7 @@ void Clothing::Generate(Rarity askedRarity) {
 
   const std::size_t parts = combo.clothingParts.size();
   Rarity result = rarity;
-  if (comboType == T::LEG_ARMOR)
-    result = parts == 2 ? Rarity::UNCOMMON : rarity;
+  if (comboType == T::LEG_ARMOR) result = parts == 2 ? Rarity::UNCOMMON : rarity;
   else if (comboType == T::BODY_ARMOR)
     result = parts >= 3 ? Rarity::RARE : parts == 2 ? Rarity::UNCOMMON : Rarity::COMMON;
   if (int(result) < int(rarity)) result = rarity;
@@ -273,10 +270,10 @@ void Clothing::Rig(Transform* headParent, Transform* headParent_A, Transform* he
   };
 
   const std::pair<std::vector<Ref<ClothingPart>>*, Transform*> limbs[] = {{&bodyParts, bodyParent},
-                                                                           {&rightArmParts, rightArmParent},
-                                                                           {&leftArmParts, leftArmParent},
-                                                                           {&rightLegParts, rightLegParent},
-                                                                           {&leftLegParts, leftLegParent}};
+                                                                          {&rightArmParts, rightArmParent},
+                                                                          {&leftArmParts, leftArmParent},
+                                                                          {&rightLegParts, rightLegParent},
+                                                                          {&leftLegParts, leftLegParent}};
   for (const auto& [parts, target] : limbs) {
     if (!target) continue;
     for (const Ref<ClothingPart>& part : *parts) {
@@ -293,7 +290,7 @@ void Clothing::Rig(Transform* headParent, Transform* headParent_A, Transform* he
   }
 
   const std::pair<std::vector<Ref<ClothingPart>>*, Transform*> heads[] = {{&headParts_A, headParent_A},
-                                                                           {&headParts_B, headParent_B}};
+                                                                          {&headParts_B, headParent_B}};
   for (const auto& [parts, model] : heads) {
     if (!headParent || !model) continue;
     for (const Ref<ClothingPart>& part : *parts) {

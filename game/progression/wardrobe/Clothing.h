@@ -89,8 +89,8 @@ class Clothing : public engine::Behaviour {
       leftLegPartsScale, headPartsScale_A, headPartsScale_B;
   std::vector<engine::Vector3> bodyPartsPosition, rightArmPartsPosition, leftArmPartsPosition, rightLegPartsPosition,
       leftLegPartsPosition, headPartsPosition_A, headPartsPosition_B;
-  std::vector<engine::Quaternion> bodyPartsRotation, rightArmPartsRotation, leftArmPartsRotation,
-      rightLegPartsRotation, leftLegPartsRotation, headPartsRotation_A, headPartsRotation_B;
+  std::vector<engine::Quaternion> bodyPartsRotation, rightArmPartsRotation, leftArmPartsRotation, rightLegPartsRotation,
+      leftLegPartsRotation, headPartsRotation_A, headPartsRotation_B;
   float armor = 0;
   float speed = 0;
   float visibility = 0;

@@ -10,7 +10,9 @@
 namespace game {
 
 void BestScoresUI::Describe(engine::TypeBuilder& t) {
-  t.Field("trophyText", &BestScoresUI::trophyText).Field("scoreText", &BestScoresUI::scoreText).Method("Refresh", &BestScoresUI::Refresh);
+  t.Field("trophyText", &BestScoresUI::trophyText)
+      .Field("scoreText", &BestScoresUI::scoreText)
+      .Method("Refresh", &BestScoresUI::Refresh);
 }
 MF_COMPONENT(BestScoresUI);
 

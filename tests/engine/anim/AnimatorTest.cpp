@@ -51,9 +51,9 @@ TEST_F(AnimTest, BoolAndIntConditions) {
     const char* expected;
   };
   const Step steps[] = {
-      {std::nullopt, 2, "Off"},  {true, std::nullopt, "On"}, {std::nullopt, std::nullopt, "Two"},
-      {std::nullopt, 3, "On"},   {std::nullopt, 3, "On"},    {std::nullopt, 4, "Many"},
-      {false, std::nullopt, "Many"}, {std::nullopt, 1, "On"}, {std::nullopt, 1, "Off"},
+      {std::nullopt, 2, "Off"},      {true, std::nullopt, "On"}, {std::nullopt, std::nullopt, "Two"},
+      {std::nullopt, 3, "On"},       {std::nullopt, 3, "On"},    {std::nullopt, 4, "Many"},
+      {false, std::nullopt, "Many"}, {std::nullopt, 1, "On"},    {std::nullopt, 1, "Off"},
   };
   int i = 0;
   for (const Step& s : steps) {

@@ -10,7 +10,8 @@ using AuthoredAnimatorsTest = AnimTest;
 
 TEST_F(AuthoredAnimatorsTest, EveryFileIsAValidController) {
   auto files = AnimatorController::ListFiles();
-  for (const char* expected : {"UI/JoinPromptSide", "UI/JoinPromptBottom", "HUD/KillFeed", "HUD/Banner", "Characters/Body"})
+  for (const char* expected :
+       {"UI/JoinPromptSide", "UI/JoinPromptBottom", "HUD/KillFeed", "HUD/Banner", "Characters/Body"})
     EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
   for (const auto& f : files) EXPECT_TRUE(AnimatorController::Load(f)) << f;
 }

@@ -26,7 +26,8 @@ TEST(AppEventsTest, FocusLossMinimiseAndRestoreReachActiveBehaviours) {
   auto* off = GameObject::Create("Off")->AddComponent<LifecycleProbe>();
   off->gameObject().SetActive(false);
   world.Step();
-  for (AppEvent e : {AppEvent::FocusLost, AppEvent::Pause, AppEvent::Resume, AppEvent::FocusGained, AppEvent::WindowOpened})
+  for (AppEvent e :
+       {AppEvent::FocusLost, AppEvent::Pause, AppEvent::Resume, AppEvent::FocusGained, AppEvent::WindowOpened})
     FrameHooks::Raise(e);
   EXPECT_EQ(probe->heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
   EXPECT_TRUE(off->heard.empty());

@@ -29,8 +29,9 @@ TEST(CommandLine, FlagsTakeTheirValues) {
 
 TEST(CommandLine, AValueThatIsAFlagIsRefused) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--data-dir", "--headless"}, {"--input-script", "--check-data"}, {"--frames", "--seed", "3"},
-      {"--seed", "-h"},             {"--size", "--fullscreen"},         {"--data-dir"},
+      {"--data-dir", "--headless"}, {"--input-script", "--check-data"},
+      {"--frames", "--seed", "3"},  {"--seed", "-h"},
+      {"--size", "--fullscreen"},   {"--data-dir"},
   };
   for (const auto& args : cases) {
     std::string error;

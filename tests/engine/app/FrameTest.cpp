@@ -118,22 +118,11 @@ TEST_F(FrameTest, PhasesRunInFrameOrder) {
 
   Tracing() = true;
   world.Step();
-  EXPECT_EQ(Trace(), (Lines{"hook:Input",
-                            "a:FixedUpdate",
-                            "hook:FixedStep",
-                            "n:Start",
-                            "hook:PreUpdate",
-                            "a:Update",
-                            "n:Update",
-                            "a:routine",  // n's first wait began this frame: it resumes in the next
-                            "hook:PostRoutines",
-                            "a:LateUpdate",
-                            "n:LateUpdate",
-                            "hook:Render",
-                            "hook:PostRender",
-                            "a:routine EndOfFrame",
-                            "hook:EndOfFrame",
-                            "d:OnDestroy"}));
+  EXPECT_EQ(Trace(),
+            (Lines{"hook:Input", "a:FixedUpdate", "hook:FixedStep", "n:Start", "hook:PreUpdate", "a:Update", "n:Update",
+                   "a:routine",  // n's first wait began this frame: it resumes in the next
+                   "hook:PostRoutines", "a:LateUpdate", "n:LateUpdate", "hook:Render", "hook:PostRender",
+                   "a:routine EndOfFrame", "hook:EndOfFrame", "d:OnDestroy"}));
 }
 
 TEST_F(FrameTest, FixedStepsFollowScaledTime) {
@@ -144,8 +133,8 @@ TEST_F(FrameTest, FixedStepsFollowScaledTime) {
     int steps;
   };
   const Case cases[] = {
-      {0.05, 1, 20, 50},       // several steps in one frame
-      {1.0 / 60.0, 1, 60, 50}, // frames shorter than a step: some frames have none
+      {0.05, 1, 20, 50},        // several steps in one frame
+      {1.0 / 60.0, 1, 60, 50},  // frames shorter than a step: some frames have none
       {0.05, 0.5f, 20, 25},
       {0.05, 0, 20, 0},
   };

@@ -87,10 +87,14 @@ TEST_F(AudioSourceTest, AttenuationFollowsTheRolloffBetweenMinAndMaxDistance) {
     float min, max, distance, expected;
   };
   const Case cases[] = {
-      {AudioRolloffMode::Logarithmic, 1, 500, 0.5f, 1},   {AudioRolloffMode::Logarithmic, 1, 500, 10, 0.1f},
-      {AudioRolloffMode::Logarithmic, 1, 5, 10, 0.2f},    {AudioRolloffMode::Linear, 10, 30, 20, 0.5f},
-      {AudioRolloffMode::Linear, 10, 30, 35, 0},          {AudioRolloffMode::Linear, 10, 10, 10, 1},
-      {AudioRolloffMode::Linear, 10, 10, 10.5f, 0},       {AudioRolloffMode::Logarithmic, 0, 0, 3, 1},  // holds its value from maxDistance on
+      {AudioRolloffMode::Logarithmic, 1, 500, 0.5f, 1},
+      {AudioRolloffMode::Logarithmic, 1, 500, 10, 0.1f},
+      {AudioRolloffMode::Logarithmic, 1, 5, 10, 0.2f},
+      {AudioRolloffMode::Linear, 10, 30, 20, 0.5f},
+      {AudioRolloffMode::Linear, 10, 30, 35, 0},
+      {AudioRolloffMode::Linear, 10, 10, 10, 1},
+      {AudioRolloffMode::Linear, 10, 10, 10.5f, 0},
+      {AudioRolloffMode::Logarithmic, 0, 0, 3, 1},  // holds its value from maxDistance on
   };
   for (const Case& c : cases) {
     s->rolloffMode = c.mode;

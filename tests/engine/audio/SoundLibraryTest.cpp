@@ -108,9 +108,9 @@ TEST_F(SoundLibraryTest, MalformedFilesLeaveTheLibraryAlone) {
 
 TEST_F(SoundLibraryTest, BadLayerValuesAreRefusedOneByOne) {
   const char* layers[] = {
-      R"({"wave": "kazoo"})",           R"({"freq": [1, 2, 3]})",     R"({"freq": -5})",
-      R"({"volume": "loud"})",          R"({"sustain": 2})",          R"({"notes": [[0, 1]]})",
-      R"({"notes": [[0, 1, 1e9]]})",    R"({"tremolo": [5, 2]})",     R"({"sweep": "log"})",
+      R"({"wave": "kazoo"})",        R"({"freq": [1, 2, 3]})", R"({"freq": -5})",
+      R"({"volume": "loud"})",       R"({"sustain": 2})",      R"({"notes": [[0, 1]]})",
+      R"({"notes": [[0, 1, 1e9]]})", R"({"tremolo": [5, 2]})", R"({"sweep": "log"})",
   };
   for (const char* l : layers) {
     std::string text = std::string(R"({"sounds": {"x": {"length": 0.1, "layers": [)") + l + "]}}}";

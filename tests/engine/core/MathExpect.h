@@ -10,25 +10,23 @@
 
 namespace engine::testing {
 
-inline ::testing::AssertionResult Near(const Vector3& a, const Vector3& b, float tol = 1e-4f)
-{
-    if ((a - b).magnitude() <= tol) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << a << " is not within " << tol << " of " << b;
+inline ::testing::AssertionResult Near(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
+  if ((a - b).magnitude() <= tol) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << a << " is not within " << tol << " of " << b;
 }
 
 // The same rotation: q and -q count as equal.
-inline ::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b, float tol = 1e-4f)
-{
-    auto dist = [&](float sign) {
-        float dx = a.x - sign * b.x, dy = a.y - sign * b.y, dz = a.z - sign * b.z, dw = a.w - sign * b.w;
-        return std::sqrt(dx * dx + dy * dy + dz * dz + dw * dw);
-    };
-    if (std::fmin(dist(1.0f), dist(-1.0f)) <= tol) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << a << " is not the rotation " << b;
+inline ::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b, float tol = 1e-4f) {
+  auto dist = [&](float sign) {
+    float dx = a.x - sign * b.x, dy = a.y - sign * b.y, dz = a.z - sign * b.z, dw = a.w - sign * b.w;
+    return std::sqrt(dx * dx + dy * dy + dz * dz + dw * dw);
+  };
+  if (std::fmin(dist(1.0f), dist(-1.0f)) <= tol) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << a << " is not the rotation " << b;
 }
 
-} // namespace engine::testing
+}  // namespace engine::testing

@@ -116,8 +116,8 @@ TEST_F(HttpLoopbackTest, MethodsReachTheServer) {
     const char* method;
     std::string body;
   };
-  for (const Case& c : {Case{"PUT", "put body"}, Case{"DELETE", ""}, Case{"PATCH", "p"}, Case{"OPTIONS", ""},
-                        Case{"GET", ""}}) {
+  for (const Case& c :
+       {Case{"PUT", "put body"}, Case{"DELETE", ""}, Case{"PATCH", "p"}, Case{"OPTIONS", ""}, Case{"GET", ""}}) {
     auto r = HttpRequest::Create(c.method, server.Url("/method"));
     r->SetBody(c.body);
     SendAndWait(r);
@@ -206,8 +206,11 @@ TEST_F(HttpLoopbackTest, NotDoneUntilPumpedEvenWithTheAnswerWaiting) {
 TEST(HttpRawTest, SendsHttp11HeadersInOrderWithCustomHost) {
   RawOneShotServer raw("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
   auto r = HttpRequest::Post(raw.Url("/db?t=0.5"), std::string("\0", 1),
-                             {{"X-Zulu", "1"}, {"host", "dynamodb.example.test"}, {"X-Alpha", "2"},
-                              {"x-amz-date", "20240101T000000Z"}, {"X-Empty", ""}});
+                             {{"X-Zulu", "1"},
+                              {"host", "dynamodb.example.test"},
+                              {"X-Alpha", "2"},
+                              {"x-amz-date", "20240101T000000Z"},
+                              {"X-Empty", ""}});
   r->Send();
   ASSERT_TRUE(HttpRequest::WaitAllForTests(10));
   EXPECT_EQ(r->error(), "");

@@ -56,9 +56,8 @@ TEST_F(HttpSeamTest, UnansweredRequestsStayPendingUntilRespondedInAnyOrder) {
   EXPECT_EQ(b->responseCode(), 0);
   EXPECT_FALSE(transport->Respond(1, HttpResponse::Scripted(200)));
 
-  transport->SetResponder([](const HttpRequestData& d) -> std::optional<HttpResponse> {
-    return HttpResponse::Scripted(404, d.url);
-  });
+  transport->SetResponder(
+      [](const HttpRequestData& d) -> std::optional<HttpResponse> { return HttpResponse::Scripted(404, d.url); });
   HttpRequest::PumpAll();
   EXPECT_EQ(a->responseCode(), 404);
   EXPECT_EQ(a->text(), "http://example.test/a");

@@ -58,7 +58,8 @@ TEST_F(GestureTest, QuickTapsAreSimpleThenDouble) {
   Touch(TouchPhase::Ended, {50, 50});
   Touch(TouchPhase::Began, {52, 50});
   Touch(TouchPhase::Ended, {52, 50});
-  EXPECT_EQ(rec.Types(), (std::vector<G>{G::TouchStart, G::SimpleTap, G::TouchUp, G::TouchStart, G::DoubleTap, G::TouchUp}));
+  EXPECT_EQ(rec.Types(),
+            (std::vector<G>{G::TouchStart, G::SimpleTap, G::TouchUp, G::TouchStart, G::DoubleTap, G::TouchUp}));
 }
 
 TEST_F(GestureTest, FingersAreTrackedApart) {
@@ -70,8 +71,12 @@ TEST_F(GestureTest, FingersAreTrackedApart) {
   std::vector<std::pair<G, int>> seen;
   for (auto& e : rec.events)
     if (e.type != G::TouchDown) seen.emplace_back(e.type, e.finger);
-  EXPECT_EQ(seen, (std::vector<std::pair<G, int>>{{G::TouchStart, 1}, {G::TouchStart, 2}, {G::SwipeStart, 2}, {G::Swipe, 2},
-                                                   {G::SimpleTap, 1}, {G::TouchUp, 1}}));
+  EXPECT_EQ(seen, (std::vector<std::pair<G, int>>{{G::TouchStart, 1},
+                                                  {G::TouchStart, 2},
+                                                  {G::SwipeStart, 2},
+                                                  {G::Swipe, 2},
+                                                  {G::SimpleTap, 1},
+                                                  {G::TouchUp, 1}}));
 }
 
 TEST_F(GestureTest, CancelledTouchStillEndsWithTouchUp) {

@@ -27,10 +27,8 @@ TEST_F(InputScriptTest, FrameStepsDriveKeysAndTouchesFrameByFrame) {
     TouchPhase phase;
   };
   const Expect frames[] = {
-      {true, true, false, 0, TouchPhase::Began},
-      {false, true, false, 1, TouchPhase::Began},
-      {false, false, true, 1, TouchPhase::Moved},
-      {false, false, false, 1, TouchPhase::Ended},
+      {true, true, false, 0, TouchPhase::Began},   {false, true, false, 1, TouchPhase::Began},
+      {false, false, true, 1, TouchPhase::Moved},  {false, false, false, 1, TouchPhase::Ended},
       {false, false, false, 0, TouchPhase::Began},
   };
   int frame = 0;

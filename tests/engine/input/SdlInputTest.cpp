@@ -10,7 +10,9 @@ class SdlInputTest : public InputTest {
  protected:
   SdlInputTest() { SdlInput::Reset(); }
   ~SdlInputTest() override { SdlInput::Reset(); }
-  void Send(const SDL_Event& e) { SdlInput::Translate(e, [](const InputEvent& ie) { Input::Post(ie); }); }
+  void Send(const SDL_Event& e) {
+    SdlInput::Translate(e, [](const InputEvent& ie) { Input::Post(ie); });
+  }
   void Key(Uint32 type, SDL_Scancode sc, bool repeat = false) {
     SDL_Event e{};
     e.type = type;

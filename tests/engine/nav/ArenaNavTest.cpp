@@ -130,7 +130,9 @@ TEST_F(ArenaNavTest, AreaMasksPickTheRightFloors) {
       for (float dz : {0.0f, 9.0f, -9.0f, 23.0f, -23.0f}) {
         NavMeshHit hit;
         const Vector3 p = t->position() + Vector3(dx, 4, dz);
-        if (found || UnderABuilding(p) || !NavMesh::SamplePosition(p, hit, 2.5f, NavMesh::AllAreas) || Flat(hit.position, p) > 0.05f) continue;
+        if (found || UnderABuilding(p) || !NavMesh::SamplePosition(p, hit, 2.5f, NavMesh::AllAreas) ||
+            Flat(hit.position, p) > 0.05f)
+          continue;
         EXPECT_EQ(hit.mask, bit) << t->gameObject().name;
         found = true;
       }
@@ -152,7 +154,8 @@ TEST_F(ArenaNavTest, AreaMasksPickTheRightFloors) {
     ASSERT_TRUE(NavMesh::SamplePosition(inside, hit, kInf, kOutdoorMask));
     EXPECT_NE(hit.mask & kOutdoorMask, 0);
     const Vector3 half = floor->lossyScale() * 0.5f;
-    EXPECT_TRUE(std::fabs(hit.position.x - inside.x) > half.x - 0.5f || std::fabs(hit.position.z - inside.z) > half.z - 0.5f)
+    EXPECT_TRUE(std::fabs(hit.position.x - inside.x) > half.x - 0.5f ||
+                std::fabs(hit.position.z - inside.z) > half.z - 0.5f)
         << b->gameObject().name << " " << hit.position;
   }
 }

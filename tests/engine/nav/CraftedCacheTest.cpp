@@ -92,14 +92,21 @@ TEST_F(CraftedCacheTest, EveryIndexOutOfItsCountIsRefused) {
     std::function<void(TileView&)> change;
   } cases[] = {
       {"polygon vertex", [](TileView& v) { v.polys[0].verts[0] = static_cast<unsigned short>(v.header->vertCount); }},
-      {"polygon neighbour", [](TileView& v) { v.polys[0].neis[0] = static_cast<unsigned short>(v.header->polyCount + 1); }},
+      {"polygon neighbour",
+       [](TileView& v) { v.polys[0].neis[0] = static_cast<unsigned short>(v.header->polyCount + 1); }},
       {"polygon corner count", [](TileView& v) { v.polys[0].vertCount = DT_VERTS_PER_POLYGON + 1; }},
       {"polygon first link", [](TileView& v) { v.polys[0].firstLink = static_cast<unsigned>(v.header->maxLinkCount); }},
       {"ground polygon typed off-mesh", [](TileView& v) { v.polys[0].setType(DT_POLYTYPE_OFFMESH_CONNECTION); }},
-      {"off-mesh polygon typed ground", [](TileView& v) { v.polys[v.header->offMeshBase].setType(DT_POLYTYPE_GROUND); }},
+      {"off-mesh polygon typed ground",
+       [](TileView& v) { v.polys[v.header->offMeshBase].setType(DT_POLYTYPE_GROUND); }},
       {"link next", [](TileView& v) { v.links[0].next = static_cast<unsigned>(v.header->maxLinkCount) + 5; }},
-      {"detail vertex base", [](TileView& v) { v.details[0].vertBase = static_cast<unsigned>(v.header->detailVertCount); v.details[0].vertCount = 1; }},
-      {"detail triangle base", [](TileView& v) { v.details[0].triBase = static_cast<unsigned>(v.header->detailTriCount); }},
+      {"detail vertex base",
+       [](TileView& v) {
+         v.details[0].vertBase = static_cast<unsigned>(v.header->detailVertCount);
+         v.details[0].vertCount = 1;
+       }},
+      {"detail triangle base",
+       [](TileView& v) { v.details[0].triBase = static_cast<unsigned>(v.header->detailTriCount); }},
       {"detail triangle corner", [](TileView& v) { v.detailTris[v.details[0].triBase * 4] = 250; }},
       {"tree leaf", [](TileView& v) { v.nodes[0].i = v.header->polyCount; }},
       {"tree escape", [](TileView& v) { v.nodes[0].i = -(v.header->bvNodeCount + 1); }},

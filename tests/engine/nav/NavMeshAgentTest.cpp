@@ -189,7 +189,7 @@ TEST_F(NavMeshAgentTest, RefusesWhileDisabledInactiveOrOffTheMesh) {
   EXPECT_FALSE(far->isOnNavMesh());
   EXPECT_FALSE(far->SetDestination({-10, 0, -10}));
   EXPECT_FALSE(a->SetDestination({100, 0, 100}));  // no mesh near the target
-  EXPECT_TRUE(a->hasPath());                         // the previous path stays
+  EXPECT_TRUE(a->hasPath());                       // the previous path stays
 }
 
 TEST_F(NavMeshAgentTest, ANewMeshPlacesAgentsAgainAndKeepsTheirDestination) {

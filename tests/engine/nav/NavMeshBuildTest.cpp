@@ -116,9 +116,10 @@ TEST(NavMeshBuildTest, BadInputIsAnErrorNotACrash) {
   src.triangles[4] = 1 << 28;
   EXPECT_FALSE(NavMeshBuilder::Build(src, {}, out, err));
 
-  for (auto change : {+[](NavMeshBuildSettings& s) { s.cellSize = 0; }, +[](NavMeshBuildSettings& s) { s.tileSize = 4; },
-                      +[](NavMeshBuildSettings& s) { s.agentMaxSlope = 120; },
-                      +[](NavMeshBuildSettings& s) { s.agentHeight = -1; }}) {
+  for (auto change :
+       {+[](NavMeshBuildSettings& s) { s.cellSize = 0; }, +[](NavMeshBuildSettings& s) { s.tileSize = 4; },
+        +[](NavMeshBuildSettings& s) { s.agentMaxSlope = 120; },
+        +[](NavMeshBuildSettings& s) { s.agentHeight = -1; }}) {
     NavMeshBuildSettings s;
     change(s);
     err.clear();
@@ -192,7 +193,8 @@ TEST_F(NavMeshCacheTest, KeepsOnlyTheNewestFiles) {
     ASSERT_TRUE(NavMeshCache::Store(key, data));
   }
   int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(NavMeshCache::Directory())) files += e.path().extension() == ".bin";
+  for (auto& e : std::filesystem::directory_iterator(NavMeshCache::Directory()))
+    files += e.path().extension() == ".bin";
   EXPECT_EQ(files, NavMeshCache::kKeepFiles);
 }
 

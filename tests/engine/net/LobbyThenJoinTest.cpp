@@ -39,12 +39,19 @@ TEST_F(LobbyThenJoin, TheLobbysAnswerKeepsTheJoinInFlight) {
   const Case cases[] = {
       {"create", Request::Create, false, NetState::Joined, "t", {"lobby", "roomlist", "created", "joined"}},
       {"random", Request::JoinRandom, false, NetState::Joined, "r", {"lobby", "roomlist", "joined"}},
-      {"create, handler asks again", Request::Create, true, NetState::Joined, "t",
+      {"create, handler asks again",
+       Request::Create,
+       true,
+       NetState::Joined,
+       "t",
        {"lobby", "roomlist", "created", "joined"}},
-      {"random, handler asks again", Request::JoinRandom, true, NetState::Joined, "r",
-       {"lobby", "roomlist", "joined"}},
+      {"random, handler asks again", Request::JoinRandom, true, NetState::Joined, "r", {"lobby", "roomlist", "joined"}},
       // The lobby was joined on the way, so a failed join goes back to it.
-      {"random without a match", Request::JoinRandomNoMatch, false, NetState::JoinedLobby, nullptr,
+      {"random without a match",
+       Request::JoinRandomNoMatch,
+       false,
+       NetState::JoinedLobby,
+       nullptr,
        {"lobby", "roomlist", "randomfailed:" + std::to_string(NetErrorCode::NoRandomMatchFound)}},
   };
   for (const Case& k : cases) {

@@ -20,8 +20,7 @@ TEST(NetCodec, ValuesComeBackWithTheirTypes) {
   ByteReader r(w.bytes());
   NetValuesReader v(r, nullptr);
   ASSERT_TRUE(v.valid());
-  EXPECT_EQ(v.TypeList(),
-            "float, Vector3, int32, bool, double, string, string, Quaternion, int32, int32, int32");
+  EXPECT_EQ(v.TypeList(), "float, Vector3, int32, bool, double, string, string, Quaternion, int32, int32, int32");
   float f;
   Vector3 p;
   int i, lo, hi;

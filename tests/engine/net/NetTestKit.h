@@ -94,7 +94,9 @@ class Recorder : public NetListener {
   void OnRoomPropertiesChanged(const NetProperties&) override { events.push_back("props"); }
   void OnNetPlayerConnected(const NetPlayer& p) override { events.push_back("+" + std::to_string(p.actorNumber())); }
   void OnNetPlayerDisconnected(const NetPlayer& p) override { events.push_back("-" + std::to_string(p.actorNumber())); }
-  void OnMasterClientSwitched(const NetPlayer& p) override { events.push_back("master=" + std::to_string(p.actorNumber())); }
+  void OnMasterClientSwitched(const NetPlayer& p) override {
+    events.push_back("master=" + std::to_string(p.actorNumber()));
+  }
   bool Has(const std::string& e) const;
   void Clear() { events.clear(); }
 

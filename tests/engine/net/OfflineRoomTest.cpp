@@ -122,7 +122,7 @@ TEST_F(NoService, ActiveNetBehavioursHearTheirClient) {
 
 TEST_F(NoService, TheNetworkClockWrapsAt2To32Milliseconds) {
   client.SetClockOffset(0xFFFFFFFFu - 1000u);  // one second before the wrap
-  world.Step(30);  // half a second
+  world.Step(30);                              // half a second
   EXPECT_GT(client.time(), 4294966.7);
   EXPECT_LE(client.time(), 4294967.295);
   world.Step(60);

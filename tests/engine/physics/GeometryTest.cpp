@@ -96,7 +96,8 @@ TEST_F(GeometryTest, CollidersLoadFromSceneDataWithTheirFieldNames) {
     {"name": "step", "position": [0, 0, 5], "components": [{"type": "MeshCollider", "primitive": "box"}]}]})";
   GameObject* props = Instantiate(Templates::Register("Tests/Props", *Json::Parse(node)));
   ASSERT_NE(props, nullptr);
-  EXPECT_EQ(Names(Physics::RaycastAll({0, 0.25f, -5}, Vector3::forward, 20)), (std::vector<std::string>{"wall", "step"}));
+  EXPECT_EQ(Names(Physics::RaycastAll({0, 0.25f, -5}, Vector3::forward, 20)),
+            (std::vector<std::string>{"wall", "step"}));
   auto* post = props->transform().Find("post")->gameObject().GetComponent<CapsuleCollider>();
   EXPECT_TRUE(post->isTrigger);
   EXPECT_NEAR(post->bounds().size().y, 3, 1e-4f);

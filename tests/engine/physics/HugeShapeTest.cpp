@@ -34,7 +34,8 @@ TEST_F(HugeShapeTest, AbsurdSizesAndPositionsNeitherCrashNorSpoilQueries) {
   Box("floor", {0, -1, 0}, {10, 1, 10});
   // Enough new objects at once that the broadphase rebuilds its trees, where absurd boxes did
   // their damage.
-  for (int i = 0; i < 80; ++i) Box("crate" + std::to_string(i), {static_cast<float>(i % 9) * 3, 0.5f, static_cast<float>(i / 9) * 3 + 20});
+  for (int i = 0; i < 80; ++i)
+    Box("crate" + std::to_string(i), {static_cast<float>(i % 9) * 3, 0.5f, static_cast<float>(i / 9) * 3 + 20});
   for (int i = 0; i < 30; ++i) {
     world.Step();
     RaycastHit hit;

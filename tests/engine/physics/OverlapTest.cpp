@@ -8,8 +8,8 @@ using Names_ = std::vector<std::string>;
 class OverlapTest : public PhysicsTest {};
 
 TEST_F(OverlapTest, SphereFindsTouchingCollidersInCreationOrder) {
-  Box("b", {3, 0, 0});      // face at 2.5
-  Sphere("a", {0, 0, 2});   // surface at 1.5
+  Box("b", {3, 0, 0});       // face at 2.5
+  Sphere("a", {0, 0, 2});    // surface at 1.5
   Sphere("far", {0, 0, 4});  // surface at 3.5
   auto* t = Box("t", {0, 0, -2});
   t->isTrigger = true;
@@ -52,8 +52,8 @@ TEST_F(OverlapTest, OverlapsReachTheRightChildOfACompoundBody) {
 }
 
 TEST_F(OverlapTest, SphereCastReportsWhereTheSphereFirstTouches) {
-  Box("wall", {0, 0, 10}, {4, 4, 1});   // face at 9.5
-  Box("start", {0, 0, 0}, {1, 1, 1});   // the sphere starts inside it
+  Box("wall", {0, 0, 10}, {4, 4, 1});  // face at 9.5
+  Box("start", {0, 0, 0}, {1, 1, 1});  // the sphere starts inside it
   RaycastHit hit;
   ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, Vector3::forward, hit, 20));
   EXPECT_EQ(hit.collider->name(), "wall");

@@ -28,8 +28,8 @@ class RaycastTest : public PhysicsTest {
 
 TEST_F(RaycastTest, FirstHitIsTheNearestCollider) {
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
-                               QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider.get(), nearWall);
   EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
   EXPECT_NEAR(hit.point.z, 4.75f, 1e-3f);
@@ -55,8 +55,8 @@ TEST_F(RaycastTest, TriggerPolicyFollowsTheArgumentOrTheGlobalSetting) {
   Physics::queriesHitTriggers = false;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit));
   EXPECT_EQ(hit.collider.get(), nearWall);
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
-                               QueryTriggerInteraction::Collide));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Collide));
   EXPECT_EQ(hit.collider.get(), trigger);
 }
 
@@ -84,8 +84,8 @@ TEST_F(RaycastTest, IgnoreRaycastLayerIsLeftOutByDefault) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::DefaultRaycastLayers,
                                QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider.get(), player);
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
-                               QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider.get(), nearWall);
 }
 
@@ -93,8 +93,8 @@ TEST_F(RaycastTest, DisabledCollidersAndInactiveObjectsAreNeverHit) {
   RaycastHit hit;
   nearWall->SetEnabled(false);
   player->gameObject().SetActive(false);
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
-                               QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider.get(), farWall);
   EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 6.5f}, 2.5f)), std::vector<std::string>{});
 
@@ -111,8 +111,8 @@ TEST_F(RaycastTest, DisabledCollidersAndInactiveObjectsAreNeverHit) {
 
   nearWall->SetEnabled(true);
   player->gameObject().SetActive(true);
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
-                               QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider.get(), nearWall);
   world.Step();
   EXPECT_FALSE(gone);
@@ -130,8 +130,8 @@ TEST_F(RaycastTest, QueriesSeeTransformsMovedSinceTheLastStep) {
   world.Step(2);
   nearWall->transform().SetPosition({0, 0, 2});
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers,
-                               QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider.get(), nearWall);
   EXPECT_NEAR(hit.distance, 1.75f, 1e-3f);
 }
@@ -172,8 +172,11 @@ TEST_F(RaycastTest, EveryQuerySeesEveryMoveEvenOfLongStillColliders) {
     look();
   };
   world.Step(1);
-  const std::vector<std::pair<std::string, float>> expected = {
-      {"nearWall", 4.75f}, {"player", 0.5f}, {"nearWall", 4.75f}, {"crate", 3.0f}, {"crate", 1.5f}};
+  const std::vector<std::pair<std::string, float>> expected = {{"nearWall", 4.75f},
+                                                               {"player", 0.5f},
+                                                               {"nearWall", 4.75f},
+                                                               {"crate", 3.0f},
+                                                               {"crate", 1.5f}};
   ASSERT_EQ(seen.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
@@ -186,10 +189,12 @@ TEST_F(RaycastTest, EveryQuerySeesEveryMoveEvenOfLongStillColliders) {
 TEST_F(RaycastTest, QueriesStayExactWhenMoreMovedThanTheChangeListHolds) {
   world.Step(1);
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
   for (int i = 0; i < 9000; ++i) GameObject::Create("crowd");
   player->transform().SetPosition({0, 0, 1});
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider->name(), "player");
 }
 

@@ -143,7 +143,7 @@ TEST_F(TriggerTest, TriggersOnAChildReportToTheBodysObjectToo) {
 TEST_F(TriggerTest, RebuildingAColliderInsideRaisesNothingNew) {
   MoveTo({0, 0, 0});
   zoneLog->Take();
-  moverCollider->radius = 0.6f;          // a new shape
+  moverCollider->radius = 0.6f;  // a new shape
   mover->transform().SetLocalScale({1.2f, 1.2f, 1.2f});
   GameObject* holder = Object("holder", {0, 0, 0});
   holder->AddComponent<Rigidbody>()->isKinematic = true;

@@ -14,23 +14,23 @@
 namespace prefstest {
 
 class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& Path() const { return path; }
-    std::vector<std::string> FileNames() const;
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& Path() const { return path; }
+  std::vector<std::string> FileNames() const;
 
-private:
-    std::filesystem::path path;
+ private:
+  std::filesystem::path path;
 };
 
 // A fresh directory for each test; the store is closed (and emptied) after it.
 class PrefsTest : public ::testing::Test {
-protected:
-    void TearDown() override { engine::PlayerPrefs::Close(); }
-    std::filesystem::path File() const { return dir.Path() / "prefs.sqlite3"; }
+ protected:
+  void TearDown() override { engine::PlayerPrefs::Close(); }
+  std::filesystem::path File() const { return dir.Path() / "prefs.sqlite3"; }
 
-    TempDir dir;
+  TempDir dir;
 };
 
 // What is committed in the file, read through a separate connection: the value as text, or

@@ -25,7 +25,9 @@ using namespace engine;
 
 class RenderState : public ::testing::Test {
  protected:
-  std::vector<GameObject*> Load(const char* json, LoadContext& ctx) { return SceneLoader::Load(*Json::Parse(json), ctx); }
+  std::vector<GameObject*> Load(const char* json, LoadContext& ctx) {
+    return SceneLoader::Load(*Json::Parse(json), ctx);
+  }
   engine::testing::TestWorld world;
 };
 
@@ -114,7 +116,7 @@ TEST_F(RenderState, PrimitiveBoundsAreUnitSized) {
   struct Case {
     const char* name;
     Vector3 size;
-  } cases[] = {{"box", {1, 1, 1}},      {"sphere", {1, 1, 1}}, {"capsule", {1, 2, 1}}, {"cylinder", {1, 2, 1}},
+  } cases[] = {{"box", {1, 1, 1}},     {"sphere", {1, 1, 1}}, {"capsule", {1, 2, 1}}, {"cylinder", {1, 2, 1}},
                {"plane", {10, 0, 10}}, {"quad", {1, 1, 0}},   {"ramp", {1, 1, 1}}};
   for (const Case& c : cases) {
     auto m = Mesh::Primitive(c.name);

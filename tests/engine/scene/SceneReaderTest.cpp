@@ -68,12 +68,13 @@ TEST_F(SceneReader, ReferencesOfTheWrongShapeAreReportedNeverThrown) {
   for (const char* target : {R"({"object": ["a", "b"]})", R"({"object": [1, 2]})", R"({"outside": 0})",
                              R"({"outside": "x"})", "5", "[]", "true"}) {
     LoadContext ctx;
-    const std::string scene = std::string(R"([{"name": "A", "components": [{"type": "Pointer", "target": )") +
-                              target + "}]}, {\"name\": \"B\"}]";
+    const std::string scene = std::string(R"([{"name": "A", "components": [{"type": "Pointer", "target": )") + target +
+                              "}]}, {\"name\": \"B\"}]";
     std::vector<GameObject*> roots;
     ASSERT_NO_THROW(roots = Load(scene, ctx)) << target;
     ASSERT_EQ(roots.size(), 2u);
-    EXPECT_TRUE(Mentions(ctx.errors, "Pointer.target on A: expected an object path")) << target << "\n" << Joined(ctx.errors);
+    EXPECT_TRUE(Mentions(ctx.errors, "Pointer.target on A: expected an object path")) << target << "\n"
+                                                                                      << Joined(ctx.errors);
     EXPECT_FALSE(roots[0]->GetComponent<Pointer>()->target) << "authored data never names a live object's slot";
   }
   LoadContext ctx;
@@ -126,7 +127,8 @@ TEST_F(SceneReader, ObjectsNestedThroughTemplatesAreBoundedInDepth) {
   const int count = SceneLoader::kMaxDepth + 20;
   for (int i = 0; i < count; ++i) {
     Json node = Json::Object({{"name", "Level" + std::to_string(i)}});
-    if (i + 1 < count) node.Set("children", Json::Array({Json::Object({{"template", "Chain/" + std::to_string(i + 1)}})}));
+    if (i + 1 < count)
+      node.Set("children", Json::Array({Json::Object({{"template", "Chain/" + std::to_string(i + 1)}})}));
     Templates::Register("Chain/" + std::to_string(i), node);
   }
   LoadContext ctx;
@@ -142,7 +144,8 @@ TEST_F(SceneReader, TemplatesThatMultiplyStopAtTheLoadsObjectBudget) {
   // Each level doubles: forty levels would be a trillion objects.
   for (int i = 0; i < 40; ++i) {
     const Json child = Json::Object({{"template", "Twice/" + std::to_string(i + 1)}});
-    Templates::Register("Twice/" + std::to_string(i), Json::Object({{"name", "L"}, {"children", Json::Array({child, child})}}));
+    Templates::Register("Twice/" + std::to_string(i),
+                        Json::Object({{"name", "L"}, {"children", Json::Array({child, child})}}));
   }
   Templates::Register("Twice/40", Json::Object({{"name", "Leaf"}}));
   LoadContext ctx;
@@ -162,7 +165,8 @@ TEST_F(SceneReader, TemplateCyclesAreReportedWithTheirChain) {
   Templates::Register("Loop/Self", *Json::Parse(R"({"template": "Loop/Self", "name": "Self"})"));
   Templates::Register("Loop/A", *Json::Parse(R"({"template": "Loop/B"})"));
   Templates::Register("Loop/B", *Json::Parse(R"({"template": "Loop/A"})"));
-  Templates::Register("Loop/Parent", *Json::Parse(R"({"name": "Parent", "children": [{"name": "Kid", "template": "Loop/Parent"}]})"));
+  Templates::Register("Loop/Parent",
+                      *Json::Parse(R"({"name": "Parent", "children": [{"name": "Kid", "template": "Loop/Parent"}]})"));
   Templates::Register("Loop/Top", *Json::Parse(R"({"name": "Top", "children": [{"template": "Loop/Middle"}]})"));
   Templates::Register("Loop/Middle", *Json::Parse(R"({"name": "Middle", "children": [{"template": "Loop/Top"}]})"));
   for (const Case& c : {Case{"Loop/Self", "template cycle: Loop/Self -> Loop/Self"},
@@ -213,7 +217,8 @@ TEST_F(SceneReader, AbsurdTransformNumbersAreRefusedWithTheObjectsName) {
     EXPECT_EQ(t.localRotation(), Quaternion::identity) << c.pose;
   }
   LoadContext ctx;
-  auto roots = Load(R"([{"name": "Fine", "position": [-100000, 200, 0.5], "scale": 10000, "rotation": [0, 0, 0, 2]}])", ctx);
+  auto roots = Load(R"([{"name": "Fine", "position": [-100000, 200, 0.5], "scale": 10000, "rotation": [0, 0, 0, 2]}])",
+                    ctx);
   EXPECT_TRUE(ctx.errors.empty()) << Joined(ctx.errors);
   EXPECT_EQ(roots[0]->transform().localPosition(), Vector3(-100000, 200, 0.5f));
 }

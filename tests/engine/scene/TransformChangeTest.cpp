@@ -48,19 +48,52 @@ TEST(TransformChange, EverySetterCountsOnItsOwnAndOnDescendantsOnly) {
     std::function<void(Chain&)> change;
   };
   const std::vector<Case> cases = {
-      {"SetLocalPosition", [](Chain& c) { c.mid->SetLocalPosition({1, 2, 3}); }},
+      {"SetLocalPosition",
+       [](Chain& c) {
+         c.mid->SetLocalPosition({1, 2, 3});
+       }},
       {"SetLocalRotation", [](Chain& c) { c.mid->SetLocalRotation(Quaternion::Euler(0, 30, 0)); }},
-      {"SetLocalScale", [](Chain& c) { c.mid->SetLocalScale({2, 2, 2}); }},
-      {"SetLocalEulerAngles", [](Chain& c) { c.mid->SetLocalEulerAngles({0, 10, 0}); }},
-      {"SetPosition", [](Chain& c) { c.mid->SetPosition({4, 0, 0}); }},
+      {"SetLocalScale",
+       [](Chain& c) {
+         c.mid->SetLocalScale({2, 2, 2});
+       }},
+      {"SetLocalEulerAngles",
+       [](Chain& c) {
+         c.mid->SetLocalEulerAngles({0, 10, 0});
+       }},
+      {"SetPosition",
+       [](Chain& c) {
+         c.mid->SetPosition({4, 0, 0});
+       }},
       {"SetRotation", [](Chain& c) { c.mid->SetRotation(Quaternion::Euler(10, 0, 0)); }},
-      {"SetPositionAndRotation", [](Chain& c) { c.mid->SetPositionAndRotation({1, 1, 1}, Quaternion::identity); }},
-      {"SetEulerAngles", [](Chain& c) { c.mid->SetEulerAngles({0, 0, 45}); }},
-      {"SetForward", [](Chain& c) { c.mid->SetForward({1, 0, 0}); }},
-      {"Translate self", [](Chain& c) { c.mid->Translate({0, 1, 0}); }},
-      {"Translate world", [](Chain& c) { c.mid->Translate({0, 1, 0}, Space::World); }},
-      {"Rotate self", [](Chain& c) { c.mid->Rotate({0, 90, 0}); }},
-      {"Rotate world", [](Chain& c) { c.mid->Rotate({0, 90, 0}, Space::World); }},
+      {"SetPositionAndRotation",
+       [](Chain& c) {
+         c.mid->SetPositionAndRotation({1, 1, 1}, Quaternion::identity);
+       }},
+      {"SetEulerAngles",
+       [](Chain& c) {
+         c.mid->SetEulerAngles({0, 0, 45});
+       }},
+      {"SetForward",
+       [](Chain& c) {
+         c.mid->SetForward({1, 0, 0});
+       }},
+      {"Translate self",
+       [](Chain& c) {
+         c.mid->Translate({0, 1, 0});
+       }},
+      {"Translate world",
+       [](Chain& c) {
+         c.mid->Translate({0, 1, 0}, Space::World);
+       }},
+      {"Rotate self",
+       [](Chain& c) {
+         c.mid->Rotate({0, 90, 0});
+       }},
+      {"Rotate world",
+       [](Chain& c) {
+         c.mid->Rotate({0, 90, 0}, Space::World);
+       }},
       {"Rotate axis self", [](Chain& c) { c.mid->Rotate(Vector3::up, 15); }},
       {"Rotate axis world", [](Chain& c) { c.mid->Rotate(Vector3::up, 15, Space::World); }},
       {"LookAt", [](Chain& c) { c.mid->LookAt(Vector3(5, 0, 5)); }},
@@ -92,7 +125,7 @@ TEST(TransformChange, ReadsAndHierarchyQueriesDoNotCount) {
   (void)c.leaf->localToWorldMatrix();
   (void)c.leaf->TransformPoint({1, 0, 0});
   (void)c.root->Find("mid/leaf");
-  c.mid->SetParent(c.root);  // already its parent
+  c.mid->SetParent(c.root);   // already its parent
   c.leaf->SetParent(c.leaf);  // refused: a cycle
   EXPECT_EQ(Transform::changeStamp(), stamp);
   EXPECT_FALSE(c.leaf->ChangedSince(stamp));

@@ -16,13 +16,11 @@ TEST(TrustedClockTest, CivilTimeRoundTripsAndRollsOver) {
     const char* iso;
   };
   const Case cases[] = {
-      {{1970, 1, 1}, "1970-01-01T00:00:00Z"},
-      {{2024, 2, 29, 23, 59, 59}, "2024-02-29T23:59:59Z"},
-      {{2023, 2, 29}, "2023-03-01T00:00:00Z"},   // no leap day: rolls into March
-      {{2023, 13, 1}, "2024-01-01T00:00:00Z"},   // month 13
-      {{2024, 0, 1}, "2023-12-01T00:00:00Z"},    // month 0
-      {{2024, 1, 1, 25, 0, 0}, "2024-01-02T01:00:00Z"},
-      {{1601, 1, 1}, "1601-01-01T00:00:00Z"},    // the file-time epoch
+      {{1970, 1, 1}, "1970-01-01T00:00:00Z"},           {{2024, 2, 29, 23, 59, 59}, "2024-02-29T23:59:59Z"},
+      {{2023, 2, 29}, "2023-03-01T00:00:00Z"},  // no leap day: rolls into March
+      {{2023, 13, 1}, "2024-01-01T00:00:00Z"},  // month 13
+      {{2024, 0, 1}, "2023-12-01T00:00:00Z"},   // month 0
+      {{2024, 1, 1, 25, 0, 0}, "2024-01-02T01:00:00Z"}, {{1601, 1, 1}, "1601-01-01T00:00:00Z"},  // the file-time epoch
   };
   for (const Case& c : cases) {
     const UtcTime t = UtcFromCivil(c.in);
@@ -62,16 +60,26 @@ TEST(DeviceInfoTest, LocaleLanguageCodeGivesTheLanguageElseEnglish) {
     SystemLanguage language;
   };
   const Case cases[] = {
-      {"zh_CN.UTF-8", SystemLanguage::Chinese},    {"zh_TW", SystemLanguage::Chinese},
-      {"ZH", SystemLanguage::Chinese},             {"en_US.UTF-8", SystemLanguage::English},
-      {"pt_BR", SystemLanguage::Portuguese},       {"de", SystemLanguage::German},
-      {"fr_CA.ISO-8859-1", SystemLanguage::French}, {"ru_RU.UTF-8", SystemLanguage::Russian},
-      {"ko_KR", SystemLanguage::Korean},           {"ja_JP.eucJP", SystemLanguage::Japanese},
-      {"es-MX", SystemLanguage::Spanish},          {"sr@latin", SystemLanguage::SerboCroatian},
-      {"nb_NO", SystemLanguage::Norwegian},        {"he_IL", SystemLanguage::Hebrew},
-      {"C", SystemLanguage::English},              {"POSIX", SystemLanguage::English},
-      {"C.UTF-8", SystemLanguage::English},        {"", SystemLanguage::English},
-      {"xx_YY", SystemLanguage::English},          {"zhx", SystemLanguage::English},
+      {"zh_CN.UTF-8", SystemLanguage::Chinese},
+      {"zh_TW", SystemLanguage::Chinese},
+      {"ZH", SystemLanguage::Chinese},
+      {"en_US.UTF-8", SystemLanguage::English},
+      {"pt_BR", SystemLanguage::Portuguese},
+      {"de", SystemLanguage::German},
+      {"fr_CA.ISO-8859-1", SystemLanguage::French},
+      {"ru_RU.UTF-8", SystemLanguage::Russian},
+      {"ko_KR", SystemLanguage::Korean},
+      {"ja_JP.eucJP", SystemLanguage::Japanese},
+      {"es-MX", SystemLanguage::Spanish},
+      {"sr@latin", SystemLanguage::SerboCroatian},
+      {"nb_NO", SystemLanguage::Norwegian},
+      {"he_IL", SystemLanguage::Hebrew},
+      {"C", SystemLanguage::English},
+      {"POSIX", SystemLanguage::English},
+      {"C.UTF-8", SystemLanguage::English},
+      {"", SystemLanguage::English},
+      {"xx_YY", SystemLanguage::English},
+      {"zhx", SystemLanguage::English},
   };
   for (const Case& c : cases) EXPECT_EQ(SystemLanguageFromLocale(c.locale), c.language) << c.locale;
   EXPECT_EQ(ToString(SystemLanguage::Chinese), "Chinese");

@@ -24,10 +24,10 @@ TEST_F(ProfanityFilterTest, StarsWholeListedWordsInAnyCaseLongestFirst) {
       {"FuCk you", "**** you"},
       {"you shit head", "you **** head"},
       {"motherfucker", "************"},
-      {"fucks", "*****"},                // the longer listed word wins
+      {"fucks", "*****"},                              // the longer listed word wins
       {"class assassin bass", "class assassin bass"},  // inside other words: untouched
       {"Scunthorpe", "Scunthorpe"},
-      {"ass1", "***1"},                  // digits and punctuation are boundaries
+      {"ass1", "***1"},  // digits and punctuation are boundaries
       {"(ass)", "(***)"},
       {"hello_shit_again", "hello_****_again"},
       {"shit.shit,shit", "****.****,****"},
@@ -43,14 +43,22 @@ TEST_F(ProfanityFilterTest, Utf8NeighboursAndWidths) {
     const char* out;
   };
   const Case cases[] = {
-      {"\xc3\xa9" "fuck", "\xc3\xa9" "fuck"},                         // é is a letter: not a whole word
+      {"\xc3\xa9"
+       "fuck",
+       "\xc3\xa9"
+       "fuck"},  // é is a letter: not a whole word
       {"fuck\xc3\xa9", "fuck\xc3\xa9"},
-      {"fuck\xe2\x80\x94it", "****\xe2\x80\x94it"},                   // em dash is a boundary
-      {"\xe4\xbd\xa0" "fuck" "\xe5\xa5\xbd", "\xe4\xbd\xa0****\xe5\xa5\xbd"},  // CJK neighbours
+      {"fuck\xe2\x80\x94it", "****\xe2\x80\x94it"},  // em dash is a boundary
+      {"\xe4\xbd\xa0"
+       "fuck"
+       "\xe5\xa5\xbd",
+       "\xe4\xbd\xa0****\xe5\xa5\xbd"},                              // CJK neighbours
       {"\xef\xbc\xa6\xef\xbc\xb5\xef\xbc\xa3\xef\xbc\xab", "****"},  // fullwidth FUCK: 4 chars, 12 bytes
-      {"fuck\xcc\x81", "****\xcc\x81"},                               // a combining accent does not hide it
-      {"\xff shit \xfe", "\xff **** \xfe"},                           // invalid bytes pass through
-      {"shit\xc2\xa0" "fuck", "****\xc2\xa0****"},                    // no-break space
+      {"fuck\xcc\x81", "****\xcc\x81"},                              // a combining accent does not hide it
+      {"\xff shit \xfe", "\xff **** \xfe"},                          // invalid bytes pass through
+      {"shit\xc2\xa0"
+       "fuck",
+       "****\xc2\xa0****"},  // no-break space
   };
   for (const Case& c : cases) EXPECT_EQ(ProfanityFilter::Censor(c.in, "english"), c.out) << c.in;
 }
@@ -62,10 +70,16 @@ TEST_F(ProfanityFilterTest, GlobalAndReservedSources) {
     const char* out;
   };
   const Case cases[] = {
-      {"\xd0\xa1\xd0\xa3\xd0\x9a\xd0\x90", "****"},                 // СУКА, Cyrillic upper case
-      {"SCHEISSE und Schei\xc3\x9f" "e", "******** und *******"},
-      {"\xe5\x82\xbb\xe9\x80\xbc" "abc", "**abc"},                   // Chinese matches anywhere
-      {"x\xe5\x82\xbb\xe9\x80\xbc" "y", "x**y"},
+      {"\xd0\xa1\xd0\xa3\xd0\x9a\xd0\x90", "****"},  // СУКА, Cyrillic upper case
+      {"SCHEISSE und Schei\xc3\x9f"
+       "e",
+       "******** und *******"},
+      {"\xe5\x82\xbb\xe9\x80\xbc"
+       "abc",
+       "**abc"},  // Chinese matches anywhere
+      {"x\xe5\x82\xbb\xe9\x80\xbc"
+       "y",
+       "x**y"},
       {"Admin", "*****"},
       {"administrator2", "*************2"},
       {"the MODERATOR team", "the ********* team"},

@@ -65,10 +65,14 @@ TEST(UrlOpenerTest, DesktopHandsTheUrlToXdgOpenAsOneArgument) {
 }
 
 TEST(AnalyticsTest, EventLineKeepsParameterOrderAndTypes) {
-  const std::string line = DesktopAnalyticsLog::EventLine(
-      "2024-01-01T00:00:00Z", "didNotSpawn",
-      {{"zeta", std::int64_t{3}}, {"alpha", 0.25}, {"ok", true}, {"map", std::string("battleMap2")},
-       {"nan", std::numeric_limits<double>::quiet_NaN()}, {"bad", std::string("a\xff" "b")}});
+  const std::string line = DesktopAnalyticsLog::EventLine("2024-01-01T00:00:00Z", "didNotSpawn",
+                                                          {{"zeta", std::int64_t{3}},
+                                                           {"alpha", 0.25},
+                                                           {"ok", true},
+                                                           {"map", std::string("battleMap2")},
+                                                           {"nan", std::numeric_limits<double>::quiet_NaN()},
+                                                           {"bad", std::string("a\xff"
+                                                                               "b")}});
   EXPECT_EQ(line,
             "{\"time\":\"2024-01-01T00:00:00Z\",\"event\":\"didNotSpawn\",\"parameters\":{\"zeta\":3,\"alpha\":0.25,"
             "\"ok\":true,\"map\":\"battleMap2\",\"nan\":null,\"bad\":\"a\xef\xbf\xbd"

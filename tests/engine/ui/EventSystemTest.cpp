@@ -87,11 +87,14 @@ TEST_F(Pointers, WhatBlocksAndWhatLetsThrough) {
          cover->GetComponent<Image>()->raycastTarget = false;
        },
        true},
-      {"group lets rays through", [] { Obj("Canvas/Group")->GetComponent<CanvasGroup>()->blocksRaycasts = false; }, false},
+      {"group lets rays through", [] { Obj("Canvas/Group")->GetComponent<CanvasGroup>()->blocksRaycasts = false; },
+       false},
       {"group not interactable", [] { Obj("Canvas/Group")->GetComponent<CanvasGroup>()->interactable = false; }, false},
-      {"button not interactable", [] { Obj("Canvas/Group/Button")->GetComponent<Button>()->interactable = false; }, false},
+      {"button not interactable", [] { Obj("Canvas/Group/Button")->GetComponent<Button>()->interactable = false; },
+       false},
       {"button disabled", [] { Obj("Canvas/Group/Button")->GetComponent<Button>()->SetEnabled(false); }, false},
-      {"image disabled, label still hit", [] { Obj("Canvas/Group/Button")->GetComponent<Image>()->SetEnabled(false); }, true},
+      {"image disabled, label still hit", [] { Obj("Canvas/Group/Button")->GetComponent<Image>()->SetEnabled(false); },
+       true},
       {"inactive", [] { Obj("Canvas/Group/Button")->SetActive(false); }, false},
       {"filter on the cover says no",
        [] {
@@ -241,7 +244,8 @@ TEST_F(Drags, AtTheThresholdTheDragBegins) {
   EventSystem::PointerMove(0, c + Vector2(20, 8));
   EventSystem::PointerUp(0, c + Vector2(20, 8));
   // The pressed object takes the drag itself, so its click still counts.
-  EXPECT_EQ(Take(), (Lines{"pad:down", "pad:begin", "pad:drag", "pad:drag", "pad:up", "pad:click", "pad:drop", "pad:end"}));
+  EXPECT_EQ(Take(),
+            (Lines{"pad:down", "pad:begin", "pad:drag", "pad:drag", "pad:up", "pad:click", "pad:drop", "pad:end"}));
 }
 
 TEST_F(Drags, TheThresholdComesFromTheEventSystemObject) {

@@ -26,9 +26,11 @@ bool Covers(const std::vector<std::vector<Vector2>>& outlines, Vector2 p) {
   for (const auto& o : outlines)
     for (std::size_t i = 1; i + 1 < o.size(); ++i) {
       Vector2 a = o[0], b = o[i], c = o[i + 1];
-      auto side = [](Vector2 p1, Vector2 p2, Vector2 q) { return (p2.x - p1.x) * (q.y - p1.y) - (p2.y - p1.y) * (q.x - p1.x); };
+      auto side = [](Vector2 p1, Vector2 p2, Vector2 q) {
+        return (p2.x - p1.x) * (q.y - p1.y) - (p2.y - p1.y) * (q.x - p1.x);
+      };
       float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-      bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+      bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
       if (!(neg && pos)) return true;
     }
   return false;
@@ -40,13 +42,14 @@ TEST(ImageFill, AreasFollowTheAmount) {
     int origin;
     float amount;
     float area;
-  } cases[] = {{FillMethod::Horizontal, 0, 0.5f, 0.5f}, {FillMethod::Vertical, 1, 0.25f, 0.25f},
-               {FillMethod::Radial90, 0, 0.5f, 0.5f},   {FillMethod::Radial180, 0, 0.5f, 0.5f},
+  } cases[] = {{FillMethod::Horizontal, 0, 0.5f, 0.5f},  {FillMethod::Vertical, 1, 0.25f, 0.25f},
+               {FillMethod::Radial90, 0, 0.5f, 0.5f},    {FillMethod::Radial180, 0, 0.5f, 0.5f},
                {FillMethod::Radial360, 0, 0.25f, 0.25f}, {FillMethod::Radial360, 2, 0.5f, 0.5f},
-               {FillMethod::Radial360, 0, 1.0f, 1.0f},  {FillMethod::Radial360, 3, 0.75f, 0.75f},
-               {FillMethod::Radial180, 3, 1.0f, 1.0f},  {FillMethod::Radial90, 2, 0.5f, 0.5f}};
+               {FillMethod::Radial360, 0, 1.0f, 1.0f},   {FillMethod::Radial360, 3, 0.75f, 0.75f},
+               {FillMethod::Radial180, 3, 1.0f, 1.0f},   {FillMethod::Radial90, 2, 0.5f, 0.5f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount);
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " amount "
+                                      << c.amount);
     EXPECT_NEAR(Area(FillOutlines(c.method, c.origin, c.amount, true)), c.area, 1e-4f);
     EXPECT_NEAR(Area(FillOutlines(c.method, c.origin, c.amount, false)), c.area, 1e-4f);
   }

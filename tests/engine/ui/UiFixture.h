@@ -45,7 +45,10 @@ class UiProbe : public engine::Behaviour,
 };
 
 // Only drags (no click or press handling), like a joystick area.
-class DragProbe : public engine::Behaviour, public engine::IBeginDragHandler, public engine::IDragHandler, public engine::IEndDragHandler {
+class DragProbe : public engine::Behaviour,
+                  public engine::IBeginDragHandler,
+                  public engine::IDragHandler,
+                  public engine::IEndDragHandler {
  public:
   void OnBeginDrag(engine::PointerEventData&) override { Log().push_back("drag:begin"); }
   void OnDrag(engine::PointerEventData&) override { Log().push_back("drag:drag"); }
@@ -88,7 +91,9 @@ class UiTest : public ::testing::Test {
     EXPECT_NE(g, nullptr) << path;
     return dynamic_cast<engine::RectTransform&>(g->transform());
   }
-  static engine::Rect ScreenRect(const char* path) { return engine::RectTransformUtility::ScreenRect(Rt(path), nullptr); }
+  static engine::Rect ScreenRect(const char* path) {
+    return engine::RectTransformUtility::ScreenRect(Rt(path), nullptr);
+  }
   static engine::Vector2 Center(const char* path) { return ScreenRect(path).center(); }
   engine::testing::TestWorld world;
   std::vector<std::string> errors;

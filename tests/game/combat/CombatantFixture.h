@@ -42,8 +42,8 @@ class HitLog : public Behaviour {
   void HitCheck(float damage, Vector3 position, Vector3 direction, std::int32_t shooterId,
                 std::int32_t shooterAiNetViewId, double hitTime, double timeStamp) {
     if (sink)
-      sink->push_back({gameObject().name, damage, position, direction, shooterId, shooterAiNetViewId, hitTime,
-                       timeStamp});
+      sink->push_back(
+          {gameObject().name, damage, position, direction, shooterId, shooterAiNetViewId, hitTime, timeStamp});
   }
   static void Describe(TypeBuilder& t) { net::Rpc(t, "HitCheck", &HitLog::HitCheck); }
 };

@@ -70,7 +70,8 @@ TEST_F(ModelCheckTest, EachBrokenModelIsReportedByName) {
     hand->Erase("children");
     FirstComponent(n).Set("id", "clothing_hat_00");
   });
-  factory->ragdollPrefab = Edited(factory->ragdollPrefab, [](Json& n) { Child(n, "Bip001 L Foot")->Erase("components"); });
+  factory->ragdollPrefab = Edited(factory->ragdollPrefab,
+                                  [](Json& n) { Child(n, "Bip001 L Foot")->Erase("components"); });
 
   const auto problems = Run();
   for (const char* expected : {

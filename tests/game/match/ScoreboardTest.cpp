@@ -97,9 +97,9 @@ TEST(ScoreOrder, ExpectedOrderAndStrictWeakOrdering) {
   const NetPlayer ann = info(1, "Ann"), zed = info(2, "Zed");
   // In the expected order: xp, kills (descending), deaths (ascending), id, no player first, name.
   const std::vector<ScoreboardEntry> expected = {
-      {zed, "z", -1, 10, 0, 0, 0, 0},  {ann, "a", -1, 0, 5, 0, 0, 0},  {ann, "a", -1, 0, 0, 0, 0, 0},
-      {zed, "z", -1, 0, 0, 0, 0, 0},   {NetPlayer(), "n", 3, 0, 0, 0, 0, 0}, {ann, "b", 3, 0, 0, 0, 0, 0},
-      {ann, "c", 7, 0, 0, 0, 0, 0},    {ann, "a", -1, 0, 0, 2, 0, 0},
+      {zed, "z", -1, 10, 0, 0, 0, 0}, {ann, "a", -1, 0, 5, 0, 0, 0},        {ann, "a", -1, 0, 0, 0, 0, 0},
+      {zed, "z", -1, 0, 0, 0, 0, 0},  {NetPlayer(), "n", 3, 0, 0, 0, 0, 0}, {ann, "b", 3, 0, 0, 0, 0, 0},
+      {ann, "c", 7, 0, 0, 0, 0, 0},   {ann, "a", -1, 0, 0, 2, 0, 0},
   };
   std::vector<ScoreboardEntry> rows = expected;
   std::reverse(rows.begin(), rows.end());

@@ -70,7 +70,9 @@ class Screenshot : public ::testing::Test {
     Screen::Reset();
   }
 
-  Color32 At(const Texture2D& t, Vector2 p) { return Color32(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))); }
+  Color32 At(const Texture2D& t, Vector2 p) {
+    return Color32(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)));
+  }
 
   engine::testing::VirtualWindow screen_;
   std::unique_ptr<engine::testing::TestWorld> world_ = std::make_unique<engine::testing::TestWorld>();
@@ -101,7 +103,8 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
   shot.ReadPixels(Rect(0, 0, 640, 480), 0, 0);
   auto png = shot.EncodeToPNG();
   std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "marrowfell-screenshot.png";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   std::cout << "screenshot written to " << file << "\n";
 
   Camera* cam = Camera::main();
@@ -113,7 +116,8 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
   Color32 bg = At(shot, Vector2(320, 470));
   EXPECT_NEAR(bg.r, 26, 3);
   EXPECT_NEAR(bg.b, 77, 3);
-  Color32 red = At(shot, screenOf("RedBox")), green = At(shot, screenOf("GreenSphere")), blue = At(shot, screenOf("BlueCylinder"));
+  Color32 red = At(shot, screenOf("RedBox")), green = At(shot, screenOf("GreenSphere")),
+          blue = At(shot, screenOf("BlueCylinder"));
   EXPECT_GT(red.r, 60);
   EXPECT_LT(red.g + red.b, 20) << "lit red box";
   EXPECT_GT(green.g, 60);
@@ -125,13 +129,17 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
   EXPECT_NEAR(floor.r, floor.g, 2) << "grey floor";
 
   // The panel is white where no text is, and each line has dark glyph pixels in its box.
-  Rect panel = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/Panel")->transform()), nullptr);
+  Rect panel =
+      RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/Panel")->transform()),
+                                       nullptr);
   EXPECT_EQ(At(shot, Vector2(panel.xMax() - 4, panel.yMin() + 3)), Color32(255, 255, 255, 255));
   auto darkIn = [&](const char* path) {
-    Rect r = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find(path)->transform()), nullptr);
+    Rect r = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find(path)->transform()),
+                                              nullptr);
     int dark = 0;
     for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
-      for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x) dark += At(shot, Vector2(x, y)).r < 100;
+      for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x)
+        dark += At(shot, Vector2(x, y)).r < 100;
     return dark;
   };
   if (Font::cjkAvailable()) {
@@ -145,12 +153,16 @@ TEST_F(Screenshot, GlBackendDrawsTheSceneAndTheUi) {
   EXPECT_GT(darkIn("Canvas/Panel/Latin"), 400) << "the Latin line is drawn";
 
   // The custom shader drew a magenta disc, transparent around it.
-  Rect ring = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/Ring")->transform()), nullptr);
+  Rect ring =
+      RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/Ring")->transform()),
+                                       nullptr);
   EXPECT_EQ(At(shot, ring.center()), Color32(255, 0, 255, 255));
   EXPECT_EQ(At(shot, Vector2(ring.xMin() + 3, ring.yMin() + 3)), bg);
 
   // The bar shows yellow over its left half and its black back on the right.
-  Rect bar = RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/BarBack")->transform()), nullptr);
+  Rect bar =
+      RectTransformUtility::ScreenRect(dynamic_cast<RectTransform&>(GameObject::Find("Canvas/BarBack")->transform()),
+                                       nullptr);
   Vector2 left(bar.x + bar.width * 0.25f, bar.center().y), right(bar.x + bar.width * 0.75f, bar.center().y);
   EXPECT_EQ(At(shot, left), Color32(255, 255, 0, 255));
   EXPECT_EQ(At(shot, right), Color32(0, 0, 0, 255));

@@ -77,8 +77,11 @@ TEST_F(AvatarLifecycle, DoSpawnAfterDeathChangesNothing) {
 }
 
 TEST_F(AvatarLifecycle, FieldOfViewFollowsTheAspect) {
-  const std::pair<float, float> table[] = {
-      {16.0f / 9.0f, 35}, {4.0f / 3.0f, 39}, {21.0f / 9.0f, 35}, {1.0f, 39}, {1.5f, 37.5f}};
+  const std::pair<float, float> table[] = {{16.0f / 9.0f, 35},
+                                           {4.0f / 3.0f, 39},
+                                           {21.0f / 9.0f, 35},
+                                           {1.0f, 39},
+                                           {1.5f, 37.5f}};
   for (auto [aspect, fov] : table) EXPECT_NEAR(NetworkedPlayer::FovForAspect(aspect), fov, 1e-4) << aspect;
   Screen::SetSize(1024, 768);
   NetworkedPlayer* p = Arena();
@@ -148,8 +151,16 @@ TEST_F(AvatarLifecycle, MalformedAppearanceChangesNothing) {
   const std::string name = p->gameObject().name;
   ASSERT_EQ(p->headId, "male_head_01");
   std::string deep(400, '[');
-  const std::string texts[] = {"",   "{",       "[]",   "null", R"({"headId":5})", R"({"baseClothingIds":"hat"})",
-                               "\xff\xfe", deep, R"({"headId":"x","name":)", "1e999"};
+  const std::string texts[] = {"",
+                               "{",
+                               "[]",
+                               "null",
+                               R"({"headId":5})",
+                               R"({"baseClothingIds":"hat"})",
+                               "\xff\xfe",
+                               deep,
+                               R"({"headId":"x","name":)",
+                               "1e999"};
   for (const auto& t : texts) {
     SCOPED_TRACE(t.substr(0, 20));
     p->networkView()->Rpc("SetUpPlayer", RpcTarget::All, t, false);
@@ -194,7 +205,8 @@ TEST_F(AvatarLifecycle, BotIsToldByItsIdAndLeavesTheHandleAlone) {
   EXPECT_FALSE(g->destroyPending());
   EXPECT_EQ(NetworkedPlayer::instance.get(), p);
   EXPECT_TRUE(bot->isHidden);
-  bot->networkView()->Rpc("SetUpPlayer", RpcTarget::All, std::string(R"({"headId":"","baseClothingIds":[],"name":"Rook"})"), false);
+  bot->networkView()->Rpc("SetUpPlayer", RpcTarget::All,
+                          std::string(R"({"headId":"","baseClothingIds":[],"name":"Rook"})"), false);
   EXPECT_EQ(bot->fakeName, "Rook");
   EXPECT_EQ(g->name, "Rook");
   world.Step();

@@ -343,7 +343,8 @@ TEST_F(Walk, AnimationTransitionsFireOncePerChange) {
   auto fired = [&](auto&& action) {
     size_t before = a.triggerHistory().size();
     action();
-    std::vector<std::string> out(a.triggerHistory().begin() + static_cast<long>(std::min(before, a.triggerHistory().size())),
+    std::vector<std::string> out(a.triggerHistory().begin() +
+                                     static_cast<long>(std::min(before, a.triggerHistory().size())),
                                  a.triggerHistory().end());
     return out;
   };

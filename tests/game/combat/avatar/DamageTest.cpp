@@ -256,9 +256,9 @@ TEST_F(Damage, TheDeadAvatarsGearGoesIntoItsCrateInItsOrder) {
   p->health = 0.05f;
   Hit(p, 0.3f, bot);
   const std::string c = " " + std::to_string(crate);
-  const std::vector<std::string> expected{
-      "AddPickup -1", "AddPickup 11", "CrateAmmo 41" + c, "AddPickup 13", "CrateAmmo 42" + c, "CrateAmmo 43" + c,
-      "AddPickup 61", "AddPickup 50", "AddPickup 21",     "AddPickup 31", "DropCrate" + c};
+  const std::vector<std::string> expected{"AddPickup -1",     "AddPickup 11",     "CrateAmmo 41" + c, "AddPickup 13",
+                                          "CrateAmmo 42" + c, "CrateAmmo 43" + c, "AddPickup 61",     "AddPickup 50",
+                                          "AddPickup 21",     "AddPickup 31",     "DropCrate" + c};
   std::vector<std::string> got(CallRecorder::calls.begin(),
                                CallRecorder::calls.begin() + std::min(CallRecorder::calls.size(), expected.size()));
   EXPECT_EQ(got, expected);
@@ -288,8 +288,8 @@ TEST_F(Damage, TheRagdollIsThrownAtAFiniteSpeed) {
     float speed;
   };
   const float nan = std::nanf("");
-  const Row rows[] = {{Vector3(1, 0, 0), 0.8f, 10},   {Vector3(0, 0, 2), 0, 1.45f}, {Vector3(0, 3, 0), 0.4f, 5.25f},
-                      {Vector3(), 0.5f, 0},           {Vector3(nan, 0, 0), 1, 0},   {Vector3(1, 0, 0), nan, 1.45f}};
+  const Row rows[] = {{Vector3(1, 0, 0), 0.8f, 10}, {Vector3(0, 0, 2), 0, 1.45f}, {Vector3(0, 3, 0), 0.4f, 5.25f},
+                      {Vector3(), 0.5f, 0},         {Vector3(nan, 0, 0), 1, 0},   {Vector3(1, 0, 0), nan, 1.45f}};
   for (const Row& r : rows) {
     Vector3 v = NetworkedPlayer::RagdollVelocity(r.direction, r.damage);
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << r.damage;

@@ -43,8 +43,8 @@ GameRun RunGame(const std::string& script, int frames) {
   if (end == std::string::npos) return r;
   r.player = out.substr(at + key.size(), end + 1 - at - key.size());
   char spawned[8] = {}, alive[8] = {};
-  if (std::sscanf(r.player.c_str(), "{\"spawned\":%7[a-z],\"alive\":%7[a-z],\"position\":[%lf,%lf,%lf]}", spawned, alive,
-                  &r.x, &r.y, &r.z) != 5) {
+  if (std::sscanf(r.player.c_str(), "{\"spawned\":%7[a-z],\"alive\":%7[a-z],\"position\":[%lf,%lf,%lf]}", spawned,
+                  alive, &r.x, &r.y, &r.z) != 5) {
     r.player.clear();
     return r;
   }

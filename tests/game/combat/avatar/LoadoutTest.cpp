@@ -59,9 +59,19 @@ TEST_F(Loadout, EquipTableFillsSlotsSwitchesAndDropsTheReplacedGun) {
       {"an SMG beside the pistol", [&] { Equip(p, MakeGun(Type::SMG, 11)); }, Type::SMG, Type::SMG, 11, ""},
       {"a rifle beside the SMG", [&] { Equip(p, MakeGun(Type::RIFLE, 12)); }, Type::SMG, Type::RIFLE, 12, ""},
       {"a second SMG", [&] { Equip(p, MakeGun(Type::SMG, 13)); }, Type::SMG, Type::SMG, 13, "DropGun 11"},
-      {"switching to the rifle", [&] { p->SwitchToGun(Type::RIFLE); world.Step(1); }, Type::RIFLE, Type::RIFLE, 12, ""},
+      {"switching to the rifle",
+       [&] {
+         p->SwitchToGun(Type::RIFLE);
+         world.Step(1);
+       },
+       Type::RIFLE, Type::RIFLE, 12, ""},
       {"a shotgun beside the rifle", [&] { Equip(p, MakeGun(Type::SHOTGUN, 14)); }, Type::RIFLE, Type::SHOTGUN, 14, ""},
-      {"switching back to the SMG", [&] { p->SwitchToGun(Type::SMG); world.Step(1); }, Type::SMG, Type::SMG, 13, ""},
+      {"switching back to the SMG",
+       [&] {
+         p->SwitchToGun(Type::SMG);
+         world.Step(1);
+       },
+       Type::SMG, Type::SMG, 13, ""},
   };
   for (const Row& r : rows) {
     CallRecorder::calls.clear();
@@ -211,8 +221,10 @@ TEST_F(Loadout, ADryLocalGunSwitchesToTheFirstLoadedOfRifleShotgunSmg) {
     int rifle, shotgun, smg;
     Type choice;
   };
-  const Row rows[] = {
-      {0, 3, 10, Type::SHOTGUN}, {5, 3, 10, Type::RIFLE}, {0, 0, 10, Type::SMG}, {0, 0, 0, Type::PISTOL}};
+  const Row rows[] = {{0, 3, 10, Type::SHOTGUN},
+                      {5, 3, 10, Type::RIFLE},
+                      {0, 0, 10, Type::SMG},
+                      {0, 0, 0, Type::PISTOL}};
   NetworkedPlayer* p = Spawned();
   ASSERT_NE(p, nullptr);
   Equip(p, MakeGun(Type::SMG, 11, 90));

@@ -19,7 +19,8 @@ using namespace engine;
 class BodyRigTest : public ModelsFixture {
  protected:
   std::size_t Queued(const std::string& gunId) {
-    ObjectPool* pool = ObjectPoolManager::Instance()->PoolOf(PrefabFactory::FindEntry(factory->weaponEntries, gunId)->gameObject);
+    ObjectPool* pool = ObjectPoolManager::Instance()->PoolOf(
+        PrefabFactory::FindEntry(factory->weaponEntries, gunId)->gameObject);
     return pool ? pool->Count() : 0;
   }
 };
@@ -47,8 +48,9 @@ TEST_F(BodyRigTest, ARigFromAnAppearanceRecordCarriesHeadClothingPivotsAndGun) {
   ASSERT_TRUE(skin);
   EXPECT_EQ(skin->color(), head->skinColor);
   Body* twin = BuildRig("female_head_02", {}, nullptr);
-  EXPECT_EQ(twin->gameObject().GetComponentInChildren<SkinPart>()->GetComponentInChildren<MeshRenderer>()->sharedMaterial(),
-            skin)
+  EXPECT_EQ(
+      twin->gameObject().GetComponentInChildren<SkinPart>()->GetComponentInChildren<MeshRenderer>()->sharedMaterial(),
+      skin)
       << "the same colour and material come from the catalogue's cache";
 
   ASSERT_TRUE(body->aimUpPivot);
@@ -56,7 +58,8 @@ TEST_F(BodyRigTest, ARigFromAnAppearanceRecordCarriesHeadClothingPivotsAndGun) {
   EXPECT_EQ(body->aimUpPivot->parent()->gameObject().name, "Bip001 R Finger01");
   EXPECT_EQ(body->aimUpPivot_gun->parent(), body->aimUpPivot.get());
   EXPECT_TRUE(body->aimUpPivot_gun->gameObject().activeSelf());
-  for (MeshRenderer* r : body->gameObject().GetComponentsInChildren<MeshRenderer>(true)) EXPECT_FALSE(r->receiveShadows);
+  for (MeshRenderer* r : body->gameObject().GetComponentsInChildren<MeshRenderer>(true))
+    EXPECT_FALSE(r->receiveShadows);
 
   Gun* rifle = GunFor("rifle_ak");
   body->RigGun(rifle);
@@ -98,12 +101,8 @@ TEST_F(BodyRigTest, TheHighestPriorityMarkerIsTheAttackOrigin) {
     int expected;  // index of the chosen marker, -1 for none
   };
   const std::vector<Case> cases = {
-      {{{0, true}, {0, true}}, 0},
-      {{{1, true}, {3, true}, {3, true}}, 1},
-      {{{2, true}, {5, false}}, 1},
-      {{{-1, true}}, -1},
-      {{{-3, true}, {-1, true}, {0, true}}, 2},
-      {{}, -1},
+      {{{0, true}, {0, true}}, 0}, {{{1, true}, {3, true}, {3, true}}, 1},   {{{2, true}, {5, false}}, 1},
+      {{{-1, true}}, -1},          {{{-3, true}, {-1, true}, {0, true}}, 2}, {{}, -1},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     Body* body = BuildRig("male_head_00", {}, nullptr);

@@ -47,7 +47,8 @@ TEST_F(BodyScreenshot, ARiggedBodyHoldsItsGunInItsRightHand) {
     {"name": "Camera", "tag": "MainCamera", "position": [1.7, 1.45, 2.1],
      "components": [{"type": "Camera", "clearFlags": 2, "backgroundColor": [0.1, 0.1, 0.3, 1], "fieldOfView": 45}]},
     {"name": "Floor", "scale": [4, 1, 4], "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [0.45, 0.45, 0.45]}]}
-  ])"), ctx);
+  ])"),
+                    ctx);
   ASSERT_TRUE(ctx.errors.empty()) << ctx.errors[0];
   GameObject::Find("Camera")->transform().LookAt(Vector3(0, 1.05f, 0.1f));
 

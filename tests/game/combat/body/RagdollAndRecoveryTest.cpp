@@ -20,7 +20,8 @@ class RagdollTest : public ModelsFixture {
   // The arena scene's ground boxes (their tops at y = 0).
   void LoadArenaGround() {
     std::string error;
-    const std::optional<Json> scene = json::ReadDataFile(std::string(MF_SOURCE_DIR) + "/data/scenes/battleMap2.json", error);
+    const std::optional<Json> scene = json::ReadDataFile(std::string(MF_SOURCE_DIR) + "/data/scenes/battleMap2.json",
+                                                         error);
     ASSERT_TRUE(scene) << error;
     for (const Json& node : (*scene)["objects"].Items())
       if (node["name"] == "Ground") {
@@ -99,15 +100,12 @@ TEST_F(RagdollTest, PivotsReturnToRestAtTheirSpeeds) {
   EXPECT_NEAR(Quaternion::Angle(body->headPivot_damage->localRotation(), Quaternion::identity), 15, 1e-3f);
 
   struct Step {
-    int frames;  // cumulative, at 1/60 s
+    int frames;                   // cumulative, at 1/60 s
     float body, legs, head, aim;  // distance left to rest (units, degrees)
   };
   const std::vector<Step> steps = {
-      {3, 0.9f, 0.4f, 9, 45},
-      {6, 0.8f, 0.3f, 3, 0},
-      {8, 1 - 16.0f / 60, 0.5f - 16.0f / 60, 0, 0},
-      {15, 0.5f, 0, 0, 0},
-      {30, 0, 0, 0, 0},
+      {3, 0.9f, 0.4f, 9, 45}, {6, 0.8f, 0.3f, 3, 0}, {8, 1 - 16.0f / 60, 0.5f - 16.0f / 60, 0, 0},
+      {15, 0.5f, 0, 0, 0},    {30, 0, 0, 0, 0},
   };
   int done = 0;
   for (const Step& s : steps) {

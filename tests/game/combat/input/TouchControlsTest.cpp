@@ -85,12 +85,18 @@ TEST_F(Controls, GestureScriptsGiveTheStickOwners) {
       {"just left of the middle is the move half", {{1, TouchPhase::Began, 0.499f}}, 1, -1},
       {"one finger per half", {{1, TouchPhase::Began, 0.1f}, {2, TouchPhase::Began, 0.9f}}, 1, 2},
       {"a second left finger is ignored, also by the aim stick",
-       {{1, TouchPhase::Began, 0.1f}, {2, TouchPhase::Began, 0.3f}}, 1, -1},
+       {{1, TouchPhase::Began, 0.1f}, {2, TouchPhase::Began, 0.3f}},
+       1,
+       -1},
       {"the ignored finger's release changes nothing",
-       {{1, TouchPhase::Began, 0.1f}, {2, TouchPhase::Began, 0.3f}, {2, TouchPhase::Ended, 0.3f}}, 1, -1},
+       {{1, TouchPhase::Began, 0.1f}, {2, TouchPhase::Began, 0.3f}, {2, TouchPhase::Ended, 0.3f}},
+       1,
+       -1},
       {"the holder's release frees the stick", {{1, TouchPhase::Began, 0.1f}, {1, TouchPhase::Ended, 0.1f}}, -1, -1},
       {"a freed half takes the next finger",
-       {{1, TouchPhase::Began, 0.1f}, {1, TouchPhase::Ended, 0.1f}, {3, TouchPhase::Began, 0.2f}}, 3, -1},
+       {{1, TouchPhase::Began, 0.1f}, {1, TouchPhase::Ended, 0.1f}, {3, TouchPhase::Began, 0.2f}},
+       3,
+       -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

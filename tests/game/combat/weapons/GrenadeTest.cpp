@@ -105,8 +105,8 @@ TEST_F(GrenadeWorld, UseNeedsStockAndMoreThanASecond) {
     float sinceLast;
     bool used;
   };
-  for (const Row& r : {Row{0, 5, false}, Row{1, 1.0f, false}, Row{1, 0.5f, false}, Row{1, 1.05f, true},
-                       Row{3, 10, true}}) {
+  for (const Row& r :
+       {Row{0, 5, false}, Row{1, 1.0f, false}, Row{1, 0.5f, false}, Row{1, 1.05f, true}, Row{3, 10, true}}) {
     SCOPED_TRACE(::testing::Message() << r.grenades << " grenades, " << r.sinceLast << " s");
     p->grenades = r.grenades;
     p->lastThrow = Time::time - r.sinceLast;
@@ -258,8 +258,8 @@ TEST_F(GrenadeWorld, RestingGrenadeIsSilentAndAHardDropIsHeard) {
   NetworkedPlayer* p = Thrower();
   ASSERT_NE(p, nullptr);
   RaycastHit floor;
-  ASSERT_TRUE(Physics::Raycast(p->transform().position() + Vector3(0, 5, 6), Vector3::down, floor, 20,
-                               1 << Layers::Default));
+  ASSERT_TRUE(
+      Physics::Raycast(p->transform().position() + Vector3(0, 5, 6), Vector3::down, floor, 20, 1 << Layers::Default));
   const Vector3 ground = floor.point;
   Grenade* resting = MakeGrenade(ground + Vector3(0, 0.13f, 0));
   ASSERT_NE(resting, nullptr);

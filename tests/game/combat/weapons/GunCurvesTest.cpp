@@ -19,14 +19,14 @@ TEST(GunCurves, DamagePeriodAngleAndRangeAtTheTablePoints) {
     float damage, period, angle, range;
   };
   const std::vector<Case> cases = {
-      {T::PISTOL, 0, 0.12f, 0.6f, 6, 10},     {T::PISTOL, 10, 0.28f, 0.3f, 2, 10},
+      {T::PISTOL, 0, 0.12f, 0.6f, 6, 10},      {T::PISTOL, 10, 0.28f, 0.3f, 2, 10},
       {T::PISTOL, 1, 0.136f, 0.57f, 5.6f, 10}, {T::PISTOL, 2, 0.152f, 0.54f, 5.2f, 10},
-      {T::PISTOL, 12, 0.28f, 0.3f, 2, 10},    {T::PISTOL, -3, 0.12f, 0.6f, 6, 10},
-      {T::SMG, 0, 0.02f, 0.15f, 10, 17},      {T::SMG, 5, 0.045f, 0.1f, 6.5f, 17},
-      {T::SMG, 10, 0.07f, 0.05f, 3, 17},      {T::RIFLE, 0, 0.02f, 0.2f, 8, 21},
-      {T::RIFLE, 10, 0.2f, 0.075f, 2, 21},    {T::SHOTGUN, 0, 0.04f, 0.7f, 18, 11},
-      {T::SHOTGUN, 10, 0.13f, 0.3f, 5, 11},   {T::SHOTGUN, 5, 0.085f, 0.5f, 11.5f, 11},
-      {T(7), 10, 0.28f, 0.3f, 2, 10},         {T(-1), 0, 0.12f, 0.6f, 6, 10},
+      {T::PISTOL, 12, 0.28f, 0.3f, 2, 10},     {T::PISTOL, -3, 0.12f, 0.6f, 6, 10},
+      {T::SMG, 0, 0.02f, 0.15f, 10, 17},       {T::SMG, 5, 0.045f, 0.1f, 6.5f, 17},
+      {T::SMG, 10, 0.07f, 0.05f, 3, 17},       {T::RIFLE, 0, 0.02f, 0.2f, 8, 21},
+      {T::RIFLE, 10, 0.2f, 0.075f, 2, 21},     {T::SHOTGUN, 0, 0.04f, 0.7f, 18, 11},
+      {T::SHOTGUN, 10, 0.13f, 0.3f, 5, 11},    {T::SHOTGUN, 5, 0.085f, 0.5f, 11.5f, 11},
+      {T(7), 10, 0.28f, 0.3f, 2, 10},          {T(-1), 0, 0.12f, 0.6f, 6, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " stat " << c.stat);
@@ -43,12 +43,14 @@ TEST(GunCurves, BurstsScaleDamageByTypeAndCount) {
     int bursts;
     float factor;
   };
-  const std::vector<Case> cases = {
-      {T::PISTOL, 1, 1},       {T::PISTOL, 2, 0.665f}, {T::PISTOL, 3, 0.43f}, {T::PISTOL, 4, 1},
-      {T::SHOTGUN, 2, 0.665f}, {T::SHOTGUN, 3, 0.43f}, {T::SMG, 2, 2.75f},    {T::SMG, 3, 2.33f},
-      {T::SMG, 4, 1},          {T::RIFLE, 2, 2.75f},   {T::RIFLE, 3, 2.33f},  {T::RIFLE, 0, 1},
-      {T(9), 2, 1},  // outside the enumeration: the pistol's row, unscaled
-  };
+  const std::vector<Case> cases =
+      {
+          {T::PISTOL, 1, 1},    {T::PISTOL, 2, 0.665f},  {T::PISTOL, 3, 0.43f},
+          {T::PISTOL, 4, 1},    {T::SHOTGUN, 2, 0.665f}, {T::SHOTGUN, 3, 0.43f},
+          {T::SMG, 2, 2.75f},   {T::SMG, 3, 2.33f},      {T::SMG, 4, 1},
+          {T::RIFLE, 2, 2.75f}, {T::RIFLE, 3, 2.33f},    {T::RIFLE, 0, 1},
+          {T(9), 2, 1},  // outside the enumeration: the pistol's row, unscaled
+      };
   for (const Case& c : cases) {
     const float base = Gun::ActualDamage(10, c.type, 1);
     EXPECT_FLOAT_EQ(Gun::ActualDamage(10, c.type, c.bursts), base * c.factor)
@@ -86,8 +88,8 @@ TEST(GunCurves, CapacityBonusesRoundHalvesToEvenInSinglePrecision) {
     int smg, shotgun, rifle;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, 0},     {0.1f, 1, 1, 1},  {1, 5, 1, 2},     {5, 25, 2, 12},     {7, 35, 3, 18},
-      {10, 50, 4, 25},  {20, 100, 8, 50}, {-5, -25, -2, -12},
+      {0, 0, 0, 0},   {0.1f, 1, 1, 1}, {1, 5, 1, 2},     {5, 25, 2, 12},
+      {7, 35, 3, 18}, {10, 50, 4, 25}, {20, 100, 8, 50}, {-5, -25, -2, -12},
   };
   for (const Case& c : cases) {
     int smg = 99, shotgun = 99, rifle = 99;

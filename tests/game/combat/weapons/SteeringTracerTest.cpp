@@ -33,7 +33,8 @@ class Steering : public CombatantWorld {
   // A tracer at height 0.5 (an avatar's aim point is 0.5 above its feet), heading +z.
   template <class T>
   T* Launch(const char* path, float range = 50, float damage = 0.3f) {
-    GameObject* g = ObjectPoolManager::CreatePooled(SteeringTemplate<T>(path), Vector3(0, 0.5f, 0), Quaternion::identity);
+    GameObject* g = ObjectPoolManager::CreatePooled(SteeringTemplate<T>(path), Vector3(0, 0.5f, 0),
+                                                    Quaternion::identity);
     T* t = g ? g->GetComponent<T>() : nullptr;
     if (!t) return nullptr;
     t->shooter = shooter;

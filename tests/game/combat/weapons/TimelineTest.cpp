@@ -81,10 +81,10 @@ TEST(Timeline, GetInterpolatesAndExtrapolates) {
   tl.Set(-0.5, Vector3(2, 0, 0));
   tl.Set(0, Vector3(4, 0, 2));
   const std::pair<double, Vector3> table[] = {
-      {-0.75, Vector3(1, 0, 0)},    // the midpoint
-      {-0.5, Vector3(2, 0, 0)},     // exactly a sample
-      {0.5, Vector3(6, 0, 4)},      // past the newest: the line through the two newest
-      {-1.5, Vector3(-2, 0, 0)},    // before the oldest: the line through the two oldest
+      {-0.75, Vector3(1, 0, 0)},  // the midpoint
+      {-0.5, Vector3(2, 0, 0)},   // exactly a sample
+      {0.5, Vector3(6, 0, 4)},    // past the newest: the line through the two newest
+      {-1.5, Vector3(-2, 0, 0)},  // before the oldest: the line through the two oldest
   };
   for (auto& [t, v] : table) {
     Vector3 got = tl.Get(t);

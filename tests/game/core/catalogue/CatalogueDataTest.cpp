@@ -106,9 +106,9 @@ TEST_F(CatalogueDataTest, ClothingListsNameRowsWhoseModelsAgreeOnIdTypeAndRarity
     EXPECT_EQ(clothing->type, where.first);
     EXPECT_EQ(clothing->rarity, where.second);
     int parts = 0;
-    for (const auto* group : {&clothing->bodyParts, &clothing->rightArmParts, &clothing->leftArmParts,
-                              &clothing->rightLegParts, &clothing->leftLegParts, &clothing->headParts_A,
-                              &clothing->headParts_B}) {
+    for (const auto* group :
+         {&clothing->bodyParts, &clothing->rightArmParts, &clothing->leftArmParts, &clothing->rightLegParts,
+          &clothing->leftLegParts, &clothing->headParts_A, &clothing->headParts_B}) {
       int male = 0, female = 0;
       for (auto& part : *group) {
         ASSERT_TRUE(part) << "unresolved part";
@@ -142,7 +142,8 @@ TEST_F(CatalogueDataTest, ListsCoverEveryArmourTypeRarityAndTheNamedIds) {
   for (std::string_view id : rows) {
     const std::size_t digits = id.rfind('_') + 1;
     const std::string_view slot = id.substr(9, digits > 10 ? digits - 10 : 0);
-    const bool letters = !slot.empty() && std::all_of(slot.begin(), slot.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const bool letters = !slot.empty() &&
+                         std::all_of(slot.begin(), slot.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     EXPECT_TRUE(id.substr(0, 9) == "clothing_" && letters && AllDigits(id.substr(digits), 2, 3)) << id;
   }
 }
@@ -153,8 +154,10 @@ TEST_F(CatalogueDataTest, GunsAndAttachmentsAreListedOnceByTypeAndSlot) {
   const auto attachments = IdsOf(factory->attachmentEntries);
   const auto& o = factory->organizedEntries;
   EXPECT_TRUE(guns.count("pistol_1911"));
-  const std::pair<GunType, const char*> types[] = {
-      {GunType::PISTOL, "pistol_"}, {GunType::SMG, "smg_"}, {GunType::RIFLE, "rifle_"}, {GunType::SHOTGUN, "shotgun_"}};
+  const std::pair<GunType, const char*> types[] = {{GunType::PISTOL, "pistol_"},
+                                                   {GunType::SMG, "smg_"},
+                                                   {GunType::RIFLE, "rifle_"},
+                                                   {GunType::SHOTGUN, "shotgun_"}};
   std::multiset<std::string> perType;
   for (auto [type, word] : types) {
     EXPECT_FALSE(o.GunIds(type).empty()) << word;
@@ -194,7 +197,8 @@ TEST_F(CatalogueDataTest, TheSpecialBodyAndTheRagdollCarryTheRigNodes) {
   EXPECT_GE(finger->children().size(), 1u);
   GameObject* ragdoll = factory->CreateRagdoll();
   ASSERT_NE(ragdoll, nullptr);
-  for (const char* node : {"tolvane", "Bip001", "Bip001 R Finger0", "Bip001 L Finger0", "Bip001 L Foot", "Bip001 R Foot"})
+  for (const char* node :
+       {"tolvane", "Bip001", "Bip001 R Finger0", "Bip001 L Finger0", "Bip001 L Foot", "Bip001 R Foot"})
     EXPECT_TRUE(HasDeep(*ragdoll, node)) << node;
 }
 

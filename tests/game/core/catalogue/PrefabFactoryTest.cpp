@@ -28,7 +28,9 @@ using Entries = std::vector<PrefabFactory::PrefabEntry>;
 using Ids = std::vector<std::string>;
 
 TemplateRef Model(const std::string& id) {
-  return Templates::Register("Test/" + id, Json::Object({{"name", id}, {"children", Json::Array({Json::Object({{"name", "Part"}})})}}));
+  return Templates::Register("Test/" + id,
+                             Json::Object(
+                                 {{"name", id}, {"children", Json::Array({Json::Object({{"name", "Part"}})})}}));
 }
 
 Entries Rows(const Ids& ids) {
@@ -252,9 +254,9 @@ TEST_F(PrefabFactoryTest, ArmourDrawsFromTheUnionOfRaritiesUpToTheAskedOne) {
     float draw;
     const char* id;
   };
-  const Case cases[] = {{Rarity::COMMON, false, 0.99f, "vest_c1"},  {Rarity::UNCOMMON, false, 0.99f, "vest_u0"},
+  const Case cases[] = {{Rarity::COMMON, false, 0.99f, "vest_c1"},    {Rarity::UNCOMMON, false, 0.99f, "vest_u0"},
                         {Rarity::RARE, false, Pick(0, 4), "vest_c0"}, {Rarity::RARE, false, Pick(2, 4), "vest_u0"},
-                        {Rarity::RARE, false, 0.99f, "vest_r0"},    {Rarity::RARE, true, 0.99f, "base_c0"},
+                        {Rarity::RARE, false, 0.99f, "vest_r0"},      {Rarity::RARE, true, 0.99f, "base_c0"},
                         {Rarity::COUNT, false, 0.99f, "vest_r0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.rarity));
@@ -308,9 +310,9 @@ TEST_F(PrefabFactoryTest, StarterClothingIsAbsentByProbabilityThenWeighted100To2
     float weightDraw;  // r = 233 * weightDraw
     const char* id;
   };
-  const Case cases[] = {{0.19f, 0.5f, ""},           {0.2f, 0.0f, "c0"},          {0.2f, 100 / 233.0f, "c0"},
-                        {0.2f, 101 / 233.0f, "c1"},  {0.2f, 200 / 233.0f, "c1"},  {0.2f, 201 / 233.0f, "u0"},
-                        {0.2f, 225 / 233.0f, "u0"},  {0.2f, 226 / 233.0f, "r0"},  {0.2f, 1.0f, "r0"}};
+  const Case cases[] = {{0.19f, 0.5f, ""},          {0.2f, 0.0f, "c0"},         {0.2f, 100 / 233.0f, "c0"},
+                        {0.2f, 101 / 233.0f, "c1"}, {0.2f, 200 / 233.0f, "c1"}, {0.2f, 201 / 233.0f, "u0"},
+                        {0.2f, 225 / 233.0f, "u0"}, {0.2f, 226 / 233.0f, "r0"}, {0.2f, 1.0f, "r0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.weightDraw);
     Random::Script({c.absentDraw, c.weightDraw});

@@ -83,8 +83,9 @@ TEST_F(CloudFlow, BackupBodyIsValidJsonWithEveryAttributeInOrder) {
   ASSERT_TRUE(doc) << body;
   const engine::json::Value* item = doc->Find("Item");
   ASSERT_TRUE(item);
-  EXPECT_EQ(item->Keys(), (std::vector<std::string>{"userId", "clothingList", "ammoLevel", "armorLevel", "coinMultLevel",
-                                                    "speedLevel", "userName", "coins", "gems", "xp", "trophyUnlocked"}));
+  EXPECT_EQ(item->Keys(),
+            (std::vector<std::string>{"userId", "clothingList", "ammoLevel", "armorLevel", "coinMultLevel",
+                                      "speedLevel", "userName", "coins", "gems", "xp", "trophyUnlocked"}));
   EXPECT_EQ(doc->Keys(), (std::vector<std::string>{"Item", "TableName"}));
   EXPECT_EQ((*item)["userId"]["S"].AsString(), "AND:g-77");
   EXPECT_EQ((*item)["userName"]["S"].AsString(), "Ann \"the\" \\Bold");
@@ -128,15 +129,14 @@ TEST_P(RestoreFailures, ChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RestoreFailures,
-    ::testing::Values(RestoreCase{"Http500", 500, R"({"Item":{}})", "mf_215"},
-                      RestoreCase{"Garbage", 200, "<html>nope", "mf_215"},
-                      RestoreCase{"EmptyBody", 200, "", "mf_215"},
-                      RestoreCase{"NotAnObject", 200, "[1, 2]", "mf_215"},
-                      RestoreCase{"WrongTypedCoinsAndNoClothing", 200, R"({"Item":{"coins":{"N":5}}})", "mf_214"},
-                      RestoreCase{"WrongTypedClothing", 200, R"({"Item":{"clothingList":{"SS":"a"},"coins":{"N":"9"}}})", "mf_214"},
-                      RestoreCase{"WrongTypedItem", 200, R"({"Item":[{"coins":{"N":"9"}}]})", "mf_214"},
-                      RestoreCase{"NoItem", 200, "{}", "mf_214"},
-                      RestoreCase{"EmptyClothingSet", 200, R"({"Item":{"clothingList":{"SS":[]},"coins":{"N":"9"}}})", "mf_214"}),
+    ::testing::Values(
+        RestoreCase{"Http500", 500, R"({"Item":{}})", "mf_215"}, RestoreCase{"Garbage", 200, "<html>nope", "mf_215"},
+        RestoreCase{"EmptyBody", 200, "", "mf_215"}, RestoreCase{"NotAnObject", 200, "[1, 2]", "mf_215"},
+        RestoreCase{"WrongTypedCoinsAndNoClothing", 200, R"({"Item":{"coins":{"N":5}}})", "mf_214"},
+        RestoreCase{"WrongTypedClothing", 200, R"({"Item":{"clothingList":{"SS":"a"},"coins":{"N":"9"}}})", "mf_214"},
+        RestoreCase{"WrongTypedItem", 200, R"({"Item":[{"coins":{"N":"9"}}]})", "mf_214"},
+        RestoreCase{"NoItem", 200, "{}", "mf_214"},
+        RestoreCase{"EmptyClothingSet", 200, R"({"Item":{"clothingList":{"SS":[]},"coins":{"N":"9"}}})", "mf_214"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloudFlow, RestoreAppliesWhatReadsAndSkipsTheRest) {
@@ -148,10 +148,10 @@ TEST_F(CloudFlow, RestoreAppliesWhatReadsAndSkipsTheRest) {
                  "coins":{"N":77},"coinMultLevel":"4",
                  "trophyUnlocked":{"N":"3"},"userId":{"S":"AND:g-77"}}})");
   EXPECT_EQ(message(), Localizer::String("mf_213"));
-  EXPECT_EQ(GameController::numCoins, coins);  // a number where text belongs: read as missing, kept
+  EXPECT_EQ(GameController::numCoins, coins);   // a number where text belongs: read as missing, kept
   EXPECT_EQ(GameController::coinMultLevel, 0);  // an attribute that is not an object: the same
   EXPECT_EQ(GameController::numGems, 12);
-  EXPECT_EQ(GameController::ammoLevel, 0);  // "abc": skipped
+  EXPECT_EQ(GameController::ammoLevel, 0);   // "abc": skipped
   EXPECT_EQ(GameController::armorLevel, 5);  // clamped to the level range
   EXPECT_EQ(PlayerPrefs::GetInt("armorLevel"), 5);
   EXPECT_EQ(GameController::speedLevel, 2);

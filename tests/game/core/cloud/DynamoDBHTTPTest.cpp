@@ -31,11 +31,10 @@ std::chrono::system_clock::time_point At(int y, int mo, int d, int h, int mi, in
 }
 
 // Without the node peers the test skips, unless the run requires them (CI).
-#define SKIP_WITHOUT_PEER(error)                                                       \
-  do {                                                                                 \
-    if (const char* r = std::getenv("MF_REQUIRE_PEERS"); r && std::string(r) == "1")   \
-      FAIL() << (error);                                                               \
-    GTEST_SKIP() << (error);                                                           \
+#define SKIP_WITHOUT_PEER(error)                                                                        \
+  do {                                                                                                  \
+    if (const char* r = std::getenv("MF_REQUIRE_PEERS"); r && std::string(r) == "1") FAIL() << (error); \
+    GTEST_SKIP() << (error);                                                                            \
   } while (0)
 
 std::string Hex(const std::vector<std::uint8_t>& b) { return DynamoDBHTTP::ToHex(b, true); }
@@ -142,13 +141,18 @@ TEST_F(Cloud, ConfigFilesThatAreRefused) {
   };
   const std::string padding(CloudSettings::kMaxFileBytes, ' ');
   const Case cases[] = {
-      {"user information", R"({"endpointUrl": "http://ann:pw123@127.0.0.1:9/", "region": "r", "accessKeyId": "AK", "secretAccessKey": "SK"})",
+      {"user information",
+       R"({"endpointUrl": "http://ann:pw123@127.0.0.1:9/", "region": "r", "accessKeyId": "AK", "secretAccessKey": "SK"})",
        "user information"},
-      {"user information in the host", R"({"endpointUrl": "http://127.0.0.1:9/", "host": "ann:pw123@h", "region": "r", "accessKeyId": "AK", "secretAccessKey": "SK"})",
+      {"user information in the host",
+       R"({"endpointUrl": "http://127.0.0.1:9/", "host": "ann:pw123@h", "region": "r", "accessKeyId": "AK", "secretAccessKey": "SK"})",
        "user information"},
-      {"newline in a header value", R"({"endpointUrl": "http://127.0.0.1:9/", "region": "r\nX-Injected: 1", "accessKeyId": "AK", "secretAccessKey": "SK"})",
+      {"newline in a header value",
+       R"({"endpointUrl": "http://127.0.0.1:9/", "region": "r\nX-Injected: 1", "accessKeyId": "AK", "secretAccessKey": "SK"})",
        "control character"},
-      {"too large", R"({"endpointUrl": "http://127.0.0.1:9/", "region": "r", "accessKeyId": "AK", "secretAccessKey": "SK"})" + padding,
+      {"too large",
+       R"({"endpointUrl": "http://127.0.0.1:9/", "region": "r", "accessKeyId": "AK", "secretAccessKey": "SK"})" +
+           padding,
        "larger than"},
   };
   for (const Case& c : cases) {
@@ -203,10 +207,11 @@ TEST_F(Cloud, SameAuthorizationAsAnIndependentSigner) {
   Configure("http://127.0.0.1:1/", "127.0.0.1:1");
   const std::string body = R"({"Key":{"userId":{"S":"AND:a \"quoted\" name"}},"TableName":"Marrowfell"})";
   SignedRequest r = client->Sign(DBOperation::GET, body);
-  std::string request = R"({"host":"127.0.0.1:1","region":"us-east-1","service":"dynamodb","amzDate":")" + r.amzDate +
-                        R"(","target":")" + r.target + R"(","body":)" +
-                        R"("{\"Key\":{\"userId\":{\"S\":\"AND:a \\\"quoted\\\" name\"}},\"TableName\":\"Marrowfell\"}")" +
-                        R"(,"accessKeyId":"AKIDEXAMPLE","secretAccessKey":")" + kExampleSecret + R"("})";
+  std::string request =
+      R"({"host":"127.0.0.1:1","region":"us-east-1","service":"dynamodb","amzDate":")" + r.amzDate + R"(","target":")" +
+      r.target + R"(","body":)" +
+      R"("{\"Key\":{\"userId\":{\"S\":\"AND:a \\\"quoted\\\" name\"}},\"TableName\":\"Marrowfell\"}")" +
+      R"(,"accessKeyId":"AKIDEXAMPLE","secretAccessKey":")" + kExampleSecret + R"("})";
   std::string error;
   std::string theirs = NodePeer::Run("aws4-sign.js", {request}, error);
   if (!error.empty()) SKIP_WITHOUT_PEER(error);
@@ -216,8 +221,8 @@ TEST_F(Cloud, SameAuthorizationAsAnIndependentSigner) {
 TEST_F(Cloud, PutThenGetAgainstADynamoDBCompatibleServer) {
   NodePeer peer("cloud-peer.js", {"us-east-1", "AKIDEXAMPLE", kExampleSecret});
   if (!peer.error().empty()) SKIP_WITHOUT_PEER(peer.error());
-  const std::string port = peer.firstLine().substr(peer.firstLine().find(':') + 1, peer.firstLine().find('}') -
-                                                                                          peer.firstLine().find(':') - 1);
+  const std::string port = peer.firstLine().substr(peer.firstLine().find(':') + 1,
+                                                   peer.firstLine().find('}') - peer.firstLine().find(':') - 1);
   Configure("http://127.0.0.1:" + port + "/", "127.0.0.1:" + port);
   client->clock = [] { return std::chrono::system_clock::now(); };
 
@@ -234,7 +239,8 @@ TEST_F(Cloud, PutThenGetAgainstADynamoDBCompatibleServer) {
     }
     return std::make_pair(status, text);
   };
-  auto [putStatus, putText] = send(DBOperation::PUT, R"({"Item":{"userId":{"S":"AND:42"},"coins":{"N":"5"}},"TableName":"Marrowfell"})");
+  auto [putStatus, putText] = send(DBOperation::PUT,
+                                   R"({"Item":{"userId":{"S":"AND:42"},"coins":{"N":"5"}},"TableName":"Marrowfell"})");
   EXPECT_EQ(putStatus, 200) << putText;
   auto [getStatus, getText] = send(DBOperation::GET, R"({"Key":{"userId":{"S":"AND:42"}},"TableName":"Marrowfell"})");
   EXPECT_EQ(getStatus, 200) << getText;

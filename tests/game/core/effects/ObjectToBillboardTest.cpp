@@ -38,7 +38,8 @@ class CameraProbe : public Behaviour {
   void LateUpdate() override {
     if (seen) return;
     Camera* c = Camera::main();
-    seen = Seen{c->orthographic, c->rect, c->transform().position(), c->nearClipPlane, c->farClipPlane, c->orthographicSize};
+    seen = Seen{c->orthographic,  c->rect,         c->transform().position(),
+                c->nearClipPlane, c->farClipPlane, c->orthographicSize};
   }
 };
 MF_COMPONENT(CameraProbe);

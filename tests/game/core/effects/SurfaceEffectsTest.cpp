@@ -92,7 +92,8 @@ TEST_F(AnimatedTextureTest, DefaultsPlayTheFourTilesTopLeftFirstWhileScrolling) 
     const float t = static_cast<float>(c.frame) / 60.0f;
     const std::string what = "frame " + std::to_string(c.frame);
     // One sheet width of sideways scroll per second on top of the tile's column.
-    ExpectNear(material()->GetTextureOffset("_MainTex"), {0.5f * static_cast<float>(c.column) + t, 0.5f - 0.5f * static_cast<float>(c.row)}, what);
+    ExpectNear(material()->GetTextureOffset("_MainTex"),
+               {0.5f * static_cast<float>(c.column) + t, 0.5f - 0.5f * static_cast<float>(c.row)}, what);
     ExpectNear(material()->GetTextureScale("_MainTex"), {0.5f, 0.5f}, what);
   }
 }
@@ -115,10 +116,10 @@ TEST_F(AnimatedTextureTest, DegenerateAuthoredNumbersStillGiveATileOfTheSheet) {
   };
   const float t = 2.25f;
   const Case cases[] = {
-      {0, 0, 30, {{t, 0}, {1, 1}}},               // no tiles counts as one whole-sheet tile
-      {-3, 2, 30, {{t, 0}, {1, 0.5f}}},           // a 1 x 2 sheet: frame 67 is the bottom row
-      {2, 2, -29, {{t, 0}, {0.5f, 0.5f}}},        // frame -66 wraps onto tile 2, bottom-left
-      {2, 2, 1e30f, {{t, 0.5f}, {0.5f, 0.5f}}},   // a frame number far past the int range
+      {0, 0, 30, {{t, 0}, {1, 1}}},                 // no tiles counts as one whole-sheet tile
+      {-3, 2, 30, {{t, 0}, {1, 0.5f}}},             // a 1 x 2 sheet: frame 67 is the bottom row
+      {2, 2, -29, {{t, 0}, {0.5f, 0.5f}}},          // frame -66 wraps onto tile 2, bottom-left
+      {2, 2, 1e30f, {{t, 0.5f}, {0.5f, 0.5f}}},     // a frame number far past the int range
       {2, 2, INFINITY, {{t, 0.5f}, {0.5f, 0.5f}}},  // no frame number: the first tile
   };
   for (const Case& c : cases) {

@@ -21,9 +21,12 @@ TEST_F(Connection, JoinFailureCodesRetryMatchmakingOrShowTheirCode) {
     bool matchmakes;
     const char* shown;
   };
-  const Case cases[] = {{NetErrorCode::GameClosed, true, ""},        {NetErrorCode::GameDoesNotExist, true, ""},
-                        {NetErrorCode::GameFull, true, ""},          {NetErrorCode::GameIdAlreadyExists, true, ""},
-                        {32757, false, "32757"},                     {NetErrorCode::OperationNotAllowed, false, "-3"},
+  const Case cases[] = {{NetErrorCode::GameClosed, true, ""},
+                        {NetErrorCode::GameDoesNotExist, true, ""},
+                        {NetErrorCode::GameFull, true, ""},
+                        {NetErrorCode::GameIdAlreadyExists, true, ""},
+                        {32757, false, "32757"},
+                        {NetErrorCode::OperationNotAllowed, false, "-3"},
                         {std::nullopt, false, "-1"}};
   LoadFirstScene();
   for (const Case& c : cases) {

@@ -30,8 +30,7 @@ class LobbyPrompts : public NetworkFixture {
  protected:
   void SetUp() override {
     UseArenaStandIn();
-    for (NetClient* c : {&client(), &b, &c})
-      hub.Attach(*c);
+    for (NetClient* c : {&client(), &b, &c}) hub.Attach(*c);
     LoadFirstScene();
     client().SetPlayerName("Me");
     b.SetPlayerName("Bea");
@@ -135,11 +134,13 @@ TEST_F(LobbyPrompts, AnEntryExpiresWhenItsRoomIsGoneClosedFullOrTenSecondsOld) {
     float age;
     bool expired;
   };
-  const Case cases[] = {
-      {"fresh", false, true, 3, 14, 0, false},        {"9.99 s old", false, true, 3, 14, 9.99f, false},
-      {"10 s old", false, true, 3, 14, 10, true},     {"removed from the list", true, true, 3, 14, 0, true},
-      {"closed", false, false, 3, 14, 0, true},       {"14 of 14", false, true, 14, 14, 0, true},
-      {"no player limit", false, true, 40, 0, 0, false}};
+  const Case cases[] = {{"fresh", false, true, 3, 14, 0, false},
+                        {"9.99 s old", false, true, 3, 14, 9.99f, false},
+                        {"10 s old", false, true, 3, 14, 10, true},
+                        {"removed from the list", true, true, 3, 14, 0, true},
+                        {"closed", false, false, 3, 14, 0, true},
+                        {"14 of 14", false, true, 14, 14, 0, true},
+                        {"no player limit", false, true, 40, 0, 0, false}};
   for (const Case& k : cases) {
     auto room = std::make_shared<RoomInfo>();
     room->removedFromList = k.removed;

@@ -42,7 +42,9 @@ class Recorder : public NetListener {
   void OnJoinedRoom() override { events.push_back("joined"); }
   void OnLeftRoom() override { events.push_back("left"); }
   void OnNetJoinRoomFailed(const NetFailure& f) override { events.push_back("joinfailed:" + std::to_string(f.code)); }
-  void OnNetRandomJoinFailed(const NetFailure& f) override { events.push_back("randomfailed:" + std::to_string(f.code)); }
+  void OnNetRandomJoinFailed(const NetFailure& f) override {
+    events.push_back("randomfailed:" + std::to_string(f.code));
+  }
   int Count(const std::string& prefix) const {
     int n = 0;
     for (auto& e : events) n += e.rfind(prefix, 0) == 0 ? 1 : 0;

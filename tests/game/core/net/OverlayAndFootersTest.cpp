@@ -42,17 +42,16 @@ TEST_F(Overlay, ShowsExactlyOnePromptOrNoneWithTheFailSafeButton) {
   LoadFirstScene();
   EXPECT_EQ(OverlayState(), "failsafe") << "scene 0 starts with the overlay hidden";
   using Step = std::pair<void (*)(ConnectionOverlay&), const char*>;
-  const Step steps[] = {
-      {[](ConnectionOverlay& o) { o.ShowConnectingPrompt(); }, "connecting canvas"},
-      {[](ConnectionOverlay& o) { o.ShowLoadingPrompt(); }, "loading canvas"},
-      {[](ConnectionOverlay& o) { o.ShowJoinFailPrompt(7); }, "joinfail canvas"},
-      {[](ConnectionOverlay& o) { o.ShowConnectivityPrompt(); }, "connectivity canvas"},
-      {[](ConnectionOverlay& o) { o.OnConnectivityPromptClosed(); }, "failsafe"},
-      {[](ConnectionOverlay& o) { o.ShowJoinFailPrompt(-1); }, "joinfail canvas"},
-      {[](ConnectionOverlay& o) { o.OnJoinFailPromptClosed(); }, "failsafe"},
-      {[](ConnectionOverlay& o) { o.ShowConnectingPrompt(); }, "connecting canvas"},
-      {[](ConnectionOverlay& o) { o.OnConnectingPromptClosed(); }, "failsafe"},
-      {[](ConnectionOverlay& o) { o.HideAll(); }, "failsafe"}};
+  const Step steps[] = {{[](ConnectionOverlay& o) { o.ShowConnectingPrompt(); }, "connecting canvas"},
+                        {[](ConnectionOverlay& o) { o.ShowLoadingPrompt(); }, "loading canvas"},
+                        {[](ConnectionOverlay& o) { o.ShowJoinFailPrompt(7); }, "joinfail canvas"},
+                        {[](ConnectionOverlay& o) { o.ShowConnectivityPrompt(); }, "connectivity canvas"},
+                        {[](ConnectionOverlay& o) { o.OnConnectivityPromptClosed(); }, "failsafe"},
+                        {[](ConnectionOverlay& o) { o.ShowJoinFailPrompt(-1); }, "joinfail canvas"},
+                        {[](ConnectionOverlay& o) { o.OnJoinFailPromptClosed(); }, "failsafe"},
+                        {[](ConnectionOverlay& o) { o.ShowConnectingPrompt(); }, "connecting canvas"},
+                        {[](ConnectionOverlay& o) { o.OnConnectingPromptClosed(); }, "failsafe"},
+                        {[](ConnectionOverlay& o) { o.HideAll(); }, "failsafe"}};
   for (const auto& [show, state] : steps) {
     show(overlay());
     EXPECT_EQ(OverlayState(), state);
@@ -72,9 +71,9 @@ TEST_F(Overlay, TheJoinFailTextNamesTheCodeAndSurvivesBracesInTheTable) {
 }
 
 TEST(CompositeFormat, DoubledBracesBecomeSingleAndEverythingElseStays) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", ""}, {"plain", "plain"}, {"{{}}", "{}"}, {"a{{{{b", "a{{b"}, {"{0} {1:N}", "{0} {1:N}"},
-      {"{", "{"}, {"}", "}"}, {"}}}", "}}"}, {"{{{", "{{"}};
+  const std::pair<const char*, const char*> cases[] =
+      {{"", ""},   {"plain", "plain"}, {"{{}}", "{}"}, {"a{{{{b", "a{{b"}, {"{0} {1:N}", "{0} {1:N}"},
+       {"{", "{"}, {"}", "}"},         {"}}}", "}}"},  {"{{{", "{{"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(FormatWithoutArguments(in), out) << in;
 }
 
@@ -150,8 +149,9 @@ TEST(CreateGameNames, ATypedNameIsFilteredJoinedByUnderscoresNumberedAndEscaped)
   auto* prompt = g->AddComponent<CreateGamePrompt>();
   auto* label = GameObject::Create("Prompt")->AddComponent<Text>();
   prompt->promptText = label;
-  const std::pair<const char*, const char*> cases[] = {
-      {"two words", "two_words"}, {"darn it", "%2A%2A%2A%2A_it"}, {"café&co", "caf%C3%A9%26co"}};
+  const std::pair<const char*, const char*> cases[] = {{"two words", "two_words"},
+                                                       {"darn it", "%2A%2A%2A%2A_it"},
+                                                       {"café&co", "caf%C3%A9%26co"}};
   for (const auto& [typed, prefix] : cases) {
     prompt->SetGameName(typed);
     EXPECT_TRUE(IsNumbered(prompt->gameName, prefix)) << typed << " -> " << prompt->gameName;

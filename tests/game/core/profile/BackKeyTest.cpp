@@ -34,11 +34,13 @@ class BackKeyTest : public ProfileFixture {
   void Menu(const std::vector<std::pair<std::string, int>>& buttons, bool active = true) {
     Json children = Json::Array();
     for (const auto& [name, priority] : buttons)
-      children.Push(Json::Object({{"name", name},
-                                  {"components", Json::Array({Json::Object({{"type", "Button"}}),
-                                                              Json::Object({{"type", "BackButton"}, {"priority", priority}})})}}));
+      children.Push(Json::Object(
+          {{"name", name},
+           {"components", Json::Array({Json::Object({{"type", "Button"}}),
+                                       Json::Object({{"type", "BackButton"}, {"priority", priority}})})}}));
     const std::string menu = "Menu" + std::to_string(menus++);
-    GameObject* root = Instantiate(Templates::Register("Tests/" + menu, Json::Object({{"name", menu}, {"children", children}})));
+    GameObject* root = Instantiate(
+        Templates::Register("Tests/" + menu, Json::Object({{"name", menu}, {"children", children}})));
     ASSERT_NE(root, nullptr);
     for (Transform* child : root->transform().children()) {
       const std::string name = child->gameObject().name;

@@ -37,8 +37,10 @@ TEST_F(GameControllerTest, FirstRunStoresTheStarterProfileAndFlushesItAtTheFirst
   EXPECT_EQ(GameController::defaultHeadId, disk.at("defaultHeadId"));
   for (const char* owned : {"clothing_pants_00", "clothing_pants_01", "clothing_shirt_001", "clothing_shirt_01"})
     EXPECT_EQ(disk.at(owned), "1") << owned;
-  EXPECT_TRUE(disk.at("selectedClothing_Torso") == "clothing_shirt_001" || disk.at("selectedClothing_Torso") == "clothing_shirt_01");
-  EXPECT_TRUE(disk.at("selectedClothing_Legs") == "clothing_pants_00" || disk.at("selectedClothing_Legs") == "clothing_pants_01");
+  EXPECT_TRUE(disk.at("selectedClothing_Torso") == "clothing_shirt_001" ||
+              disk.at("selectedClothing_Torso") == "clothing_shirt_01");
+  EXPECT_TRUE(disk.at("selectedClothing_Legs") == "clothing_pants_00" ||
+              disk.at("selectedClothing_Legs") == "clothing_pants_01");
   EXPECT_EQ(disk.at("hasBeenDressed"), "1");
   EXPECT_EQ(disk.at("numCoins"), "40");
   EXPECT_TRUE(IsRandomPlayerName(disk.at("playerName"))) << disk.at("playerName");
@@ -100,7 +102,8 @@ TEST_F(GameControllerTest, UpgradeLevelsAreClampedInMemoryOnly) {
   };
   for (const Case& c : {Case{-3, 0}, Case{0, 0}, Case{5, 5}, Case{9, 5}}) {
     SCOPED_TRACE(c.stored);
-    for (const char* key : {"speedLevel", "armorLevel", "ammoLevel", "coinMultLevel"}) PlayerPrefs::SetInt(key, c.stored);
+    for (const char* key : {"speedLevel", "armorLevel", "ammoLevel", "coinMultLevel"})
+      PlayerPrefs::SetInt(key, c.stored);
     Launch();
     EXPECT_EQ(GameController::speedLevel, c.loaded);
     EXPECT_EQ(GameController::armorLevel, c.loaded);
@@ -183,7 +186,10 @@ TEST_F(GameControllerTest, DeviceRatingBlendsMemoryAndProcessor) {
     float rating;
   };
   // m = round(memory + (graphics - memory) * 0.4); rating = round(m + (mhz * cores - m) * 0.7).
-  const Case cases[] = {{8192, 2048, 3000, 8, 18520}, {4096, 0, 2000, 4, 6337}, {0, 0, 0, 0, 0}, {1000, 1000, 0, 0, 300}};
+  const Case cases[] = {{8192, 2048, 3000, 8, 18520},
+                        {4096, 0, 2000, 4, 6337},
+                        {0, 0, 0, 0, 0},
+                        {1000, 1000, 0, 0, 300}};
   for (const Case& c : cases)
     EXPECT_EQ(GameController::RatePerformance(c.memory, c.graphics, c.mhz, c.cores), c.rating) << c.memory;
 
@@ -216,8 +222,8 @@ TEST_F(GameControllerTest, LevelCurve) {
   struct Case {
     int xp, level;
   };
-  for (const Case& c : {Case{-50, 0}, Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{204, 1}, Case{205, 2},
-                        Case{9449, 16}, Case{9450, 17}, Case{11449, 17}, Case{11450, 18}})
+  for (const Case& c : {Case{-50, 0}, Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{204, 1}, Case{205, 2}, Case{9449, 16},
+                        Case{9450, 17}, Case{11449, 17}, Case{11450, 18}})
     EXPECT_EQ(GameController::XpToLevel(c.xp), c.level) << c.xp;
   EXPECT_EQ(GameController::LevelToXp(-1), 0);
   EXPECT_EQ(GameController::LevelToXp(2), 205);

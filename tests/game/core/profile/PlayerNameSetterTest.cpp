@@ -69,10 +69,8 @@ TEST_F(PlayerNameSetterTest, FilterMasksBadWordsAndDefeatsMarkup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entered);
     const std::string result = PlayerNameSetter::FilterName(c.entered);
-    if (c.stored)
-      EXPECT_EQ(result, c.stored);
-    else
-      EXPECT_TRUE(IsRandomName(result)) << result;
+    if (c.stored) EXPECT_EQ(result, c.stored);
+    else EXPECT_TRUE(IsRandomName(result)) << result;
   }
 }
 
@@ -95,16 +93,18 @@ TEST_F(PlayerNameSetterTest, StoredNameLongerThanTheLimitInCharactersIsReplaced)
     bool kept;
   };
   // "Zoë12" is 5 characters in 6 bytes; "Sébastien" 9 characters.
-  const Case cases[] = {{"Zoë12", 5, true}, {"Sébastien", 5, false}, {"李小龙", 3, true}, {"李小龙", 2, false}, {"", 5, false}};
+  const Case cases[] = {{"Zoë12", 5, true},
+                        {"Sébastien", 5, false},
+                        {"李小龙", 3, true},
+                        {"李小龙", 2, false},
+                        {"", 5, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     PlayerPrefs::SetString("playerName", c.stored);
     PlayerNameSetter* entry = Entry(c.limit);
     const std::string name = PlayerPrefs::GetString("playerName");
-    if (c.kept)
-      EXPECT_EQ(name, c.stored);
-    else
-      EXPECT_TRUE(IsRandomName(name)) << name;
+    if (c.kept) EXPECT_EQ(name, c.stored);
+    else EXPECT_TRUE(IsRandomName(name)) << name;
     EXPECT_EQ(Shown(entry), Utf8::Truncate(name, static_cast<std::size_t>(c.limit))) << "the field shows what fits";
     Object::DestroyImmediate(&entry->gameObject());
   }

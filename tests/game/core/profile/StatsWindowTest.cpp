@@ -23,7 +23,7 @@ class StatsWindowTest : public ProfileFixture {
     return stats;
   }
   static std::vector<Ref<Text>*> Fields(StatsWindow& s) {
-    return {&s.firsts,   &s.seconds,         &s.thirds,          &s.easyWins,       &s.medWins,         &s.hardWins,
+    return {&s.firsts,  &s.seconds,       &s.thirds,          &s.easyWins,       &s.medWins,         &s.hardWins,
             &s.proWins, &s.totalKills_On, &s.totalMatches_On, &s.totalKills_Off, &s.totalMatches_Off};
   }
 };

@@ -218,14 +218,10 @@ TEST_F(SettingsServiceTest, UpdatePromptShowsOnlyANewerVersionWithTitleAndBody) 
   };
   const std::vector<Case> cases = {
       {"mf1.10", "mf1.9", true, true, true},  // versions compare as decimal numbers: 1.9 > 1.1
-      {"mf1.06", "mf1.07", true, true, true},
-      {"mf1.06", "mf1.06", true, true, false},
-      {"mf1.07", "mf1.06", true, true, false},
-      {"mf1.06", "", true, true, false},
-      {"mf1.06", "mf1.07", false, true, false},
-      {"mf1.06", "mf1.07", true, false, false},
-      {"mfbeta", "mf1.07", true, true, false},
-      {"mf1.06", "mf1.07x", true, true, false},
+      {"mf1.06", "mf1.07", true, true, true},   {"mf1.06", "mf1.06", true, true, false},
+      {"mf1.07", "mf1.06", true, true, false},  {"mf1.06", "", true, true, false},
+      {"mf1.06", "mf1.07", false, true, false}, {"mf1.06", "mf1.07", true, false, false},
+      {"mfbeta", "mf1.07", true, true, false},  {"mf1.06", "mf1.07x", true, true, false},
       {"fmfm2", "mmff3", true, true, true},
   };
   for (const Case& c : cases) {
@@ -274,16 +270,16 @@ TEST_F(SettingsServiceTest, DismissingTheUpdatePromptPlaysHidesOpensTheStoreAndC
 
 TEST_F(SettingsServiceTest, NewsLinesNewestFirstWithTheirAgeLabels) {
   ServerSideSettings* s = Service();
-  ServerSideSettings::social->news =
-      std::vector<game::SocialNews>{NewsAged(30, "B"), NewsAged(-5, "F"), NewsAged(50, "C"), NewsAged(1, "A")};
+  ServerSideSettings::social->news = std::vector<game::SocialNews>{NewsAged(30, "B"), NewsAged(-5, "F"),
+                                                                   NewsAged(50, "C"), NewsAged(1, "A")};
   s->UpdateNews();
   const std::string line = " <size=12>%</size>\n\n<size=20>正文</size>\n\n";
   auto l = [&](const char* title, const char* label) {
     std::string out = title + line;
     return out.replace(out.find('%'), 1, label);
   };
-  EXPECT_EQ(s->newsBody->text, "\n" + l("F", "(Today)") + l("A", "(Today)") + l("B", "(Yesterday)") +
-                                   l("C", "(2 days ago)"));
+  EXPECT_EQ(s->newsBody->text,
+            "\n" + l("F", "(Today)") + l("A", "(Today)") + l("B", "(Yesterday)") + l("C", "(2 days ago)"));
   EXPECT_TRUE(s->haveLatestNewsDate);
   EXPECT_EQ(s->latestNewsDate, ServerSideSettings::social->news->at(1)._date);
   EXPECT_TRUE(s->newsNotification->activeSelf());
@@ -292,7 +288,8 @@ TEST_F(SettingsServiceTest, NewsLinesNewestFirstWithTheirAgeLabels) {
 
 TEST_F(SettingsServiceTest, UnreadCountFromTheViewedDate) {
   ServerSideSettings* s = Service();
-  ServerSideSettings::social->news = std::vector<game::SocialNews>{NewsAged(10, "a"), NewsAged(20, "b"), NewsAged(30, "c")};
+  ServerSideSettings::social->news = std::vector<game::SocialNews>{NewsAged(10, "a"), NewsAged(20, "b"),
+                                                                   NewsAged(30, "c")};
   PlayerPrefs::SetString("viewedNewsDate", std::to_string(NewsAged(25, "").date));
   s->UpdateNews();
   EXPECT_TRUE(s->newsNotification->activeSelf());
@@ -327,8 +324,9 @@ TEST_F(SettingsServiceTest, MarkNewsReadRemembersTheNewestDate) {
 
 TEST_F(SettingsServiceTest, AlertsShowInIdOrderPastTheDismissedOne) {
   ServerSideSettings* s = Service();
-  ServerSideSettings::social->alerts = std::vector<game::SocialAlert>{
-      {3, Entry("三"), Entry("c"), {}}, {1, Entry("一"), Entry("a"), {}}, {2, Entry("二"), Entry("b"), {}}};
+  ServerSideSettings::social->alerts = std::vector<game::SocialAlert>{{3, Entry("三"), Entry("c"), {}},
+                                                                      {1, Entry("一"), Entry("a"), {}},
+                                                                      {2, Entry("二"), Entry("b"), {}}};
   s->DismissAlert();
   EXPECT_FALSE(PlayerPrefs::HasKey("dismissedAlertId")) << "no alert shown yet: nothing stored";
   world.StepSeconds(0.6);  // the re-check shows the first alert

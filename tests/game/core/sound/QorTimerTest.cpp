@@ -102,10 +102,10 @@ TEST_F(QorTimerTest, StoredValuesThatReadAsAbsent) {
       {"soon", true},
       {"12abc", true},
       {"1.5", true},
-      {"99999999999999999999", true},           // beyond 64 bits
-      {"4611686018427387903", true},            // kind 01 with ticks past year 9999
-      {"-6067983060854775809", true},           // local kind, UTC ticks past the calendar
-      {"638500000000000000", false},            // an unspecified date, read as it is
+      {"99999999999999999999", true},  // beyond 64 bits
+      {"4611686018427387903", true},   // kind 01 with ticks past year 9999
+      {"-6067983060854775809", true},  // local kind, UTC ticks past the calendar
+      {"638500000000000000", false},   // an unspecified date, read as it is
       {" 638500000000000000 ", false},
   };
   for (const Case& c : cases) {

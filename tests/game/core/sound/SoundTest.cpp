@@ -28,23 +28,27 @@ Json FalloffCurve() {
 
 // The sound service as scene data authors it: a table, two sources, the falloff.
 Json ServiceNode(Json soundDict) {
-  return Json::Object({{"name", "Sounds"},
-              {"components",
-               Json::Array({Json::Object({{"type", "SoundManager"},
-                                 {"soundDict", std::move(soundDict)},
-                                 {"audioSource2D", "Sounds/2D"},
-                                 {"menuMusic", "Sounds/Music"},
-                                 {"music", "Music_Menu"},
-                                 {"wind", "Menu_WindLoop"},
-                                 {"attenuationFalloffStart", 10},
-                                 {"attenuationFalloffEnd", 30},
-                                 {"attenuationFalloffCurve", FalloffCurve()}})})},
-              {"children", Json::Array({Json::Object({{"name", "2D"}, {"components", Json::Array({Json::Object({{"type", "AudioSource"}, {"playOnAwake", false}})})}}),
-                                        Json::Object({{"name", "Music"},
-                                             {"components", Json::Array({Json::Object({{"type", "AudioSource"},
-                                                                              {"playOnAwake", false},
-                                                                              {"loop", true},
-                                                                              {"volume", 0.3}})})}})})}});
+  return Json::Object(
+      {{"name", "Sounds"},
+       {"components", Json::Array({Json::Object({{"type", "SoundManager"},
+                                                 {"soundDict", std::move(soundDict)},
+                                                 {"audioSource2D", "Sounds/2D"},
+                                                 {"menuMusic", "Sounds/Music"},
+                                                 {"music", "Music_Menu"},
+                                                 {"wind", "Menu_WindLoop"},
+                                                 {"attenuationFalloffStart", 10},
+                                                 {"attenuationFalloffEnd", 30},
+                                                 {"attenuationFalloffCurve", FalloffCurve()}})})},
+       {"children",
+        Json::Array(
+            {Json::Object(
+                 {{"name", "2D"},
+                  {"components", Json::Array({Json::Object({{"type", "AudioSource"}, {"playOnAwake", false}})})}}),
+             Json::Object(
+                 {{"name", "Music"},
+                  {"components",
+                   Json::Array({Json::Object(
+                       {{"type", "AudioSource"}, {"playOnAwake", false}, {"loop", true}, {"volume", 0.3}})})}})})}});
 }
 
 Json FullTable() {
@@ -103,7 +107,8 @@ TEST_F(SoundTest, TableLookupAndRequestsThatPlayNothing) {
   EXPECT_TRUE(rec().plays().empty());
 
   Service(Json::Array({Json::Object({{"gameSound", 16}, {"soundClip", "Menu_Tada"}}),
-                       Json::Object({{"gameSound", "Menu_Error"}, {"soundClip", "Menu_Back"}}), "Menu_Forward", "Menu_Back"}));
+                       Json::Object({{"gameSound", "Menu_Error"}, {"soundClip", "Menu_Back"}}), "Menu_Forward",
+                       "Menu_Back"}));
   SoundManager::PlaySound2D(GameSound::Menu_Error, 1);
   SoundManager::PlaySound2D(GameSound::Menu_Error, 1);
   ASSERT_EQ(rec().plays().size(), 2u);
@@ -127,15 +132,14 @@ TEST_F(SoundTest, AttenuationFollowsTheCurveOverFlatDistance) {
     float factor;
   };
   const std::vector<Case> cases = {
-      {{0, 3, 0}, 1},     // straight above: height does not count
-      {{5, 0, 0}, 1},     // nearer than the start
-      {{0, 0, 15}, 0.8f},   // a quarter of the way: the curve at 0.25
-      {{0, 0, 25}, 0.3f},   // three quarters: the curve at 0.75
-      {{0, 0, 20}, 0.6f},   // halfway: the curve at 0.5
-      {{12, 40, 16}, 0.6f},
-      {{35, 0, 0}, 0},    // beyond the end
-      {{10, 0, 0}, 1},    // at the start: the curve's start
-      {{30, 0, 0}, 0},    // at the end
+      {{0, 3, 0}, 1},                         // straight above: height does not count
+      {{5, 0, 0}, 1},                         // nearer than the start
+      {{0, 0, 15}, 0.8f},                     // a quarter of the way: the curve at 0.25
+      {{0, 0, 25}, 0.3f},                     // three quarters: the curve at 0.75
+      {{0, 0, 20}, 0.6f},                     // halfway: the curve at 0.5
+      {{12, 40, 16}, 0.6f}, {{35, 0, 0}, 0},  // beyond the end
+      {{10, 0, 0}, 1},                        // at the start: the curve's start
+      {{30, 0, 0}, 0},                        // at the end
   };
   for (const Case& c : cases) EXPECT_NEAR(m->Attenuate({0, 0, 0}, c.sound), c.factor, 1e-5) << c.sound;
   m->attenuationFalloffStart = m->attenuationFalloffEnd = 10;

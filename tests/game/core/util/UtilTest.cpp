@@ -57,15 +57,14 @@ TEST_F(UtilTest, WeightedChoiceWithScriptedDraws) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Case> cases = {
-      {{1, 0, 1}, 0.0f, 0},     // r = 0: the first running total reaches it
-      {{1, 0, 1}, 0.5f, 0},     // r = 1 lies on the boundary: the earlier choice
-      {{1, 0, 1}, 0.5001f, 2},  // just past it: the zero weight is skipped
-      {{1, 0, 1}, 1.0f, 2},     // r = sum
-      {{0, 0}, 0.7f, 0},        // all zero
-      {{0, 1}, 0.0f, 0},        // a leading zero weight wins only at r = 0
-      {{0, 1}, 0.01f, 1},
-      {{-5, 2}, 0.1f, 1},       // a negative weight counts as 0
-      {{nan, 2}, 0.1f, 1},      // so does NaN
+      {{1, 0, 1}, 0.0f, 0},                         // r = 0: the first running total reaches it
+      {{1, 0, 1}, 0.5f, 0},                         // r = 1 lies on the boundary: the earlier choice
+      {{1, 0, 1}, 0.5001f, 2},                      // just past it: the zero weight is skipped
+      {{1, 0, 1}, 1.0f, 2},                         // r = sum
+      {{0, 0}, 0.7f, 0},                            // all zero
+      {{0, 1}, 0.0f, 0},                            // a leading zero weight wins only at r = 0
+      {{0, 1}, 0.01f, 1},      {{-5, 2}, 0.1f, 1},  // a negative weight counts as 0
+      {{nan, 2}, 0.1f, 1},                          // so does NaN
       {{2, nan, 2}, 0.75f, 2},
   };
   for (const Case& c : cases) {
@@ -122,8 +121,8 @@ TEST_F(UtilTest, TimeToStringClampsToZeroAndShowsHoursOnRequest) {
     const char* text;
   };
   const std::vector<Case> cases = {
-      {0, true, "0:00"},       {-5, false, "0:00"},      {59.9f, false, "0:59"},
-      {3725, true, "1:02:05"}, {3700, false, "61:40"},   {65, false, "1:05"},
+      {0, true, "0:00"},       {-5, false, "0:00"},       {59.9f, false, "0:59"},
+      {3725, true, "1:02:05"}, {3700, false, "61:40"},    {65, false, "1:05"},
       {59, true, "0:00:59"},   {86400, true, "24:00:00"}, {std::numeric_limits<float>::quiet_NaN(), true, "0:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(Util::TimeToString(c.time, c.hour), c.text) << c.time;
@@ -132,9 +131,9 @@ TEST_F(UtilTest, TimeToStringClampsToZeroAndShowsHoursOnRequest) {
 
 TEST_F(UtilTest, OrdinalSuffixGivesThToTheTeens) {
   const std::vector<std::pair<int, std::string>> cases = {
-      {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},   {11, "11th"}, {12, "12th"},
-      {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"}, {111, "111th"}, {112, "112th"},
-      {101, "101st"}, {0, "0th"},     {-1, "-1th"},   {-2, "-2th"},
+      {1, "1st"},     {2, "2nd"},   {3, "3rd"},   {4, "4th"},   {11, "11th"},   {12, "12th"},
+      {13, "13th"},   {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {111, "111th"}, {112, "112th"},
+      {101, "101st"}, {0, "0th"},   {-1, "-1th"}, {-2, "-2th"},
   };
   for (const auto& [n, text] : cases) EXPECT_EQ(Util::OrdinalSuffix(n), text);
 }

@@ -29,7 +29,8 @@ class CallLog : public Behaviour {
   void GiveCoins(std::int32_t n) { Note("GiveCoins " + std::to_string(n)); }
   void ShowVisualEffect(std::int32_t kind) { Note("ShowVisualEffect " + std::to_string(kind)); }
   void PickUpXp(std::int32_t x, std::int32_t z, NetPlayer, std::int32_t, std::int32_t xp, std::int32_t, bool magnet) {
-    Note("PickUpXp " + std::to_string(x) + "," + std::to_string(z) + " xp " + std::to_string(xp) + (magnet ? " magnet" : ""));
+    Note("PickUpXp " + std::to_string(x) + "," + std::to_string(z) + " xp " + std::to_string(xp) +
+         (magnet ? " magnet" : ""));
   }
   void ApplyPickup(std::int32_t type) { Note("ApplyPickup " + std::to_string(type)); }
   void SpawnNewPickup() { Note("SpawnNewPickup"); }

@@ -30,8 +30,11 @@ TEST_F(ArenaMap, NormalisedPointsRoundTripAtTheCornersAndTheCentre) {
     Vector2 n;
     Vector3 world;
   };
-  const Case cases[] = {{{0, 0}, {-200, 0, -200}}, {{1, 0}, {200, 0, -200}}, {{0, 1}, {-200, 0, 200}},
-                        {{1, 1}, {200, 0, 200}},   {{0.5f, 0.5f}, {0, 0, 0}}};
+  const Case cases[] = {{{0, 0}, {-200, 0, -200}},
+                        {{1, 0}, {200, 0, -200}},
+                        {{0, 1}, {-200, 0, 200}},
+                        {{1, 1}, {200, 0, 200}},
+                        {{0.5f, 0.5f}, {0, 0, 0}}};
   for (const Case& c : cases) {
     const std::string what = "(" + std::to_string(c.n.x) + ", " + std::to_string(c.n.y) + ")";
     ExpectNear(arena->NormalizedPositionToWorldPosition(c.n), c.world, 1e-3f, what);
@@ -177,7 +180,8 @@ TEST_F(ArenaMap, CreationSetsTheCameraColourAndTheDefaultSurface) {
 }
 
 TEST(ArenaDataCheck, CoincidingMapMarkersAreReported) {
-  const auto dir = std::filesystem::temp_directory_path() / ("mf-arena-check-" + std::to_string(std::random_device{}()));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("mf-arena-check-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "flat.json") << R"({"name": "flat", "objects": [
     {"name": "Arena", "components": [{"type": "Arena", "origin": "M/O", "right": "M/R", "forward": "M/F"}]},

@@ -23,13 +23,13 @@ using combatants::CombatantWorld;
 
 TEST(FootstepTables, AreaBitsToSurfaces) {
   const std::pair<int, SurfaceType> table[] = {
-      {0, SurfaceType::Grass},          {16, SurfaceType::Grass},  {32, SurfaceType::Sand},
-      {64, SurfaceType::Metal},         {128, SurfaceType::Snow},  {256, SurfaceType::Stone},
-      {512, SurfaceType::Tile},         {1024, SurfaceType::Wood}, {2048, SurfaceType::Sand},
-      {4096, SurfaceType::Marsh},       {8192, SurfaceType::Dock}, {16384, SurfaceType::Stone},
-      {32 | 64, SurfaceType::Grass},    // several bits
-      {14736, SurfaceType::Grass},      // the whole outdoor mask
-      {-1, SurfaceType::Grass},         {1 << 20, SurfaceType::Grass},
+      {0, SurfaceType::Grass},       {16, SurfaceType::Grass},      {32, SurfaceType::Sand},
+      {64, SurfaceType::Metal},      {128, SurfaceType::Snow},      {256, SurfaceType::Stone},
+      {512, SurfaceType::Tile},      {1024, SurfaceType::Wood},     {2048, SurfaceType::Sand},
+      {4096, SurfaceType::Marsh},    {8192, SurfaceType::Dock},     {16384, SurfaceType::Stone},
+      {32 | 64, SurfaceType::Grass},  // several bits
+      {14736, SurfaceType::Grass},    // the whole outdoor mask
+      {-1, SurfaceType::Grass},      {1 << 20, SurfaceType::Grass},
   };
   for (auto [mask, surface] : table) EXPECT_EQ(FootstepZone::NavMaskToSurfaceType(mask), surface) << mask;
 }
@@ -303,7 +303,8 @@ TEST_F(ArenaProps, EveryBuildingOpensItsDoorAndHidesItsRoofOverTheLocalAvatar) {
   me->transform().SetPosition(roof->transform().position() - Vector3(0, 1.5f, 0));
   world.Step(3);
   EXPECT_FALSE(roof->roofPanels[0]->activeSelf());
-  me->transform().SetPosition(door->transform().position() + (door->transform().position() - roof->transform().position()).normalized() * 8);
+  me->transform().SetPosition(door->transform().position() +
+                              (door->transform().position() - roof->transform().position()).normalized() * 8);
   world.StepSeconds(1);
   EXPECT_TRUE(roof->roofPanels[0]->activeSelf());
   EXPECT_FALSE(door->isTriggered);

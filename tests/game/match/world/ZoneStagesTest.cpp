@@ -45,10 +45,10 @@ struct ShrinkStartCase {
 
 TEST_F(ZoneWorld, ShrinkStartMessageDependsOnTheRadii) {
   const ShrinkStartCase cases[] = {
-      {50, 20, 10, {{"mf_75", "", 5}}, 1},   // an ordinary shrink
-      {50, 0, 10, {{"mf_187", "", 5}}, 1},   // to nothing: the last circle
-      {50, 20, 4, {{"mf_75", "", 2}}, 1},    // a short shrink shows its banner shorter
-      {0, 0.5f, 10, {}, 0},                  // from nothing: silent
+      {50, 20, 10, {{"mf_75", "", 5}}, 1},  // an ordinary shrink
+      {50, 0, 10, {{"mf_187", "", 5}}, 1},  // to nothing: the last circle
+      {50, 20, 4, {{"mf_75", "", 2}}, 1},   // a short shrink shows its banner shorter
+      {0, 0.5f, 10, {}, 0},                 // from nothing: silent
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lastRadius << " -> " << c.nextRadius);

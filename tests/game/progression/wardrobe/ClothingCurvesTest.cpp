@@ -10,7 +10,7 @@ TEST(ClothingCurvesTest, CurvesFollowTheirSampleTables) {
   struct Case {
     float stat, armor, speed;
   };
-  const Case cases[] = {{-20, -0.3f, 0.75f}, {-10, 0, 0.75f},    {0, 0.3f, 1.0f},  {5, 0.45f, 1.125f},
+  const Case cases[] = {{-20, -0.3f, 0.75f}, {-10, 0, 0.75f},   {0, 0.3f, 1.0f},  {5, 0.45f, 1.125f},
                         {10, 0.6f, 1.25f},   {20, 0.9f, 1.25f}, {30, 1.2f, 1.25f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stat);

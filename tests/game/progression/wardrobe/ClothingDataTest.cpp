@@ -37,8 +37,8 @@ class ClothingDataTest : public ::testing::Test {
     return g ? g->GetComponent<Clothing>() : nullptr;
   }
   static std::vector<std::vector<Ref<ClothingPart>>*> Groups(Clothing& c) {
-    return {&c.bodyParts, &c.rightArmParts, &c.leftArmParts, &c.rightLegParts, &c.leftLegParts, &c.headParts_A,
-            &c.headParts_B};
+    return {&c.bodyParts,    &c.rightArmParts, &c.leftArmParts, &c.rightLegParts,
+            &c.leftLegParts, &c.headParts_A,   &c.headParts_B};
   }
 
   engine::testing::TestWorld world;
@@ -69,8 +69,8 @@ TEST_F(ClothingDataTest, EveryItemIsDrawnForBothSexesAndHasAWorldModel) {
     item->Recycle();
   }
   GameController defaults;
-  for (auto [ids, type] : {std::pair{&defaults.defaultUnlockedShirtIds, T::SHIRT},
-                           std::pair{&defaults.defaultUnlockedPantIds, T::PANTS}})
+  for (auto [ids, type] :
+       {std::pair{&defaults.defaultUnlockedShirtIds, T::SHIRT}, std::pair{&defaults.defaultUnlockedPantIds, T::PANTS}})
     for (const std::string& id : *ids) {
       Clothing* item = Make(id);
       ASSERT_NE(item, nullptr);
@@ -95,8 +95,8 @@ TEST_F(ClothingDataTest, EveryItemMountsOnTheAuthoredBodyAndComesBackWhole) {
   Transform* normal = pivot(head, "headModel_normal");
   Transform* shooting = pivot(head, "headModel_shooting");
   Transform* bodyPivot = pivot(body, "body_pivot");
-  Transform* limbs[] = {pivot(body, "arm_right_pivot"), pivot(body, "arm_left_pivot"),
-                        pivot(body, "leg_right_pivot"), pivot(body, "leg_left_pivot")};
+  Transform* limbs[] = {pivot(body, "arm_right_pivot"), pivot(body, "arm_left_pivot"), pivot(body, "leg_right_pivot"),
+                        pivot(body, "leg_left_pivot")};
 
   for (const auto& row : factory->clothingEntries)
     for (bool male : {true, false}) {

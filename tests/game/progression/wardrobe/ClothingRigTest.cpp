@@ -31,8 +31,8 @@ class ClothingRigTest : public WardrobeFixture {
 
   static std::vector<ClothingPart*> AllParts(Clothing& c) {
     std::vector<ClothingPart*> out;
-    for (auto* g : {&c.bodyParts, &c.rightArmParts, &c.leftArmParts, &c.rightLegParts, &c.leftLegParts,
-                    &c.headParts_A, &c.headParts_B})
+    for (auto* g : {&c.bodyParts, &c.rightArmParts, &c.leftArmParts, &c.rightLegParts, &c.leftLegParts, &c.headParts_A,
+                    &c.headParts_B})
       for (auto& p : *g) out.push_back(p.get());
     return out;
   }
@@ -74,15 +74,14 @@ TEST_F(ClothingRigTest, ShirtPartsOfTheWearersSexArePlacedOnTheirPivotsAndHidden
     const Vector3 rootAt = shirt->transform().position();
     body.Wear(*shirt, male, true);
 
-    const std::pair<std::vector<Ref<ClothingPart>>*, Transform*> groups[] = {
-        {&shirt->bodyParts, body.body}, {&shirt->rightArmParts, body.armRight}, {&shirt->leftArmParts, body.armLeft}};
+    const std::pair<std::vector<Ref<ClothingPart>>*, Transform*> groups[] = {{&shirt->bodyParts, body.body},
+                                                                             {&shirt->rightArmParts, body.armRight},
+                                                                             {&shirt->leftArmParts, body.armLeft}};
     for (auto [parts, pivot] : groups)
       for (auto& part : *parts) {
         EXPECT_FALSE(part->gameObject().activeSelf()) << part->gameObject().name;
-        if (part->male == male)
-          ExpectMountedAt(*part, pivot);
-        else
-          EXPECT_EQ(part->transform().parent(), &shirt->transform());
+        if (part->male == male) ExpectMountedAt(*part, pivot);
+        else EXPECT_EQ(part->transform().parent(), &shirt->transform());
       }
     EXPECT_EQ(shirt->transform().parent(), body.body);
     EXPECT_EQ(shirt->transform().position(), rootAt) << "the item's root keeps its world pose";
@@ -94,7 +93,8 @@ TEST_F(ClothingRigTest, HatPartsStayShownUnderBothHeadModelsAtTheHeadPivot) {
   Clothing* hat = Make("clothing_hat_00");
   ASSERT_NE(hat, nullptr);
   body.Wear(*hat, false, true);
-  for (auto [parts, model] : {std::pair{&hat->headParts_A, body.headNormal}, std::pair{&hat->headParts_B, body.headShooting}})
+  for (auto [parts, model] :
+       {std::pair{&hat->headParts_A, body.headNormal}, std::pair{&hat->headParts_B, body.headShooting}})
     for (auto& part : *parts) {
       SCOPED_TRACE(part->gameObject().name);
       EXPECT_EQ(part->gameObject().activeSelf(), !part->male);

@@ -70,9 +70,7 @@ struct FixtureBody {
 
 class WardrobeFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    factory = engine::GameObject::Create("PrefabFactory")->AddComponent<PrefabFactory>();
-  }
+  void SetUp() override { factory = engine::GameObject::Create("PrefabFactory")->AddComponent<PrefabFactory>(); }
   void TearDown() override {
     engine::Random::ClearScript();
     ServerSideSettings::ResetStatics();
@@ -103,13 +101,14 @@ class WardrobeFixture : public ::testing::Test {
       for (const char* sex : {"_M", "_F"}) {
         const std::string name = group + sex;
         refs.Push(s.id + "/" + name);
-        children.Push(Json::Object({{"name", name},
-                                    {"position", Json::Array({0.1f * k, 0.2f, -0.05f * k})},
-                                    {"rotation", Json::Array({10 * k, 20, 0})},
-                                    {"scale", Json::Array({1 + 0.1f * k, 0.9f, 1})},
-                                    {"components", Json::Array({Json::Object({{"type", "ClothingPart"},
-                                                                               {"partType", int(s.type)},
-                                                                               {"male", std::string(sex) == "_M"}})})}}));
+        children.Push(Json::Object(
+            {{"name", name},
+             {"position", Json::Array({0.1f * k, 0.2f, -0.05f * k})},
+             {"rotation", Json::Array({10 * k, 20, 0})},
+             {"scale", Json::Array({1 + 0.1f * k, 0.9f, 1})},
+             {"components",
+              Json::Array({Json::Object(
+                  {{"type", "ClothingPart"}, {"partType", int(s.type)}, {"male", std::string(sex) == "_M"}})})}}));
         k += 1;
       }
       clothing.Set(group, refs);

@@ -64,7 +64,8 @@ TEST_F(LocalizerTest, TranslateGivesTheChineseColumnWhateverTheLanguage) {
 
 TEST_F(LocalizerTest, CsvFieldsMayBeQuotedAndColumnsAreFoundByName) {
   const std::string csv =
-      "\xEF\xBB\xBF" "Chinese,id,English\r\n"
+      "\xEF\xBB\xBF"
+      "Chinese,id,English\r\n"
       "\"逗号，, and \"\"quotes\"\"\",mf_9,\"two\nlines\"\r\n"
       "\n"
       "短,mf_10\n"
@@ -86,8 +87,8 @@ TEST_F(LocalizerTest, ShippedTableHasEveryColumnOfEveryRow) {
   std::set<std::string> ids;
   for (const Localizer::Entry& e : Localizer::Entries()) {
     EXPECT_TRUE(ids.insert(e.id).second) << "duplicate id " << e.id;
-    for (const std::string* text : {&e.English, &e.French, &e.German, &e.Korean, &e.Portuguese, &e.Russian,
-                                    &e.Spanish, &e.Chinese}) {
+    for (const std::string* text :
+         {&e.English, &e.French, &e.German, &e.Korean, &e.Portuguese, &e.Russian, &e.Spanish, &e.Chinese}) {
       EXPECT_FALSE(text->empty()) << e.id;
       EXPECT_TRUE(engine::Utf8::IsValid(*text)) << e.id;
     }

@@ -29,12 +29,12 @@ namespace {
 
 using namespace engine;
 
-
 class ArenaShot : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!screen_.Open(640, 480, "arena screenshot test", error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
+    if (!screen_.Open(640, 480, "arena screenshot test", error))
+      MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
     world_ = std::make_unique<engine::testing::TestWorld>();
     Debug::quiet = true;
     Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
@@ -53,7 +53,9 @@ class ArenaShot : public ::testing::Test {
     Debug::quiet = false;
   }
 
-  Color32 At(const Texture2D& t, Vector2 p) { return Color32(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y))); }
+  Color32 At(const Texture2D& t, Vector2 p) {
+    return Color32(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)));
+  }
 
   engine::testing::VirtualWindow screen_;
   std::unique_ptr<engine::testing::TestWorld> world_;
@@ -109,8 +111,8 @@ TEST_F(ArenaShot, FollowCameraShowsTheAvatarOnTheGround) {
     EXPECT_GT(torso.y, 120);
     EXPECT_LT(torso.y, 360);
     Color32 c = At(shot, Vector2(torso.x, torso.y));
-    EXPECT_FALSE(c.g > c.r + 20 && c.g > c.b + 20) << "the avatar, not grass: " << int(c.r) << "," << int(c.g) << ","
-                                                   << int(c.b);
+    EXPECT_FALSE(c.g > c.r + 20 && c.g > c.b + 20)
+        << "the avatar, not grass: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
     p->transform().SetPosition(p->transform().position() + Vector3(-12, 0, 0));
     p->lastPos = p->transform().position();
     screen_.window()->PumpEvents();

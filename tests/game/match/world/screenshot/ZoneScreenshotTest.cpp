@@ -35,7 +35,8 @@ class ZoneShot : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!screen_.Open(640, 480, "zone screenshot test", error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
+    if (!screen_.Open(640, 480, "zone screenshot test", error))
+      MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
     world_ = std::make_unique<engine::testing::TestWorld>();
     Debug::quiet = true;
     Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
@@ -103,7 +104,8 @@ TEST_F(ZoneShot, WallTintAndTargetRingShowAroundTheAvatar) {
   shot.ReadPixels(Rect(0, 0, 640, 480), 0, 0);
   auto png = shot.EncodeToPNG();
   std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "marrowfell-zone.png";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   std::cout << "screenshot written to " << file << "\n";
 
   Camera* cam = Camera::main();

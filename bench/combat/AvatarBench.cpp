@@ -14,6 +14,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/net/LoopbackHub.h"
 #include "engine/net/Net.h"
+#include "bench/support/BenchWorld.h"
 #include "engine/testing/TestWorld.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/combat/input/InputManager.h"
@@ -27,18 +28,8 @@ namespace {
 
 constexpr int kAvatars = 14;
 
-struct Room {
-  Room() {
-    Debug::quiet = true;
-    std::random_device rd;
-    stateDir = std::filesystem::temp_directory_path() / ("mf-avatar-bench-" + std::to_string(rd()));
-    Paths::SetStateDirOverride(stateDir);
-    world = std::make_unique<engine::testing::TestWorld>(1);
-    Paths::SetStateDirOverride(stateDir);
-    Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
-    auto* factory = GameObject::Create("PrefabFactory")->AddComponent<game::PrefabFactory>();
-    factory->LoadCatalogue("catalogue.json", nullptr);
-    Object::DontDestroyOnLoad(&factory->gameObject());
+struct Room : bench::BenchWorld {
+  Room() : BenchWorld("avatar") {
     hub.Attach(a);
     hub.Attach(b);
     a.Connect();
@@ -79,15 +70,7 @@ struct Room {
     game::InputManager::curMove_screen = Vector3(400, 330, 0);
     ready = true;
   }
-  ~Room() {
-    b.Reset();
-    net::DefaultClient().Reset();
-    world.reset();
-    Paths::SetStateDirOverride({});
-    Paths::SetAssetDir({});
-    std::error_code ec;
-    std::filesystem::remove_all(stateDir, ec);
-  }
+  ~Room() { b.Reset(); }
   void Exchange(int frames) {
     for (int i = 0; i < frames; ++i) {
       a.SendOutgoingCommands();
@@ -95,8 +78,6 @@ struct Room {
       world->Step();
     }
   }
-  std::filesystem::path stateDir;
-  std::unique_ptr<engine::testing::TestWorld> world;
   LoopbackHub hub;
   NetClient& a = net::DefaultClient();
   NetClient b;

@@ -17,6 +17,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "bench/support/BenchWorld.h"
 #include "engine/testing/TestWorld.h"
 #include "game/bots/AIPlayer.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
@@ -48,22 +49,9 @@ Gun::GunDescriptor MakeGun(Gun::Type type, const char* id) {
   return d;
 }
 
-struct Arena {
-  Arena() {
-    Debug::quiet = true;
-    std::random_device rd;
-    stateDir = std::filesystem::temp_directory_path() / ("mf-fight-bench-" + std::to_string(rd()));
-    Paths::SetStateDirOverride(stateDir);
-    world = std::make_unique<engine::testing::TestWorld>(1);
-    Paths::SetStateDirOverride(stateDir);
-    Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
-    auto* factory = GameObject::Create("PrefabFactory")->AddComponent<game::PrefabFactory>();
-    factory->LoadCatalogue("catalogue.json", nullptr);
-    Object::DontDestroyOnLoad(&factory->gameObject());
-    NetClient& c = net::DefaultClient();
-    c.SetOfflineMode(true);
-    c.CreateRoom("");
-    if (!world->LoadScene("battleMap2")) return;
+struct Arena : bench::BenchWorld {
+  Arena() : BenchWorld("fight") {
+    if (!EnterOfflineArena()) return;
     world->Step();
     if (auto* m = game::MatchManager::Instance()) m->matchStarted = true;
     Templates::Register("Bench/FightBot", [](GameObject& g) {
@@ -89,7 +77,8 @@ struct Arena {
       NavMeshHit hit;
       NavMesh::SamplePosition(Vector3(xz(rng), 0, xz(rng)), hit, Mathf::Infinity, NavMesh::AllAreas);
       if (!p) {
-        GameObject* g = c.InstantiateRoomObject("Bench/FightBot", hit.position, Quaternion::identity);
+        GameObject* g = net::DefaultClient().InstantiateRoomObject("Bench/FightBot", hit.position,
+                                                                   Quaternion::identity);
         p = g ? g->GetComponent<game::AIPlayer>() : nullptr;
         if (!p) return;
         p->fireEffect->shooter = p;
@@ -111,22 +100,12 @@ struct Arena {
       if (!p->fireEffect || !p->fireEffect->gunDescriptor) return;
     ready = true;
   }
-  ~Arena() {
-    net::DefaultClient().Reset();
-    world.reset();
-    Paths::SetStateDirOverride({});
-    Paths::SetAssetDir({});
-    std::error_code ec;
-    std::filesystem::remove_all(stateDir, ec);
-  }
   void Refill() {
     for (NetworkedPlayer* p : avatars) {
       p->health = p->healthTarget = 1;
       p->smgAmmo = p->shotgunAmmo = 90;
     }
   }
-  std::filesystem::path stateDir;
-  std::unique_ptr<engine::testing::TestWorld> world;
   std::vector<NetworkedPlayer*> avatars;
   bool ready = false;
 };

@@ -12,6 +12,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/net/Net.h"
+#include "bench/support/BenchWorld.h"
 #include "engine/testing/TestWorld.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/match/loot/HealthPickup.h"
@@ -21,22 +22,9 @@ using namespace engine;
 
 namespace {
 
-struct Level {
-  Level() {
-    Debug::quiet = true;
-    std::random_device rd;
-    stateDir = std::filesystem::temp_directory_path() / ("mf-loot-bench-" + std::to_string(rd()));
-    Paths::SetStateDirOverride(stateDir);
-    world = std::make_unique<engine::testing::TestWorld>(1);
-    Paths::SetStateDirOverride(stateDir);
-    Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
-    auto* factory = GameObject::Create("PrefabFactory")->AddComponent<game::PrefabFactory>();
-    factory->LoadCatalogue("catalogue.json", nullptr);
-    Object::DontDestroyOnLoad(&factory->gameObject());
-    NetClient& c = net::DefaultClient();
-    c.SetOfflineMode(true);
-    c.CreateRoom("");
-    if (!world->LoadScene("battleMap2")) return;
+struct Level : bench::BenchWorld {
+  Level() : BenchWorld("loot") {
+    if (!EnterOfflineArena()) return;
     world->Step();
     arena = game::Arena::Current();
     if (!arena) return;
@@ -52,16 +40,6 @@ struct Level {
     world->StepSeconds(4);
     ready = true;
   }
-  ~Level() {
-    net::DefaultClient().Reset();
-    world.reset();
-    Paths::SetStateDirOverride({});
-    Paths::SetAssetDir({});
-    std::error_code ec;
-    std::filesystem::remove_all(stateDir, ec);
-  }
-  std::filesystem::path stateDir;
-  std::unique_ptr<engine::testing::TestWorld> world;
   game::Arena* arena = nullptr;
   std::vector<game::WorldPickup*> pickups;
   bool ready = false;

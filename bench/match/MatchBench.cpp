@@ -11,6 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
 #include "engine/net/Net.h"
+#include "bench/support/BenchWorld.h"
 #include "engine/testing/TestWorld.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/match/MatchManager.h"
@@ -21,36 +22,17 @@ using namespace engine;
 
 namespace {
 
-struct Match {
-  explicit Match(double seconds) {
-    Debug::quiet = true;
-    std::random_device rd;
-    stateDir = std::filesystem::temp_directory_path() / ("mf-match-bench-" + std::to_string(rd()));
-    Paths::SetStateDirOverride(stateDir);
-    world = std::make_unique<engine::testing::TestWorld>(1);
-    Paths::SetStateDirOverride(stateDir);
-    Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
-    auto* factory = GameObject::Create("PrefabFactory")->AddComponent<game::PrefabFactory>();
-    factory->LoadCatalogue("catalogue.json", nullptr);
-    Object::DontDestroyOnLoad(&factory->gameObject());
-    NetClient& c = net::DefaultClient();
-    c.SetOfflineMode(true);
-    c.SetPlayerName("Bench");
+struct Match : bench::BenchWorld {
+  explicit Match(double seconds) : BenchWorld("match") {
+    net::DefaultClient().SetPlayerName("Bench");
     RoomOptions o;
     o.maxPlayers = 14;
-    c.CreateRoom("", o);
-    if (!world->LoadScene("battleMap2")) return;
+    if (!EnterOfflineArena(o)) return;
     world->StepSeconds(seconds);
     m = game::MatchManager::Instance();
   }
-  ~Match() {
-    world.reset();
-    net::DefaultClient().Reset();
-    Paths::SetStateDirOverride({});
-    Paths::SetAssetDir({});
-    std::error_code ec;
-    std::filesystem::remove_all(stateDir, ec);
-  }
+  // The match's objects go before the room they belong to.
+  ~Match() { world.reset(); }
   // Past the wait, the spawn and the recovery checks, every combatant standing.
   bool Started() const {
     if (!m || !m->MatchStarted() || m->NetworkedPlayers().size() != 14) return false;
@@ -58,8 +40,6 @@ struct Match {
       if (!p || !p->IsAlive()) return false;
     return true;
   }
-  std::filesystem::path stateDir;
-  std::unique_ptr<engine::testing::TestWorld> world;
   game::MatchManager* m = nullptr;
 };
 

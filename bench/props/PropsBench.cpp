@@ -17,6 +17,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "bench/support/BenchWorld.h"
 #include "engine/testing/TestWorld.h"
 #include "game/bots/AIPlayer.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
@@ -32,22 +33,9 @@ namespace {
 
 constexpr int kAvatars = 14;
 
-struct Range {
-  Range() {
-    Debug::quiet = true;
-    std::random_device rd;
-    stateDir = std::filesystem::temp_directory_path() / ("mf-props-bench-" + std::to_string(rd()));
-    Paths::SetStateDirOverride(stateDir);
-    world = std::make_unique<engine::testing::TestWorld>(1);
-    Paths::SetStateDirOverride(stateDir);
-    Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
-    auto* factory = GameObject::Create("PrefabFactory")->AddComponent<game::PrefabFactory>();
-    factory->LoadCatalogue("catalogue.json", nullptr);
-    Object::DontDestroyOnLoad(&factory->gameObject());
-    NetClient& c = net::DefaultClient();
-    c.SetOfflineMode(true);
-    c.CreateRoom("");
-    if (!world->LoadScene("battleMap2")) return;
+struct Range : bench::BenchWorld {
+  Range() : BenchWorld("props") {
+    if (!EnterOfflineArena()) return;
     world->Step();
     if (auto* m = game::MatchManager::Instance()) m->matchStarted = true;
     Templates::Register("Bench/PropsBot", [](GameObject& g) {
@@ -64,7 +52,7 @@ struct Range {
     for (int i = 1; i < kAvatars; ++i) {
       NavMeshHit hit;
       NavMesh::SamplePosition(Vector3(xz(rng), 0, xz(rng)), hit, Mathf::Infinity, NavMesh::AllAreas);
-      GameObject* g = c.InstantiateRoomObject("Bench/PropsBot", hit.position, Quaternion::identity);
+      GameObject* g = net::DefaultClient().InstantiateRoomObject("Bench/PropsBot", hit.position, Quaternion::identity);
       auto* p = g ? g->GetComponent<game::AIPlayer>() : nullptr;
       if (!p) return;
       p->SetSpawnPosition(hit.position);
@@ -79,16 +67,6 @@ struct Range {
     roofs = FindObjectsOfType<game::RoofTrigger>();
     ready = !doors.empty() && !roofs.empty();
   }
-  ~Range() {
-    net::DefaultClient().Reset();
-    world.reset();
-    Paths::SetStateDirOverride({});
-    Paths::SetAssetDir({});
-    std::error_code ec;
-    std::filesystem::remove_all(stateDir, ec);
-  }
-  std::filesystem::path stateDir;
-  std::unique_ptr<engine::testing::TestWorld> world;
   game::HomingTracer* tracer = nullptr;
   std::vector<game::SlidingDoor*> doors;
   std::vector<game::RoofTrigger*> roofs;

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/net/NetworkView.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/CanvasGroup.h"
@@ -53,6 +54,9 @@ float HealthBar::ProximityTarget(float distance) const {
 }
 
 void HealthBar::Start() {
+  // A template cannot name the scene's camera: the main one stands in.
+  if (!camera)
+    if (Camera* cam = Camera::main()) camera = &cam->transform();
   if (healthCanvasGroup) defaultWidth = healthCanvasGroup->transform().localScale().x;
   StartCoroutine(SetUp());
 }

@@ -96,13 +96,16 @@ TEST_F(Hud, CountdownWithNoTotalShowsTheEndState) {
     EXPECT_EQ(ui->clouds->anchoredPosition(), Vector2(-550, 550));
   }
   // Half way through a wait of 8 s: half the bar, the map between its sizes, the clouds half out.
+  ui->UpdateCountdownTimer(5, 8);
   Time::time = 20;
   ui->UpdateCountdownTimer(4, 8);
   EXPECT_DOUBLE_EQ(game::UIManager::lastMatchmakingChange, 20);
   EXPECT_FLOAT_EQ(ui->startProgressBar->fillAmount(), 0.5f);
   EXPECT_FLOAT_EQ(ui->mapScale->transform().localScale().x, 0.8f);
   EXPECT_EQ(ui->clouds->anchoredPosition(), Vector2(-150, 150));
+  ui->startPanel = GameObject::Create("Panel");
   ui->HideStartPanel();
+  EXPECT_FALSE(ui->startPanel->activeSelf());
   EXPECT_FLOAT_EQ(ui->startProgressBar->fillAmount(), 0);
   EXPECT_EQ(ui->clouds->anchoredPosition(), Vector2(0, 0));
 }

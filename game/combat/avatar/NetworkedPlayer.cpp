@@ -267,6 +267,10 @@ void NetworkedPlayer::Spawn() {
   }
   hasSpawned = true;
   isDead = false;
+  if (UIManager* ui = UIManager::Instance()) {
+    ui->HideStartPanel();
+    if (this == myPlayer.get()) ui->ShowMiniMap();
+  }
   if (v && v->client()) v->client()->FetchServerTimestamp();
   attackOffset = moveOffset = moveDirection = Vector3();
   lastPos = at;
@@ -304,6 +308,7 @@ void NetworkedPlayer::SpawnRPC(Vector3 position, Quaternion rotation) {
     if (lp) targetLegDirection = lp->forward();
     hasSpawned = true;
     isDead = false;
+    if (UIManager* ui = UIManager::Instance()) ui->HideStartPanel();
     moveDirection = Vector3();
     lastPos = position;
     SoundManager::PlaySoundAt(GameSound::Gameplay_Player_Spawn, position, 1);

@@ -57,7 +57,7 @@ class Localizer : public engine::Behaviour {
   static void SetEntries(std::vector<Entry> entries);
   // Rows of a CSV text: quoted fields may hold commas, quotes ("") and line breaks.
   static std::vector<Entry> ParseCsv(std::string_view text);
-  // Every quoted text id ("mf_12", or the plural "mf_12p") in a text, in order.
+  // Every quoted text id in a text (mf_ and a number, or that with the plural p), in order.
   static std::vector<std::string> IdsIn(std::string_view text);
 
   static void Describe(engine::TypeBuilder& t);

@@ -27,6 +27,7 @@ void TextScroller::Start() {
 void TextScroller::Init() { StartCoroutine(SetUp()); }
 
 Routine TextScroller::SetUp() {
+  measuring_ = true;
   if (rectTransform) {
     Vector3 p = rectTransform->localPosition();
     p.x = startX;
@@ -34,6 +35,7 @@ Routine TextScroller::SetUp() {
   }
   // The layout measures the new text by the end of the frame.
   co_await EndOfFrame{};
+  measuring_ = false;
   if (!leftEdge || !rightEdge || !leftLimit || !rightLimit) {
     inner = true;
     co_return;
@@ -42,7 +44,7 @@ Routine TextScroller::SetUp() {
 }
 
 void TextScroller::Update() {
-  if (inner || !rectTransform || !leftEdge || !rightEdge || !leftLimit || !rightLimit) return;
+  if (inner || measuring_ || !rectTransform || !leftEdge || !rightEdge || !leftLimit || !rightLimit) return;
   if (pause > 0) {
     pause = pause - Time::deltaTime > 0 ? pause - Time::deltaTime : 0;
     return;

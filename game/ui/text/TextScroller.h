@@ -35,6 +35,8 @@ class TextScroller : public engine::Behaviour {
 
  private:
   engine::Routine SetUp();
+  // Until the label is measured it does not move: a label that fits never moves at all.
+  bool measuring_ = false;
 };
 
 }  // namespace game

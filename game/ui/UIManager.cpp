@@ -27,8 +27,12 @@
 #include "game/match/MatchManager.h"
 #include "game/match/ScoreboardEntry.h"
 #include "game/progression/tutorial/TutorialManager.h"
+#include "game/ui/hud/ClothingSlot.h"
 #include "game/ui/hud/DeathMessageQueue.h"
+#include "game/ui/hud/GrenadeSlot.h"
+#include "game/ui/hud/HealthSlot.h"
 #include "game/ui/hud/MessageQueue.h"
+#include "game/ui/hud/WeaponSlot.h"
 #include "game/ui/menus/MenuMatchOverMP.h"
 #include "game/ui/text/Localizer.h"
 
@@ -52,10 +56,22 @@ void UIManager::Describe(TypeBuilder& t) {
       .Field("onlineLoadingMessage", &UIManager::onlineLoadingMessage)
       .Field("offlineLoadingMessage", &UIManager::offlineLoadingMessage)
       .Field("screenCover", &UIManager::screenCover)
+      .Field("pistolSlot", &UIManager::pistolSlot)
+      .Field("smgSlot", &UIManager::smgSlot)
+      .Field("shotgunSlot", &UIManager::shotgunSlot)
+      .Field("rifleSlot", &UIManager::rifleSlot)
+      .Field("headSlot", &UIManager::headSlot)
+      .Field("faceSlot", &UIManager::faceSlot)
+      .Field("bodySlot", &UIManager::bodySlot)
+      .Field("legSlot", &UIManager::legSlot)
+      .Field("footSlot", &UIManager::footSlot)
+      .Field("healthSlot", &UIManager::healthSlot)
+      .Field("grenadeSlot", &UIManager::grenadeSlot)
       .Field("pistolHighlight", &UIManager::pistolHighlight)
       .Field("smgHighlight", &UIManager::smgHighlight)
       .Field("shotgunHighlight", &UIManager::shotgunHighlight)
       .Field("rifleHighlight", &UIManager::rifleHighlight)
+      .Field("backpackSlot", &UIManager::backpackSlot)
       .Field("deathMessageQueue", &UIManager::deathMessageQueue)
       .Field("healthText", &UIManager::healthText)
       .Field("grenadeText", &UIManager::grenadeText)
@@ -64,6 +80,7 @@ void UIManager::Describe(TypeBuilder& t) {
       .Method("OnDownShort", &UIManager::OnDownShort)
       .Method("OnUpShort", &UIManager::OnUpShort)
       .Method("EndGameButtonClicked", &UIManager::EndGameButtonClicked)
+      .Method("GunButtonPressed", &UIManager::OnGunButton)
       .Method("ShowHideMiniMap", &UIManager::ShowHideMiniMap)
       .Method("ChangeLevelText", &UIManager::ChangeLevelText);
   net::Rpc(t, "ReportKill", &UIManager::ReportKill);
@@ -219,26 +236,77 @@ void UIManager::ShowHighlight(GunType ofType) {
   }
 }
 
-void UIManager::DidGetWeapon(const Gun::GunDescriptor& withDescriptor, bool, bool equip) {
-  if (equip) GunButtonPressed(withDescriptor.type);
+WeaponSlot* UIManager::SlotOf(GunType type) const {
+  switch (type) {
+    case GunType::PISTOL: return pistolSlot.get();
+    case GunType::SMG: return smgSlot.get();
+    case GunType::RIFLE: return rifleSlot.get();
+    case GunType::SHOTGUN: return shotgunSlot.get();
+    default: return nullptr;
+  }
 }
 
-void UIManager::DidGetClothing(const Clothing::ClothingComboDescriptor&) {}
+ClothingSlot* UIManager::SlotOf(ClothingType type) const {
+  switch (type) {
+    case ClothingType::SHOES: return footSlot.get();
+    case ClothingType::LEG_ARMOR: return legSlot.get();
+    case ClothingType::BODY_ARMOR: return bodySlot.get();
+    case ClothingType::MASK: return faceSlot.get();
+    case ClothingType::BACKPACK: return backpackSlot.get();
+    case ClothingType::HEAD_ARMOR: return headSlot.get();
+    default: return nullptr;
+  }
+}
 
-void UIManager::DidDryFire(GunType) { ++dryFires; }
+namespace {
+
+// The slot that shows ammunition: the pistol shows none.
+WeaponSlot* AmmoSlot(const UIManager* ui, GunType type) {
+  if (!ui || type == GunType::PISTOL) return nullptr;
+  switch (type) {
+    case GunType::SMG: return ui->smgSlot.get();
+    case GunType::RIFLE: return ui->rifleSlot.get();
+    case GunType::SHOTGUN: return ui->shotgunSlot.get();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void UIManager::DidGetWeapon(const Gun::DescriptorPtr& withDescriptor, bool alreadyCarrying, bool equip) {
+  if (!withDescriptor) return;
+  if (UIManager* ui = Instance())
+    if (WeaponSlot* slot = ui->SlotOf(withDescriptor->type)) slot->Populate(withDescriptor, alreadyCarrying);
+  if (equip) GunButtonPressed(withDescriptor->type);
+}
+
+void UIManager::DidGetClothing(const Clothing::ClothingComboDescriptor& withDescriptor) {
+  if (UIManager* ui = Instance())
+    if (ClothingSlot* slot = ui->SlotOf(withDescriptor.type)) slot->Populate(withDescriptor);
+}
+
+void UIManager::DidDryFire(GunType ammoType) {
+  ++dryFires;
+  if (WeaponSlot* slot = AmmoSlot(Instance(), ammoType)) slot->DryFired();
+}
 
 void UIManager::DidGetAmmo(GunType ammoType) {
   switch (ammoType) {
     case GunType::SMG: SoundManager::PlaySound2D(GameSound::Gameplay_Pickup_SMG, 1); break;
     case GunType::SHOTGUN: SoundManager::PlaySound2D(GameSound::Gameplay_Pickup_SHOTGUN, 1); break;
     case GunType::RIFLE: SoundManager::PlaySound2D(GameSound::Gameplay_Pickup_RIFLE, 1); break;
-    default: break;
+    default: return;
   }
+  if (WeaponSlot* slot = AmmoSlot(Instance(), ammoType)) slot->GotAmmo();
 }
 
-void UIManager::DidDenyAmmo(GunType) {}
+void UIManager::DidDenyAmmo(GunType ammoType) {
+  if (WeaponSlot* slot = AmmoSlot(Instance(), ammoType)) slot->DeniedAmmo();
+}
 
-void UIManager::UpdateAmmo(GunType, int, int, int) {}
+void UIManager::UpdateAmmo(GunType type, int ammo, int capacity, int bonusCapacity) {
+  if (WeaponSlot* slot = AmmoSlot(Instance(), type)) slot->UpdateAmmo(ammo, capacity, bonusCapacity);
+}
 
 void UIManager::UpdateHealthPacks(int amount, int capacity) {
   if (UIManager* ui = Instance()) SetText(ui->healthText, std::to_string(amount) + "/" + std::to_string(capacity));
@@ -248,9 +316,31 @@ void UIManager::UpdateGrenades(int amount, int capacity) {
   if (UIManager* ui = Instance()) SetText(ui->grenadeText, std::to_string(amount) + "/" + std::to_string(capacity));
 }
 
-void UIManager::DidChangeGrenadePickups(int) {}
+void UIManager::DidChangeGrenadePickups(int count) {
+  if (UIManager* ui = Instance(); ui && ui->grenadeSlot) ui->grenadeSlot->Populate(count);
+}
 
-void UIManager::DidChangeHealthPickups(int) {}
+void UIManager::DidChangeHealthPickups(int count) {
+  if (UIManager* ui = Instance(); ui && ui->healthSlot) ui->healthSlot->Populate(count);
+}
+
+void UIManager::SetWeaponComparison(GunType ofType, GunPickup* forPickup) {
+  if (UIManager* ui = Instance())
+    if (WeaponSlot* slot = ui->SlotOf(ofType)) slot->SetComparison(forPickup);
+}
+
+void UIManager::SetClothingComparison(ClothingType ofType, ClothingPickup* forPickup) {
+  if (UIManager* ui = Instance())
+    if (ClothingSlot* slot = ui->SlotOf(ofType)) slot->SetComparison(forPickup);
+}
+
+void UIManager::SetHealthPickupComparison(HealthPickup* forPickup) {
+  if (UIManager* ui = Instance(); ui && ui->healthSlot) ui->healthSlot->SetComparison(forPickup);
+}
+
+void UIManager::SetGrenadePickupComparison(GrenadePickup* forPickup) {
+  if (UIManager* ui = Instance(); ui && ui->grenadeSlot) ui->grenadeSlot->SetComparison(forPickup);
+}
 
 void UIManager::ShakeCamera(float strength, float duration) {
   UIManager* ui = Instance();

@@ -14,6 +14,7 @@
 #include "game/combat/weapons/Gun.h"
 #include "game/core/catalogue/ItemTypes.h"
 #include "game/progression/wardrobe/Clothing.h"
+#include "game/progression/wardrobe/ClothingType.h"
 
 namespace engine {
 class Animator;
@@ -28,9 +29,17 @@ namespace game {
 
 struct ScoreboardEntry;
 class CameraShake;
+class ClothingPickup;
+class ClothingSlot;
 class DeathMessageQueue;
+class GrenadePickup;
+class GrenadeSlot;
+class GunPickup;
+class HealthPickup;
+class HealthSlot;
 class MessageQueue;
 class NetworkedPlayer;
+class WeaponSlot;
 
 class UIManager : public engine::NetBehaviour {
  public:
@@ -48,7 +57,12 @@ class UIManager : public engine::NetBehaviour {
   engine::AnimationCurve progressCurve;
   engine::Ref<engine::GameObject> onlineLoadingMessage, offlineLoadingMessage;
   engine::Ref<engine::CanvasGroup> screenCover;
+  engine::Ref<WeaponSlot> pistolSlot, smgSlot, shotgunSlot, rifleSlot;
+  engine::Ref<ClothingSlot> headSlot, faceSlot, bodySlot, legSlot, footSlot;
+  engine::Ref<HealthSlot> healthSlot;
+  engine::Ref<GrenadeSlot> grenadeSlot;
   engine::Ref<engine::GameObject> pistolHighlight, smgHighlight, shotgunHighlight, rifleHighlight;
+  engine::Ref<ClothingSlot> backpackSlot;
   engine::Ref<DeathMessageQueue> deathMessageQueue;
   engine::Ref<engine::Text> healthText, grenadeText;
   engine::Ref<MessageQueue> messageQueue;
@@ -69,7 +83,7 @@ class UIManager : public engine::NetBehaviour {
   // The avatar's calls; each acts on the HUD when there is one.
   static void GunButtonPressed(GunType type);
   static void HighlightWeapon(GunType ofType);
-  static void DidGetWeapon(const Gun::GunDescriptor& withDescriptor, bool alreadyCarrying, bool equip);
+  static void DidGetWeapon(const Gun::DescriptorPtr& withDescriptor, bool alreadyCarrying, bool equip);
   static void DidGetClothing(const Clothing::ClothingComboDescriptor& withDescriptor);
   static void DidDryFire(GunType ammoType);
   static void DidGetAmmo(GunType ammoType);
@@ -79,6 +93,10 @@ class UIManager : public engine::NetBehaviour {
   static void UpdateGrenades(int amount, int capacity);
   static void DidChangeGrenadePickups(int count);
   static void DidChangeHealthPickups(int count);
+  static void SetWeaponComparison(GunType ofType, GunPickup* forPickup);
+  static void SetClothingComparison(ClothingType ofType, ClothingPickup* forPickup);
+  static void SetHealthPickupComparison(HealthPickup* forPickup);
+  static void SetGrenadePickupComparison(GrenadePickup* forPickup);
   static void ShakeCamera(float strength, float duration);
   static void CoverScreen() {}
 
@@ -112,7 +130,11 @@ class UIManager : public engine::NetBehaviour {
   engine::Routine KillWhenAlive(engine::Ref<NetworkedPlayer> avatar);
   engine::Routine KeepUncovered(float duration);
   engine::Routine FadeInCover();
+  // A weapon button's press, with the gun type as authored on the button.
+  void OnGunButton(std::int32_t gunType) { GunButtonPressed(static_cast<GunType>(gunType)); }
   void ShowHighlight(GunType ofType);
+  WeaponSlot* SlotOf(GunType type) const;
+  ClothingSlot* SlotOf(ClothingType type) const;
   engine::Ref<CameraShake> cameraShake_;
   bool endOfGameStarted_ = false;
 };

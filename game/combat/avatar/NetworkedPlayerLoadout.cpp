@@ -113,7 +113,7 @@ Routine NetworkedPlayer::waitThenEquipGunWithDescriptor(Gun::DescriptorPtr descr
     model->Recycle();
   }
   slot = descriptor;
-  if (LocalHuman(*this)) UIManager::DidGetWeapon(*descriptor, alreadyCarrying, onlyHadPistol && !alreadyCarrying);
+  if (LocalHuman(*this)) UIManager::DidGetWeapon(descriptor, alreadyCarrying, onlyHadPistol && !alreadyCarrying);
   if (fireEffect) fireEffect->SetAttackOrigin(body ? body->attackTransform.get() : nullptr);
   UpdateAmmoCapacities();
   if (!alreadyCarrying && descriptor->isReward) {

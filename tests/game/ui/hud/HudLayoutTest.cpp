@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -31,6 +32,13 @@ Rect ScreenRect(const char* path) {
 TEST_F(HudLayout, ControlsStayOnScreenAndApartAtThreeAspects) {
   Arena();
   world.Step();
+  // The feed and the banner shrink to nothing while idle: measure them as they show.
+  for (const char* path : {"Hud/Gameplay/KillFeed", "Hud/Gameplay/Banner"}) {
+    GameObject* g = GameObject::Find(path);
+    ASSERT_NE(g, nullptr);
+    g->GetComponent<Animator>()->SetEnabled(false);
+    g->transform().SetLocalScale(Vector3::one);
+  }
   const std::vector<std::string> controls = {
       "Hud/Gameplay/PlayersLeft",     "Hud/Gameplay/LeaveButton",  "Hud/Gameplay/MiniMapFrame",
       "Hud/Gameplay/ZoneTimer",       "Hud/Gameplay/KillFeed",     "Hud/Gameplay/Banner",

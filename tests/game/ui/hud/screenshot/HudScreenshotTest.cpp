@@ -22,6 +22,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/testing/display/VirtualWindow.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/bots/AIPlayer.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
@@ -31,6 +32,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/hud/HealthBar.h"
 #include "game/ui/hud/MiniMap.h"
+#include "game/ui/hud/WeaponSlot.h"
 
 namespace {
 
@@ -152,6 +154,19 @@ TEST_F(HudShot, MatchShowsCountersMinimapWithZoneAndABotsNameTag) {
   EXPECT_GT(WhitePixels(shot, count.x, count.y, 60, 10), 15);
   const Vector3 packs = ui->healthText->transform().position();
   EXPECT_GT(WhitePixels(shot, packs.x, packs.y, 20, 8), 5);
+
+  // The weapon slots: the pistol's framed in the highlight's yellow, the others dark.
+  ASSERT_TRUE(ui->pistolHighlight && ui->pistolHighlight->activeSelf());
+  auto* frame = ui->pistolHighlight->GetComponent<RectTransform>();
+  Vector3 corners[4];
+  frame->GetWorldCorners(corners);
+  const Color32 edge = At(shot, corners[0].x + 1.5f, (corners[0].y + corners[1].y) / 2);
+  EXPECT_GT(edge.r, 180) << int(edge.r) << "," << int(edge.g) << "," << int(edge.b);
+  EXPECT_GT(edge.g, 150);
+  EXPECT_LT(edge.b, 120);
+  const Vector3 smg = ui->smgSlot->transform().position();
+  const Color32 slot = At(shot, smg.x, smg.y);
+  EXPECT_LT(std::max({slot.r, slot.g, slot.b}), 120) << int(slot.r) << "," << int(slot.g) << "," << int(slot.b);
 
   // The minimap: the yellow dot on the avatar, green map just beside it inside the circle,
   // purple gas on the map beyond the circle (world +x is screen right on the map).

@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "game/match/loot/AmmoPickup.h"
+#include "game/match/loot/AmmoPickupTrigger.h"
 #include "game/match/loot/AmmoPickupUI.h"
 #include "game/match/loot/ClothingPickup.h"
 #include "game/match/loot/CratePickup.h"
@@ -163,6 +164,50 @@ TEST_F(Pickups, AmmunitionIsAskedForOnlyWithItsGunAndRoom) {
     p->TryGetAmmo(box);
     EXPECT_EQ(p->rifleAmmo, c == Case::Full ? 45 : c == Case::Room ? 40 : 10) << which;
   }
+}
+
+TEST_F(Pickups, TheAmmunitionVolumeAsksOncePerVisit) {
+  NetworkedPlayer* p = Spawned();
+  ASSERT_NE(p, nullptr);
+  Equip(p, MakeGun(Gun::Type::RIFLE, 905, 45));
+  p->rifleCapacity = 45;
+  p->rifleAmmo = 45;
+  AmmoPickup* box = AmmoPickup::Create(game::GunType::RIFLE);
+  ASSERT_NE(box, nullptr);
+  box->Drop(p->transform().position() + Vector3(30, 0, 0), Quaternion::identity, false);
+  world.Step();
+  auto* volume = box->pickupTrigger->GetComponent<game::AmmoPickupTrigger>();
+  Collider* body = p->GetComponentInChildren<Collider>();
+  ASSERT_TRUE(volume && body);
+  // A full avatar's request ends in the deny cue: one cue per request.
+  const int denied = UIManager::deniedAmmoCues;
+  volume->OnContactEnter(*body);
+  volume->OnContactEnter(*body);
+  EXPECT_EQ(volume->Contacts(p), 2);
+  EXPECT_EQ(UIManager::deniedAmmoCues - denied, 1);
+  volume->OnContactLeave(*body);
+  EXPECT_EQ(volume->Contacts(p), 0);
+  volume->OnContactEnter(*body);
+  EXPECT_EQ(UIManager::deniedAmmoCues - denied, 2);
+}
+
+TEST_F(Pickups, AmmunitionUnderfootIsTakenOnceItsGunIsCarried) {
+  NetworkedPlayer* p = Spawned();
+  ASSERT_NE(p, nullptr);
+  NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition(Vector3(100, 0, -130), hit, 5, NavMesh::AllAreas));
+  p->transform().SetPosition(hit.position);
+  AmmoPickup* box = AmmoPickup::Create(game::GunType::SHOTGUN);
+  ASSERT_NE(box, nullptr);
+  box->Drop(hit.position + Vector3(0.5f, 0.3f, 0), Quaternion::identity, false);
+  world.StepSeconds(0.5);
+  p->TryGrabAmmo();
+  EXPECT_FALSE(box->IsHidden());
+  Equip(p, MakeGun(Gun::Type::SHOTGUN, 906, 12));
+  world.Step(2);
+  ASSERT_TRUE(p->shotgunDescriptor);
+  EXPECT_TRUE(box->IsHidden());
+  EXPECT_EQ(p->shotgunAmmoPickupIds, std::vector<std::int32_t>{box->ViewId()});
 }
 
 TEST_F(Pickups, ConsumablesAreKeptOnlyWithRoom) {

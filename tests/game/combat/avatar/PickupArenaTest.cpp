@@ -29,6 +29,8 @@ TEST_F(ArenaPickups, TheAvatarWalksOntoAmmunitionAndTakesAGunAndAHealthPackItAsk
   box->Drop(hit.position + Vector3(2.5f, 0.3f, 0), Quaternion::identity, false);
   world.StepSeconds(1);
   ASSERT_FALSE(box->IsHidden());
+  // The box model of its type is what it rests on.
+  EXPECT_NEAR(box->transform().position().y, hit.position.y, 0.5f);
   EXPECT_EQ(p->smgAmmo, 10);
 
   // The stick walks the avatar along +x, across the box.

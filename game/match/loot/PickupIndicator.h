@@ -40,8 +40,7 @@ namespace engine {
 // Template data: {"gameObject": "<path>"}; the scale is recorded at the start.
 template <>
 struct FieldCodec<game::PickupIndicator::ProgressBarInfo> {
-  static bool Read(const json::Value& j, game::PickupIndicator::ProgressBarInfo& v, LoadContext& ctx,
-                   std::string& err);
+  static bool Read(const json::Value& j, game::PickupIndicator::ProgressBarInfo& v, LoadContext& ctx, std::string& err);
   static json::Value Write(const game::PickupIndicator::ProgressBarInfo& v, SaveContext& ctx);
 };
 }  // namespace engine

@@ -42,9 +42,7 @@ class Pickups : public FightWorld {
     return g->AddComponent<T>();
   }
   // The floating texts on show.
-  static int TextsShown() {
-    return static_cast<int>(FindObjectsOfType<game::AmmoPickupUI>().size());
-  }
+  static int TextsShown() { return static_cast<int>(FindObjectsOfType<game::AmmoPickupUI>().size()); }
 };
 
 TEST_F(Pickups, TheHudComparesTheNearestArmourOfAType) {

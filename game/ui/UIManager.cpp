@@ -33,6 +33,10 @@
 #include "game/ui/hud/HealthSlot.h"
 #include "game/ui/hud/MessageQueue.h"
 #include "game/ui/hud/WeaponSlot.h"
+#include "game/match/loot/ClothingPickup.h"
+#include "game/match/loot/GrenadePickup.h"
+#include "game/match/loot/GunPickup.h"
+#include "game/match/loot/HealthPickup.h"
 #include "game/ui/menus/MenuMatchOverMP.h"
 #include "game/ui/text/Localizer.h"
 
@@ -297,10 +301,13 @@ void UIManager::DidGetAmmo(GunType ammoType) {
     case GunType::RIFLE: SoundManager::PlaySound2D(GameSound::Gameplay_Pickup_RIFLE, 1); break;
     default: return;
   }
+  ++gotAmmoCues;
   if (WeaponSlot* slot = AmmoSlot(Instance(), ammoType)) slot->GotAmmo();
 }
 
 void UIManager::DidDenyAmmo(GunType ammoType) {
+  if (ammoType != GunType::SMG && ammoType != GunType::SHOTGUN && ammoType != GunType::RIFLE) return;
+  ++deniedAmmoCues;
   if (WeaponSlot* slot = AmmoSlot(Instance(), ammoType)) slot->DeniedAmmo();
 }
 
@@ -325,20 +332,39 @@ void UIManager::DidChangeHealthPickups(int count) {
 }
 
 void UIManager::SetWeaponComparison(GunType ofType, GunPickup* forPickup) {
+  const auto index = static_cast<std::size_t>(ofType);
+  if (index >= std::size(comparedWeapons)) return;
+  comparedWeapons[index] = forPickup;
+  ++comparisonChanges;
   if (UIManager* ui = Instance())
     if (WeaponSlot* slot = ui->SlotOf(ofType)) slot->SetComparison(forPickup);
 }
 
 void UIManager::SetClothingComparison(ClothingType ofType, ClothingPickup* forPickup) {
+  switch (ofType) {
+    case ClothingType::SHOES:
+    case ClothingType::LEG_ARMOR:
+    case ClothingType::BODY_ARMOR:
+    case ClothingType::MASK:
+    case ClothingType::BACKPACK:
+    case ClothingType::HEAD_ARMOR: break;
+    default: return;
+  }
+  comparedClothing[ofType] = forPickup;
+  ++comparisonChanges;
   if (UIManager* ui = Instance())
     if (ClothingSlot* slot = ui->SlotOf(ofType)) slot->SetComparison(forPickup);
 }
 
 void UIManager::SetHealthPickupComparison(HealthPickup* forPickup) {
+  comparedHealthPickup = forPickup;
+  ++comparisonChanges;
   if (UIManager* ui = Instance(); ui && ui->healthSlot) ui->healthSlot->SetComparison(forPickup);
 }
 
 void UIManager::SetGrenadePickupComparison(GrenadePickup* forPickup) {
+  comparedGrenadePickup = forPickup;
+  ++comparisonChanges;
   if (UIManager* ui = Instance(); ui && ui->grenadeSlot) ui->grenadeSlot->SetComparison(forPickup);
 }
 

@@ -10,9 +10,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "game/combat/body/Head.h"
 #include "game/combat/weapons/Gun.h"
 #include "game/match/loot/ClothingPickup.h"
 #include "game/match/loot/GunPickup.h"
+#include "game/progression/wardrobe/ClothingPart.h"
 #include "game/ui/hud/ClothingSlot.h"
 #include "game/ui/hud/WeaponSlot.h"
 
@@ -268,6 +270,34 @@ TEST_F(ClothingSlots, ArmourAgainstAnEmptySlotIsBetterForPositiveStatsOnly) {
   slot->SelectComparedClothing(pickup);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], "PickUp Vest by 42");
+}
+
+TEST_F(ClothingSlots, PartsOfTheLocalAvatarsSexShowEvenOnAReusedModel) {
+  using T = game::Clothing::Type;
+  auto shown = [this](const char* part) {
+    for (auto* p : slot->clothingParentTransform->gameObject().GetComponentsInChildren<game::ClothingPart>(true))
+      if (p->gameObject().name == part) return p->gameObject().activeSelf();
+    ADD_FAILURE() << "no part " << part;
+    return false;
+  };
+  slot->Populate(Combo(T::BODY_ARMOR, "clothing_bodyarmor_00", 0.3f, 0));
+  EXPECT_TRUE(shown("Vest_M")) << "no avatar counts as male";
+  EXPECT_FALSE(shown("Vest_F"));
+
+  game::NetworkedPlayer* me = LocalAvatar();
+  GameObject* head = GameObject::Create("Head");
+  head->transform().SetParent(&me->transform(), false);
+  head->AddComponent<game::Head>()->male = false;
+  slot->Populate(Combo(T::BODY_ARMOR, "clothing_bodyarmor_00", 0.3f, 0));
+  EXPECT_FALSE(shown("Vest_M"));
+  EXPECT_TRUE(shown("Vest_F"));
+
+  Object::Destroy(head);
+  world.Step(1);
+  me->head.Reset();
+  slot->Populate(Combo(T::BODY_ARMOR, "clothing_bodyarmor_00", 0.3f, 0));
+  EXPECT_TRUE(shown("Vest_M")) << "the pooled model's part switched off for the last wearer shows again";
+  EXPECT_FALSE(shown("Vest_F"));
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST_F(Consumables, EquipSoundPlaysWhenTheCountRises) {
     int count;
     int sounds;
   };
-  for (game::ConsumableSlot* slot : {static_cast<game::ConsumableSlot*>(grenades), static_cast<game::ConsumableSlot*>(health)}) {
+  for (game::ConsumableSlot* slot :
+       {static_cast<game::ConsumableSlot*>(grenades), static_cast<game::ConsumableSlot*>(health)}) {
     const int before = Plays(GameSound::Gameplay_Equip_Weapon);
     for (const Step& s : {Step{1, 1}, Step{2, 2}, Step{1, 2}, Step{2, 3}, Step{0, 3}, Step{0, 3}}) {
       slot->Populate(s.count);
@@ -184,17 +185,13 @@ TEST_F(Consumables, EndOfFillRequestsOnlyTheCapturedPickupWhileThereIsRoom) {
     EXPECT_EQ(button->comparedPickup.get(), first);
     EXPECT_EQ(Triggers(*button->radialFill, "Fill"), 1) << "the consumable buttons start their fill";
     if (c.replacedDuringFill) {
-      if (c.grenade)
-        grenades->SetComparison(Pickup<game::GrenadePickup>("Nearer"));
-      else
-        health->SetComparison(Pickup<game::HealthPickup>("Nearer"));
+      if (c.grenade) grenades->SetComparison(Pickup<game::GrenadePickup>("Nearer"));
+      else health->SetComparison(Pickup<game::HealthPickup>("Nearer"));
     }
     if (c.fullDuringFill) me->grenades = me->healthPacks = 1;
     calls.clear();
-    if (c.grenade)
-      static_cast<game::GrenadePickupComparisonButton*>(button)->SelectComparedGrenadePickup();
-    else
-      static_cast<game::HealthPickupComparisonButton*>(button)->SelectComparedHealthPickup();
+    if (c.grenade) static_cast<game::GrenadePickupComparisonButton*>(button)->SelectComparedGrenadePickup();
+    else static_cast<game::HealthPickupComparisonButton*>(button)->SelectComparedHealthPickup();
     EXPECT_EQ(calls.size(), c.sent ? 1u : 0u) << c.grenade << c.replacedDuringFill << c.fullDuringFill;
     if (c.sent && !calls.empty()) EXPECT_EQ(calls[0], "PickUp First by 42");
     EXPECT_FALSE(button->radialFill->GetBool("Active"));
@@ -203,10 +200,8 @@ TEST_F(Consumables, EndOfFillRequestsOnlyTheCapturedPickupWhileThereIsRoom) {
     // A fresh button for the next case: its animator's trigger history counts from zero.
     Object::Destroy(&(c.grenade ? static_cast<Component*>(grenades) : health)->gameObject());
     world.Step(1);
-    if (c.grenade)
-      grenades = Slot("UI/Hud/GrenadeSlot")->GetComponent<game::GrenadeSlot>();
-    else
-      health = Slot("UI/Hud/HealthSlot")->GetComponent<game::HealthSlot>();
+    if (c.grenade) grenades = Slot("UI/Hud/GrenadeSlot")->GetComponent<game::GrenadeSlot>();
+    else health = Slot("UI/Hud/HealthSlot")->GetComponent<game::HealthSlot>();
   }
 }
 

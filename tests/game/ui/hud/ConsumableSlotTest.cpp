@@ -1,6 +1,7 @@
 // The grenade and health slots and the four pick-up buttons, each slot from its template alone:
 // the equip sound on counts, the use button's cues, the room tests at the press and at the end
-// of the fill, and the health button that hides on a refusal and shows at the next comparison.
+// of the fill, the health button that hides on a refusal and shows at the next comparison, and
+// the special meter.
 #include "HudFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
@@ -12,6 +13,7 @@
 #include "game/ui/hud/GrenadeSlot.h"
 #include "game/ui/hud/HealthSlot.h"
 #include "game/ui/hud/PickupComparisonButton.h"
+#include "game/ui/hud/SpecialButton.h"
 #include "game/ui/hud/WeaponSlot.h"
 
 namespace hudtest {
@@ -217,6 +219,30 @@ TEST_F(Consumables, WeaponButtonPressedNextToAPickupRequestsItAtTheEndOfTheFill)
   world.StepSeconds(1);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1], "PickUp Gun by 42");
+}
+
+TEST_F(Consumables, SpecialMeterIsFullWhenShownAndRefillsOnlyForALivingAvatar) {
+  GameObject* g = GameObject::Create("Special");
+  auto* image = g->AddComponent<Image>();
+  image->SetFillAmount(0.2f);
+  g->SetActive(false);
+  auto* b = g->AddComponent<game::SpecialButton>();
+  b->radialImage = image;
+  g->SetActive(true);
+  EXPECT_EQ(image->fillAmount(), 1);
+  b->StartFill(1);
+  EXPECT_EQ(image->fillAmount(), 1) << "a full meter does not refill";
+  image->SetFillAmount(0.5f);
+  b->StartFill(1);
+  world.StepSeconds(0.5);
+  EXPECT_NEAR(image->fillAmount(), 0.5f, 0.05f);
+  world.StepSeconds(0.6);
+  EXPECT_EQ(image->fillAmount(), 1);
+  image->SetFillAmount(0.5f);
+  me->isDead = true;
+  b->StartFill(10);
+  world.Step(2);
+  EXPECT_EQ(image->fillAmount(), 1) << "full at once while the avatar is not alive";
 }
 
 }  // namespace

@@ -59,14 +59,14 @@ struct AmmoRow {
 AmmoRow RowOf(NetworkedPlayer& p, Gun::Type type) {
   switch (type) {
     case Gun::Type::SMG:
-      return {&p.smgAmmo, p.smgCapacity, p.smgBonusCapacity, &p.smgDescriptor, &p.smgAmmoPickupIds,
-              PickupIndicatorType::SMG};
+      return {&p.smgAmmo,       p.smgCapacity,       p.smgBonusCapacity,
+              &p.smgDescriptor, &p.smgAmmoPickupIds, PickupIndicatorType::SMG};
     case Gun::Type::SHOTGUN:
-      return {&p.shotgunAmmo,         p.shotgunCapacity,         p.shotgunBonusCapacity, &p.shotgunDescriptor,
-              &p.shotgunAmmoPickupIds, PickupIndicatorType::SHOTGUN};
+      return {&p.shotgunAmmo,       p.shotgunCapacity,       p.shotgunBonusCapacity,
+              &p.shotgunDescriptor, &p.shotgunAmmoPickupIds, PickupIndicatorType::SHOTGUN};
     case Gun::Type::RIFLE:
-      return {&p.rifleAmmo,         p.rifleCapacity,         p.rifleBonusCapacity, &p.rifleDescriptor,
-              &p.rifleAmmoPickupIds, PickupIndicatorType::RIFLE};
+      return {&p.rifleAmmo,       p.rifleCapacity,       p.rifleBonusCapacity,
+              &p.rifleDescriptor, &p.rifleAmmoPickupIds, PickupIndicatorType::RIFLE};
     default: return {};
   }
 }

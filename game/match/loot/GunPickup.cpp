@@ -2,7 +2,6 @@
 // offers, and the recovery that draws a new gun with ammunition beside it.
 #include "game/match/loot/GunPickup.h"
 
-#include <set>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

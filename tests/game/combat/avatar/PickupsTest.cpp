@@ -42,9 +42,7 @@ class Pickups : public FightWorld {
     return g->AddComponent<T>();
   }
   // The floating texts on show.
-  static int TextsShown() {
-    return static_cast<int>(FindObjectsOfType<game::AmmoPickupUI>().size());
-  }
+  static int TextsShown() { return static_cast<int>(FindObjectsOfType<game::AmmoPickupUI>().size()); }
 };
 
 TEST_F(Pickups, TheHudComparesTheNearestArmourOfAType) {
@@ -164,6 +162,28 @@ TEST_F(Pickups, AmmunitionIsAskedForOnlyWithItsGunAndRoom) {
     p->TryGetAmmo(box);
     EXPECT_EQ(p->rifleAmmo, c == Case::Full ? 45 : c == Case::Room ? 40 : 10) << which;
   }
+}
+
+TEST_F(Pickups, ABotOnTheMasterClientAsksWithoutTheHudsCue) {
+  NetworkedPlayer* p = Spawned();
+  game::AIPlayer* bot = Bot(Vector3(4, 0, 4));
+  ASSERT_TRUE(p && bot);
+  Equip(bot, MakeGun(Gun::Type::RIFLE, 907, 45));
+  world.Step(2);
+  bot->rifleCapacity = 45;
+  bot->rifleAmmo = 45;
+  AmmoPickup* box = AmmoPickup::Create(game::GunType::RIFLE);
+  ASSERT_NE(box, nullptr);
+  box->Drop(Vector3(40, 1, 40), Quaternion::identity, false);
+  world.Step();
+  const int denied = UIManager::deniedAmmoCues;
+  bot->TryGetAmmo(box);
+  EXPECT_EQ(UIManager::deniedAmmoCues, denied);
+  EXPECT_FALSE(box->IsHidden());
+  bot->rifleAmmo = 5;
+  bot->TryGetAmmo(box);
+  EXPECT_TRUE(box->IsHidden());
+  EXPECT_EQ(bot->rifleAmmo, 35);
 }
 
 TEST_F(Pickups, TheAmmunitionVolumeAsksOncePerVisit) {

@@ -1,7 +1,6 @@
 // The pickup kinds in the offline arena (this client is the master client): the weighted draws,
 // the ammunition box's amounts, models and looks, the gun recovery's boxes beside it, and the
 // floating pickup text.
-#include <set>
 
 #include "../ArenaFixture.h"
 #include "engine/nav/NavMesh.h"
@@ -55,9 +54,9 @@ TEST_F(Kinds, RaritiesFollowTheirWeights) {
     Rarity gun, armour;
   };
   // Guns weigh 4 : 2 : 1 (of 7), armour 2 : 1.5 : 1 (of 4.5).
-  const Row rows[] = {{0.0f, Rarity::COMMON, Rarity::COMMON},    {0.44f, Rarity::COMMON, Rarity::COMMON},
+  const Row rows[] = {{0.0f, Rarity::COMMON, Rarity::COMMON},      {0.44f, Rarity::COMMON, Rarity::COMMON},
                       {0.58f, Rarity::UNCOMMON, Rarity::UNCOMMON}, {0.75f, Rarity::UNCOMMON, Rarity::UNCOMMON},
-                      {0.8f, Rarity::UNCOMMON, Rarity::RARE},     {0.9f, Rarity::RARE, Rarity::RARE}};
+                      {0.8f, Rarity::UNCOMMON, Rarity::RARE},      {0.9f, Rarity::RARE, Rarity::RARE}};
   for (const Row& r : rows) {
     Random::Script({r.draw, r.draw});
     EXPECT_EQ(GunPickup::RandomRarity(), r.gun) << r.draw;
@@ -194,8 +193,8 @@ TEST_F(Kinds, PickupTextShowsTheIconAndAmountThenGoesBack) {
   };
   const Row rows[] = {{9, nullptr}, {2, "Smg"}, {3, "Shotgun"}, {4, "Rifle"}, {0, "Health"}};
   for (const Row& r : rows) {
-    game::AmmoPickupUI* ui =
-        factory->CreatePickupUI(static_cast<game::PickupIndicatorType>(r.type), 5, Vector3(1, 2, 3));
+    game::AmmoPickupUI* ui = factory->CreatePickupUI(static_cast<game::PickupIndicatorType>(r.type), 5,
+                                                     Vector3(1, 2, 3));
     ASSERT_NE(ui, nullptr) << r.type;
     EXPECT_EQ(ui->transform().position(), Vector3(1, 2, 3));
     int shown = 0;

@@ -1,5 +1,6 @@
 // Two clients in a loopback room: a gun pickup's model is centred and its object named alike on
-// the master client and on a newcomer, which learns the record when it joins.
+// the master client and on a newcomer, which learns the record when it joins and sees it go
+// when it is taken.
 #include "../ArenaFixture.h"
 #include "engine/net/LoopbackHub.h"
 #include "engine/render/MeshRenderer.h"
@@ -86,6 +87,13 @@ TEST_F(SetUpReplication, ANewcomerCentresAndNamesTheGunAsTheMasterClientDoes) {
   EXPECT_EQ(copy->gameObject().name, gun->gameObject().name);
   EXPECT_EQ(copy->gunParent->localPosition(), gun->gunParent->localPosition());
   EXPECT_LT(CentreOffset(*copy).magnitude(), 1e-3f);
+
+  // Taken on the master client, the gun's model goes from the newcomer's view too.
+  gun->isHidden = true;
+  Exchange(12);
+  EXPECT_TRUE(copy->IsHidden());
+  for (MeshRenderer* r : copy->gunParent->gameObject().GetComponentsInChildren<MeshRenderer>(true))
+    EXPECT_FALSE(r->enabled());
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace game {
 using namespace engine;
 
 void ConsumableSlot::DescribeSlot(TypeBuilder& t) {
-  t.Field("radialAnimator", &ConsumableSlot::radialAnimator).Field("cooldownAnimator", &ConsumableSlot::cooldownAnimator);
+  t.Field("radialAnimator", &ConsumableSlot::radialAnimator)
+      .Field("cooldownAnimator", &ConsumableSlot::cooldownAnimator);
 }
 
 void ConsumableSlot::Awake() {

@@ -23,7 +23,7 @@ void GrenadeSlot::SetComparison(GrenadePickup* forPickup) { SetPickupComparison(
 
 void GrenadeSlot::SelectComparedGrenadePickup(GrenadePickup* referencePickup) { Request(referencePickup); }
 
-bool GrenadeSlot::HasRoom(const NetworkedPlayer& avatar) const { return avatar.grenades < avatar.grenadeCapacity; }
+bool GrenadeSlot::HasRoom(const NetworkedPlayer& avatar) const { return avatar.HasGrenadeSpace(); }
 
 bool GrenadeSlot::UseOn(NetworkedPlayer& avatar) { return avatar.UseGrenade(); }
 

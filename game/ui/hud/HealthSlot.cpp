@@ -28,9 +28,7 @@ void HealthSlot::SetComparison(HealthPickup* forPickup) {
 
 void HealthSlot::SelectComparedHealthPickup(HealthPickup* referencePickup) { Request(referencePickup); }
 
-bool HealthSlot::HasRoom(const NetworkedPlayer& avatar) const {
-  return avatar.healthPacks < avatar.healthPackCapacity;
-}
+bool HealthSlot::HasRoom(const NetworkedPlayer& avatar) const { return avatar.HasHealthPackSpace(); }
 
 bool HealthSlot::UseOn(NetworkedPlayer& avatar) { return avatar.UseHealth(); }
 

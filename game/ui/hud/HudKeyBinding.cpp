@@ -17,7 +17,9 @@ using namespace engine;
 
 MF_COMPONENT(HudKeyBinding);
 
-void HudKeyBinding::Describe(TypeBuilder& t) { t.Field("key", &HudKeyBinding::key).Field("label", &HudKeyBinding::label); }
+void HudKeyBinding::Describe(TypeBuilder& t) {
+  t.Field("key", &HudKeyBinding::key).Field("label", &HudKeyBinding::label);
+}
 
 std::string HudKeyBinding::KeyLabel(std::string_view keyName) {
   const KeyCode k = KeyCodeFromName(keyName);

@@ -125,9 +125,7 @@ void GrenadePickupComparisonButton::RequestFromSlot() {
     slot->SelectComparedGrenadePickup(static_cast<GrenadePickup*>(comparedPickup.get()));
 }
 
-bool GrenadePickupComparisonButton::HasRoom(const NetworkedPlayer& avatar) const {
-  return avatar.grenades < avatar.grenadeCapacity;
-}
+bool GrenadePickupComparisonButton::HasRoom(const NetworkedPlayer& avatar) const { return avatar.HasGrenadeSpace(); }
 
 void HealthPickupComparisonButton::Describe(TypeBuilder& t) {
   DescribeConsumable(t);
@@ -146,9 +144,7 @@ void HealthPickupComparisonButton::RequestFromSlot() {
     slot->SelectComparedHealthPickup(static_cast<HealthPickup*>(comparedPickup.get()));
 }
 
-bool HealthPickupComparisonButton::HasRoom(const NetworkedPlayer& avatar) const {
-  return avatar.healthPacks < avatar.healthPackCapacity;
-}
+bool HealthPickupComparisonButton::HasRoom(const NetworkedPlayer& avatar) const { return avatar.HasHealthPackSpace(); }
 
 void HealthPickupComparisonButton::OnRefused() {
   ConsumablePickupButton::OnRefused();

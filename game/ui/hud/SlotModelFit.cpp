@@ -41,10 +41,8 @@ void Fit(const SlotFitSet& set, const std::vector<MeshRenderer*>& renderers, boo
   scaler.SetParent(parent, true);
   scaler.SetLocalScale(Vector3::one);
   scaler.SetLocalRotation(Quaternion::identity);
-  if (scalerAtCenter)
-    scaler.SetPosition(set.center->position());
-  else
-    scaler.SetLocalPosition(Vector3::zero);
+  if (scalerAtCenter) scaler.SetPosition(set.center->position());
+  else scaler.SetLocalPosition(Vector3::zero);
   holder.SetParent(parent, true);
   holder.SetLocalPosition(Vector3::zero);
 
@@ -52,10 +50,8 @@ void Fit(const SlotFitSet& set, const std::vector<MeshRenderer*>& renderers, boo
   bool empty = true;
   for (MeshRenderer* r : renderers) {
     if (!r || !r->gameObject().activeInHierarchy()) continue;
-    if (empty)
-      box = r->bounds();
-    else
-      box.Encapsulate(r->bounds());
+    if (empty) box = r->bounds();
+    else box.Encapsulate(r->bounds());
     empty = false;
   }
   holder.SetPosition(holder.position() + set.center->position() - box.center);

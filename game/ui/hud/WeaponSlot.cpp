@@ -173,8 +173,8 @@ void WeaponSlot::UpdateAmmo(int ammo, int capacity, int bonusCapacity) {
     bonusAmmoBar->SetFillAmount(bonusCapacity <= 0 ? 0 : bonus > 0.1f ? bonus : 0.1f);
   }
   if (comparisonAmmoBar && currentComparisonPickup && currentComparisonPickup->gunDescriptor)
-    comparisonAmmoBar->minWidth =
-        AmmoBarWidth(static_cast<float>(bonusCapacity) + static_cast<float>(currentComparisonPickup->gunDescriptor->capacity));
+    comparisonAmmoBar->minWidth = AmmoBarWidth(static_cast<float>(bonusCapacity) +
+                                               static_cast<float>(currentComparisonPickup->gunDescriptor->capacity));
 }
 
 void WeaponSlot::GotAmmo() {

@@ -7,6 +7,7 @@
 #include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
 #include "engine/core/StringUtil.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/Services.h"
@@ -95,7 +96,10 @@ std::vector<std::vector<std::string>> CsvRecords(std::string_view text) {
 
 void Localizer::Describe(TypeBuilder& t) { t.Field("overrideLanguage", &Localizer::overrideLanguage); }
 
-void Localizer::Awake() { Instance = this; }
+void Localizer::Awake() {
+  Instance = this;
+  Object::DontDestroyOnLoad(&gameObject());
+}
 
 void Localizer::OnDestroy() {
   if (Instance.get() == this) Instance.Reset();

@@ -1,6 +1,7 @@
 // The grenade and health slots and the four pick-up buttons, each slot from its template alone:
 // the equip sound on counts, the use button's cues, the room tests at the press and at the end
-// of the fill, and the health button that hides on a refusal and shows at the next comparison.
+// of the fill, the health button that hides on a refusal and shows at the next comparison, and
+// the special meter.
 #include "HudFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
@@ -12,6 +13,7 @@
 #include "game/ui/hud/GrenadeSlot.h"
 #include "game/ui/hud/HealthSlot.h"
 #include "game/ui/hud/PickupComparisonButton.h"
+#include "game/ui/hud/SpecialButton.h"
 #include "game/ui/hud/WeaponSlot.h"
 
 namespace hudtest {
@@ -51,7 +53,8 @@ TEST_F(Consumables, EquipSoundPlaysWhenTheCountRises) {
     int count;
     int sounds;
   };
-  for (game::ConsumableSlot* slot : {static_cast<game::ConsumableSlot*>(grenades), static_cast<game::ConsumableSlot*>(health)}) {
+  for (game::ConsumableSlot* slot :
+       {static_cast<game::ConsumableSlot*>(grenades), static_cast<game::ConsumableSlot*>(health)}) {
     const int before = Plays(GameSound::Gameplay_Equip_Weapon);
     for (const Step& s : {Step{1, 1}, Step{2, 2}, Step{1, 2}, Step{2, 3}, Step{0, 3}, Step{0, 3}}) {
       slot->Populate(s.count);
@@ -184,17 +187,13 @@ TEST_F(Consumables, EndOfFillRequestsOnlyTheCapturedPickupWhileThereIsRoom) {
     EXPECT_EQ(button->comparedPickup.get(), first);
     EXPECT_EQ(Triggers(*button->radialFill, "Fill"), 1) << "the consumable buttons start their fill";
     if (c.replacedDuringFill) {
-      if (c.grenade)
-        grenades->SetComparison(Pickup<game::GrenadePickup>("Nearer"));
-      else
-        health->SetComparison(Pickup<game::HealthPickup>("Nearer"));
+      if (c.grenade) grenades->SetComparison(Pickup<game::GrenadePickup>("Nearer"));
+      else health->SetComparison(Pickup<game::HealthPickup>("Nearer"));
     }
     if (c.fullDuringFill) me->grenades = me->healthPacks = 1;
     calls.clear();
-    if (c.grenade)
-      static_cast<game::GrenadePickupComparisonButton*>(button)->SelectComparedGrenadePickup();
-    else
-      static_cast<game::HealthPickupComparisonButton*>(button)->SelectComparedHealthPickup();
+    if (c.grenade) static_cast<game::GrenadePickupComparisonButton*>(button)->SelectComparedGrenadePickup();
+    else static_cast<game::HealthPickupComparisonButton*>(button)->SelectComparedHealthPickup();
     EXPECT_EQ(calls.size(), c.sent ? 1u : 0u) << c.grenade << c.replacedDuringFill << c.fullDuringFill;
     if (c.sent && !calls.empty()) EXPECT_EQ(calls[0], "PickUp First by 42");
     EXPECT_FALSE(button->radialFill->GetBool("Active"));
@@ -203,10 +202,8 @@ TEST_F(Consumables, EndOfFillRequestsOnlyTheCapturedPickupWhileThereIsRoom) {
     // A fresh button for the next case: its animator's trigger history counts from zero.
     Object::Destroy(&(c.grenade ? static_cast<Component*>(grenades) : health)->gameObject());
     world.Step(1);
-    if (c.grenade)
-      grenades = Slot("UI/Hud/GrenadeSlot")->GetComponent<game::GrenadeSlot>();
-    else
-      health = Slot("UI/Hud/HealthSlot")->GetComponent<game::HealthSlot>();
+    if (c.grenade) grenades = Slot("UI/Hud/GrenadeSlot")->GetComponent<game::GrenadeSlot>();
+    else health = Slot("UI/Hud/HealthSlot")->GetComponent<game::HealthSlot>();
   }
 }
 
@@ -222,6 +219,30 @@ TEST_F(Consumables, WeaponButtonPressedNextToAPickupRequestsItAtTheEndOfTheFill)
   world.StepSeconds(1);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1], "PickUp Gun by 42");
+}
+
+TEST_F(Consumables, SpecialMeterIsFullWhenShownAndRefillsOnlyForALivingAvatar) {
+  GameObject* g = GameObject::Create("Special");
+  auto* image = g->AddComponent<Image>();
+  image->SetFillAmount(0.2f);
+  g->SetActive(false);
+  auto* b = g->AddComponent<game::SpecialButton>();
+  b->radialImage = image;
+  g->SetActive(true);
+  EXPECT_EQ(image->fillAmount(), 1);
+  b->StartFill(1);
+  EXPECT_EQ(image->fillAmount(), 1) << "a full meter does not refill";
+  image->SetFillAmount(0.5f);
+  b->StartFill(1);
+  world.StepSeconds(0.5);
+  EXPECT_NEAR(image->fillAmount(), 0.5f, 0.05f);
+  world.StepSeconds(0.6);
+  EXPECT_EQ(image->fillAmount(), 1);
+  image->SetFillAmount(0.5f);
+  me->isDead = true;
+  b->StartFill(10);
+  world.Step(2);
+  EXPECT_EQ(image->fillAmount(), 1) << "full at once while the avatar is not alive";
 }
 
 }  // namespace

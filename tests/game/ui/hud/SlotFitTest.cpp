@@ -22,16 +22,14 @@ TEST(SlotFitScale, ShrinksGunsAndFitsArmourToItsBox) {
     float scale;
   };
   const Case cases[] = {
-      {3, 1, false, false, 2.0f / 3},  // a gun too wide shrinks to the width
-      {1, 1, false, false, 1},         // a small gun never grows
-      {1, 1, true, false, 2},          // armour grows to meet the box
-      {1, 4, true, false, 0.5f},       // armour too tall shrinks to the height
-      {4, 1, true, false, 0.5f},
-      {0.5f, 0.25f, true, false, 4},   // grows until the width meets the box first
-      {0.25f, 1, true, false, 2},      // or the height
-      {0, 0, false, true, 1},          // nothing to show
-      {0, 0, true, true, 1},
-      {0, 1, true, false, 2},          // a flat model is never divided by its zero side
+      {3, 1, false, false, 2.0f / 3},                                 // a gun too wide shrinks to the width
+      {1, 1, false, false, 1},                                        // a small gun never grows
+      {1, 1, true, false, 2},                                         // armour grows to meet the box
+      {1, 4, true, false, 0.5f},                                      // armour too tall shrinks to the height
+      {4, 1, true, false, 0.5f},      {0.5f, 0.25f, true, false, 4},  // grows until the width meets the box first
+      {0.25f, 1, true, false, 2},                                     // or the height
+      {0, 0, false, true, 1},                                         // nothing to show
+      {0, 0, true, true, 1},          {0, 1, true, false, 2},         // a flat model is never divided by its zero side
       {1, 0, true, false, 2},
   };
   for (const Case& c : cases) {
@@ -52,9 +50,9 @@ class SlotFit : public ::testing::Test {
   // A box 2 by 2 around the panel's origin, its panel away from the world origin.
   game::SlotFitSet Set() {
     Transform* panel = Node("Panel", nullptr, Vector3(10, 5, 0));
-    return {Node("Center", panel, Vector3::zero),    Node("Holder", panel, Vector3::zero),
-            Node("Scaler", panel, Vector3::zero),    Node("Left", panel, Vector3(-1, 0, 0)),
-            Node("Right", panel, Vector3(1, 0, 0)),  Node("Bottom", panel, Vector3(0, -1, 0)),
+    return {Node("Center", panel, Vector3::zero),   Node("Holder", panel, Vector3::zero),
+            Node("Scaler", panel, Vector3::zero),   Node("Left", panel, Vector3(-1, 0, 0)),
+            Node("Right", panel, Vector3(1, 0, 0)), Node("Bottom", panel, Vector3(0, -1, 0)),
             Node("Top", panel, Vector3(0, 1, 0))};
   }
   static MeshRenderer* Model(const Vector3& size, const Vector3& offset) {

@@ -10,9 +10,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "game/combat/body/Head.h"
 #include "game/combat/weapons/Gun.h"
 #include "game/match/loot/ClothingPickup.h"
 #include "game/match/loot/GunPickup.h"
+#include "game/progression/wardrobe/ClothingPart.h"
 #include "game/ui/hud/ClothingSlot.h"
 #include "game/ui/hud/WeaponSlot.h"
 
@@ -87,8 +89,8 @@ TEST_F(WeaponSlots, ComparisonArrowsAgainstAnEmptyAndAFilledSlot) {
   pickup->gunDescriptor = Smg(0.4f, 0.0f, 0.6f, 0, game::Rarity::COMMON);
   slot->SetComparison(pickup);
   EXPECT_TRUE(PanelOpen());
-  for (auto* images : {&slot->damageStatImages, &slot->rateOfFireStatImages, &slot->accuracyStatImages,
-                       &slot->capacityStatImages})
+  for (auto* images :
+       {&slot->damageStatImages, &slot->rateOfFireStatImages, &slot->accuracyStatImages, &slot->capacityStatImages})
     EXPECT_EQ(Arrow(*images), 0) << "an empty slot loses to any gun, even on stats of 0";
 
   slot->Populate(std::make_shared<Gun::GunDescriptor>(Smg(0.5f, 0.0f, 0.2f, 90, game::Rarity::COMMON)), true);
@@ -123,9 +125,9 @@ TEST_F(WeaponSlots, AmmunitionBarsFollowTotalCapacity) {
     bool plus;
   };
   const Case cases[] = {
-      {150, 150, 0, 80, 1, 0, false},        {100, 250, 0, 132.5f, 0.4f, 0, false},
+      {150, 150, 0, 80, 1, 0, false},          {100, 250, 0, 132.5f, 0.4f, 0, false},
       {200, 300, 100, 185, 0.5f, 0.25f, true}, {50, 400, 0, 185, 0.125f, 0, false},
-      {10, 98, 2, 80, 0.1f, 0.1f, true},     {0, 0, 0, 80, 0, 0, false},
+      {10, 98, 2, 80, 0.1f, 0.1f, true},       {0, 0, 0, 80, 0, 0, false},
       {5, 10, -3, 80, 0.714286f, 0, false},
   };
   for (const Case& c : cases) {
@@ -180,8 +182,8 @@ TEST_F(WeaponSlots, PickUpGoesOutOnlyForTheSamePickupWithALocalAvatar) {
     const char* sent;
   };
   const Case cases[] = {
-      {a, a, true, "PickUp A by 42"}, {a, b, true, ""},      {a, nullptr, true, ""},
-      {nullptr, a, true, ""},         {a, a, false, ""},     {b, b, true, "PickUp B by 42"},
+      {a, a, true, "PickUp A by 42"}, {a, b, true, ""},  {a, nullptr, true, ""},
+      {nullptr, a, true, ""},         {a, a, false, ""}, {b, b, true, "PickUp B by 42"},
   };
   for (const Case& c : cases) {
     game::NetworkedPlayer::myPlayer.Reset();
@@ -249,8 +251,8 @@ TEST_F(ClothingSlots, ArmourAgainstAnEmptySlotIsBetterForPositiveStatsOnly) {
   slot->SetComparison(pickup);
   EXPECT_EQ(Arrow(slot->armorStatImages), 0);
   EXPECT_EQ(Arrow(slot->capacityStatImages), 0);
-  for (auto* images : {&slot->speedStatImages, &slot->visibilityStatImages, &slot->healthStatImages,
-                       &slot->grenadeStatImages})
+  for (auto* images :
+       {&slot->speedStatImages, &slot->visibilityStatImages, &slot->healthStatImages, &slot->grenadeStatImages})
     EXPECT_EQ(Arrow(*images), 2);
   EXPECT_EQ(slot->comparisonScalerTransform->localEulerAngles().y, 0);
 
@@ -268,6 +270,34 @@ TEST_F(ClothingSlots, ArmourAgainstAnEmptySlotIsBetterForPositiveStatsOnly) {
   slot->SelectComparedClothing(pickup);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], "PickUp Vest by 42");
+}
+
+TEST_F(ClothingSlots, PartsOfTheLocalAvatarsSexShowEvenOnAReusedModel) {
+  using T = game::Clothing::Type;
+  auto shown = [this](const char* part) {
+    for (auto* p : slot->clothingParentTransform->gameObject().GetComponentsInChildren<game::ClothingPart>(true))
+      if (p->gameObject().name == part) return p->gameObject().activeSelf();
+    ADD_FAILURE() << "no part " << part;
+    return false;
+  };
+  slot->Populate(Combo(T::BODY_ARMOR, "clothing_bodyarmor_00", 0.3f, 0));
+  EXPECT_TRUE(shown("Vest_M")) << "no avatar counts as male";
+  EXPECT_FALSE(shown("Vest_F"));
+
+  game::NetworkedPlayer* me = LocalAvatar();
+  GameObject* head = GameObject::Create("Head");
+  head->transform().SetParent(&me->transform(), false);
+  head->AddComponent<game::Head>()->male = false;
+  slot->Populate(Combo(T::BODY_ARMOR, "clothing_bodyarmor_00", 0.3f, 0));
+  EXPECT_FALSE(shown("Vest_M"));
+  EXPECT_TRUE(shown("Vest_F"));
+
+  Object::Destroy(head);
+  world.Step(1);
+  me->head.Reset();
+  slot->Populate(Combo(T::BODY_ARMOR, "clothing_bodyarmor_00", 0.3f, 0));
+  EXPECT_TRUE(shown("Vest_M")) << "the pooled model's part switched off for the last wearer shows again";
+  EXPECT_FALSE(shown("Vest_F"));
 }
 
 }  // namespace

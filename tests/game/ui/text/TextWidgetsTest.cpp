@@ -165,8 +165,8 @@ TEST_F(TextWidgets, LabelFillerTakesTheTableTextOnceAndKeepsItsOwnForAnUnknownId
 }
 
 TEST_F(TextWidgets, SheenKeepsItsRhythmOnRealTimeWhileTheGameIsPaused) {
-  GameObject* g = Instantiate(Templates::Register(
-      "Tests/Sheen", *json::Value::Parse(R"({"name": "Shine", "components": [
+  GameObject* g = Instantiate(
+      Templates::Register("Tests/Sheen", *json::Value::Parse(R"({"name": "Shine", "components": [
         {"type": "Animator", "controller": "UI/Sheen"}, {"type": "UISheen", "anim": "Shine"}]})")));
   ASSERT_NE(g, nullptr);
   auto* anim = g->GetComponent<Animator>();

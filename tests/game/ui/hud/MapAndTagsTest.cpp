@@ -113,7 +113,9 @@ TEST_F(Map, ArrowPointsAtThePlayZoneFirstThenTheSafeZone) {
     Vector3 target;
     float radius = 0;
     EXPECT_EQ(Arrow::ModeFor(c.at, target, radius), c.mode);
-    if (c.mode != Arrow::Mode::OFF) EXPECT_EQ(target, c.target);
+    if (c.mode != Arrow::Mode::OFF) {
+      EXPECT_EQ(target, c.target);
+    }
   }
 }
 

@@ -270,8 +270,9 @@ struct FieldCodec<Ref<T>> {
     }
     if (!j.IsString()) return err = "expected an object path", false;
     std::string path = j.AsString();
-    ctx.Defer([&v, &ctx, path] {
-      GameObject* g = ctx.FindByPath(path);
+    Ref<GameObject> scope = ctx.scopes.empty() ? nullptr : ctx.scopes.back();
+    ctx.Defer([&v, &ctx, path, scope] {
+      GameObject* g = ctx.FindByPath(path, scope.get());
       if (!g) return ctx.Error("no object at " + path);
       if constexpr (std::is_same_v<T, GameObject>) {
         v = g;

@@ -17,9 +17,13 @@ void LoadContext::Error(std::string message) {
   errors.push_back(std::move(message));
 }
 
-GameObject* LoadContext::FindByPath(std::string_view path) const {
+GameObject* LoadContext::FindByPath(std::string_view path, const GameObject* scope) const {
   auto slash = path.find('/');
   std::string_view first = path.substr(0, slash);
+  if (scope && scope->name == first) {
+    if (slash == std::string_view::npos) return const_cast<GameObject*>(scope);
+    if (Transform* t = scope->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+  }
   for (GameObject* r : roots) {
     if (r->name != first) continue;
     if (slash == std::string_view::npos) return r;

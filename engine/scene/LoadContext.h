@@ -21,6 +21,9 @@ class LoadContext {
   // Templates being built around the current node, outermost first: one naming itself again
   // would build forever.
   std::vector<std::string> templates;
+  // Objects built from a template around the current node, innermost last: a template's own
+  // paths start at its root, wherever the template is placed.
+  std::vector<GameObject*> scopes;
   int depth = 0;  // objects open around the current node
   // Objects this load may still build: templates nesting templates could otherwise multiply
   // a small file into more objects than memory holds.
@@ -31,8 +34,9 @@ class LoadContext {
   void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
   void RunFixups();
   void Error(std::string message);
-  // "Root/Child/Leaf": the first part names a root of this load.
-  GameObject* FindByPath(std::string_view path) const;
+  // "Root/Child/Leaf": the first part names a root of this load, or `scope` (a template's
+  // root placed in the tree) when it bears that name and holds the rest.
+  GameObject* FindByPath(std::string_view path, const GameObject* scope = nullptr) const;
 
  private:
   std::vector<std::function<void()>> fixups_;

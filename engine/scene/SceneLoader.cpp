@@ -98,12 +98,13 @@ void ApplyPose(GameObject& g, const Json& node, LoadContext& ctx) {
 }
 
 // Builds the node's own object, then its children (nothing here looks at templates).
-GameObject* BuildPlainNode(const Json& node, Transform* parent, LoadContext& ctx) {
+GameObject* BuildPlainNode(const Json& node, Transform* parent, LoadContext& ctx, bool fromTemplate) {
   for (const auto& [key, value] : node.Fields())
     if (!IsNodeKey(key)) ctx.Error("unknown key \"" + key + "\" on object " + TextOf(node, "name", "?"));
 
   World::BeginLoad();
   GameObject* g = World::CreateObject(TextOf(node, "name", "GameObject"), parent);
+  if (fromTemplate) ctx.scopes.push_back(g);
   if (const Json& tag = node["tag"]; tag.IsString()) g->tag = tag.AsString();
   if (const Json* l = node.Find("layer")) {
     std::int64_t layer = -1;
@@ -142,6 +143,7 @@ GameObject* BuildPlainNode(const Json& node, Transform* parent, LoadContext& ctx
     if (!children->IsArray()) ctx.Error("\"children\" of " + g->name + " must be a list");
     for (const Json& child : children->Items()) SceneLoader::BuildNode(child, &g->transform(), ctx);
   }
+  if (fromTemplate) ctx.scopes.pop_back();
   World::EndLoad({});  // the outermost load wakes the whole tree
   return g;
 }
@@ -215,10 +217,10 @@ GameObject* SceneLoader::BuildNode(const Json& source, Transform* parent, LoadCo
     Json merged = MergeTemplate(source, ctx, used);
     // The node's children are built inside its templates: one naming them again is a cycle.
     ctx.templates.insert(ctx.templates.end(), used.begin(), used.end());
-    g = BuildPlainNode(merged, parent, ctx);
+    g = BuildPlainNode(merged, parent, ctx, true);
     ctx.templates.resize(ctx.templates.size() - used.size());
   } else {
-    g = BuildPlainNode(source, parent, ctx);
+    g = BuildPlainNode(source, parent, ctx, false);
   }
   --ctx.depth;
   return g;

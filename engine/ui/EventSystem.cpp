@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/Time.h"
@@ -123,6 +124,11 @@ bool OnGraphic(const UiVisit& v, const Vector2& p) {
       s[i] = Vector2(w.x, w.y);
     }
   }
+  // A graphic scaled to nothing (a closed panel) covers no point, though every side test of a
+  // point against it would come out even.
+  float area = 0;
+  for (int i = 0; i < 4; ++i) area += s[i].x * s[(i + 1) % 4].y - s[(i + 1) % 4].x * s[i].y;
+  if (!(std::fabs(area) > 1e-6f)) return false;
   bool pos = false, neg = false;
   for (int i = 0; i < 4; ++i) {
     Vector2 a = s[i], b = s[(i + 1) % 4];

@@ -113,7 +113,7 @@ Routine NetworkedPlayer::waitThenEquipGunWithDescriptor(Gun::DescriptorPtr descr
     model->Recycle();
   }
   slot = descriptor;
-  if (LocalHuman(*this)) UIManager::DidGetWeapon(type, alreadyCarrying, onlyHadPistol);
+  if (LocalHuman(*this)) UIManager::DidGetWeapon(descriptor, alreadyCarrying, onlyHadPistol && !alreadyCarrying);
   if (fireEffect) fireEffect->SetAttackOrigin(body ? body->attackTransform.get() : nullptr);
   UpdateAmmoCapacities();
   if (!alreadyCarrying && descriptor->isReward) {
@@ -143,7 +143,7 @@ Routine NetworkedPlayer::waitThenEquipClothingWithDescriptor(Clothing::ClothingC
     body->RigClothing(c, first, true);
     first = false;
   }
-  if (LocalHuman(*this)) UIManager::DidGetClothing();
+  if (LocalHuman(*this)) UIManager::DidGetClothing(descriptor);
   UpdateAmmoCapacities();
   UpdateConsumableCapacities();
   UpdateClothingStats();
@@ -262,6 +262,7 @@ void NetworkedPlayer::UpdateAmmoCapacities() {
     }
     if (AiNetViewId() < 0) UIManager::UpdateAmmo(r.type, r.pool, r.capacity, r.bonus);
   }
+  TryGrabAmmo();
 }
 
 void NetworkedPlayer::DropExtraAmmo(int amount, Gun::Type ofType) {

@@ -1,12 +1,16 @@
 #include "game/ui/text/Localizer.h"
 
+#include <cctype>
 #include <unordered_map>
 
 #include "engine/core/Debug.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
 #include "engine/core/StringUtil.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/services/DeviceInfo.h"
+#include "engine/services/Services.h"
 
 namespace game {
 
@@ -90,7 +94,21 @@ std::vector<std::vector<std::string>> CsvRecords(std::string_view text) {
 
 }  // namespace
 
-void Localizer::Awake() { Instance = this; }
+void Localizer::Describe(TypeBuilder& t) { t.Field("overrideLanguage", &Localizer::overrideLanguage); }
+
+void Localizer::Awake() {
+  Instance = this;
+  Object::DontDestroyOnLoad(&gameObject());
+}
+
+void Localizer::OnDestroy() {
+  if (Instance.get() == this) Instance.Reset();
+}
+
+SystemLanguage Localizer::CurrentSystemLanguage() {
+  if (Instance && Instance->overrideLanguage != SystemLanguage::Unknown) return Instance->overrideLanguage;
+  return Services::Device().systemLanguage();
+}
 
 std::vector<Localizer::Entry> Localizer::ParseCsv(std::string_view text) {
   const auto records = CsvRecords(text);
@@ -155,6 +173,18 @@ std::string Localizer::String(std::string_view id, bool allcaps, const std::vect
     result = StringUtil::Replace(result, marker, replacements[k]);
   }
   return allcaps ? StringUtil::ToUpper(result) : result;
+}
+
+std::vector<std::string> Localizer::IdsIn(std::string_view text) {
+  std::vector<std::string> ids;
+  for (std::size_t at = text.find("\"mf_"); at != std::string_view::npos; at = text.find("\"mf_", at + 1)) {
+    std::size_t end = at + 4;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end == at + 4) continue;
+    if (end < text.size() && text[end] == 'p') ++end;
+    if (end < text.size() && text[end] == '"') ids.emplace_back(text.substr(at + 1, end - at - 1));
+  }
+  return ids;
 }
 
 std::string Localizer::Translate(const Entry& entry, SystemLanguage) { return entry.Chinese; }

@@ -11,6 +11,10 @@
 #include "engine/scene/Ref.h"
 #include "engine/services/SystemLanguage.h"
 
+namespace engine {
+class TypeBuilder;
+}
+
 namespace game {
 
 class Localizer : public engine::Behaviour {
@@ -33,12 +37,17 @@ class Localizer : public engine::Behaviour {
 
   static engine::Ref<Localizer> Instance;
 
+  // Unknown stands for the device's own language.
+  engine::SystemLanguage overrideLanguage = engine::SystemLanguage::Unknown;
+
   // The Chinese text of the last row with this id ("" when none), each replacement put in
   // place of its marker in turn, then upper-cased when `allcaps`.
   static std::string String(std::string_view id, bool allcaps = false,
                             const std::vector<std::string>& replacements = {});
   // The row's Chinese text, whatever the language.
   static std::string Translate(const Entry& entry, engine::SystemLanguage language);
+  // The instance's override, or the device language when there is no instance or no override.
+  static engine::SystemLanguage CurrentSystemLanguage();
 
   // The table, read from data/strings.csv at first use.
   static const std::vector<Entry>& Entries();
@@ -48,8 +57,12 @@ class Localizer : public engine::Behaviour {
   static void SetEntries(std::vector<Entry> entries);
   // Rows of a CSV text: quoted fields may hold commas, quotes ("") and line breaks.
   static std::vector<Entry> ParseCsv(std::string_view text);
+  // Every quoted text id in a text (mf_ and a number, or that with the plural p), in order.
+  static std::vector<std::string> IdsIn(std::string_view text);
 
+  static void Describe(engine::TypeBuilder& t);
   void Awake() override;
+  void OnDestroy() override;
 };
 
 MF_JSON_RECORD(Localizer::Entry, id, English, French, German, Korean, Portuguese, Russian, Spanish, Chinese);

@@ -140,6 +140,32 @@ TEST_F(SceneReader, ObjectsNestedThroughTemplatesAreBoundedInDepth) {
   EXPECT_EQ(depth, SceneLoader::kMaxDepth);
 }
 
+TEST_F(SceneReader, ATemplatePlacedDeepInASceneFindsItsOwnPathsFromItsRoot) {
+  Templates::Register("Widget/Slot", *Json::Parse(R"({
+    "name": "Slot",
+    "components": [{"type": "Pointer", "target": "Slot/Face"}],
+    "children": [{"name": "Face"}]
+  })"));
+  // Two copies under different parents; the scene's own paths and an override still resolve
+  // from the scene's roots.
+  LoadContext ctx;
+  auto roots = Load(R"([{"name": "Hud", "children": [
+      {"name": "Left", "children": [{"template": "Widget/Slot"}]},
+      {"name": "Right", "children": [{"template": "Widget/Slot",
+        "components": [{"type": "Pointer", "probes": []}]}]},
+      {"name": "Far", "components": [{"type": "Pointer", "target": "Hud/Left/Slot/Face"}]}]}])",
+                    ctx);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_TRUE(ctx.errors.empty()) << Joined(ctx.errors);
+  Transform* left = roots[0]->transform().Find("Left/Slot");
+  Transform* right = roots[0]->transform().Find("Right/Slot");
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(left->gameObject().GetComponent<Pointer>()->target.get(), &left->Find("Face")->gameObject());
+  EXPECT_EQ(right->gameObject().GetComponent<Pointer>()->target.get(), &right->Find("Face")->gameObject());
+  EXPECT_EQ(roots[0]->transform().Find("Far")->gameObject().GetComponent<Pointer>()->target.get(),
+            &left->Find("Face")->gameObject());
+}
+
 TEST_F(SceneReader, TemplatesThatMultiplyStopAtTheLoadsObjectBudget) {
   // Each level doubles: forty levels would be a trillion objects.
   for (int i = 0; i < 40; ++i) {

@@ -104,6 +104,13 @@ TEST_F(Pointers, WhatBlocksAndWhatLetsThrough) {
        },
        true},
       {"filter on the button's parent says no", [] { Obj("Canvas/Group")->AddComponent<PassThrough>(); }, false},
+      {"cover scaled to nothing",
+       [] {
+         GameObject* cover = Obj("Canvas/Cover");
+         cover->SetActive(true);
+         cover->transform().SetLocalScale(Vector3(0, 0, 1));
+       },
+       true},
       {"canvas raycaster off", [] { Obj("Canvas")->AddComponent<GraphicRaycaster>()->SetEnabled(false); }, false},
   };
   for (const Case& k : cases) {

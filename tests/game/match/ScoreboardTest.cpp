@@ -8,6 +8,7 @@
 #include "game/match/MatchInfoEntry.h"
 #include "game/match/PlayerList.h"
 #include "game/match/ScoreboardEntry.h"
+#include "game/ui/hud/DeathMessageQueue.h"
 #include "game/ui/text/Localizer.h"
 
 namespace matchtest {
@@ -137,6 +138,12 @@ TEST_F(Scoreboard, KillSequenceCreditsRemovesAndReports) {
   auto* hud = GameObject::Create("Hud");
   hud->AddComponent<NetworkView>()->SetViewId(2);
   game::UIManager* ui = hud->AddComponent<game::UIManager>();
+  ui->deathMessageQueue = hud->AddComponent<game::DeathMessageQueue>();
+  const auto& feed = ui->deathMessageQueue->queue;
+  using Line = game::DeathMessageQueue::KillInfo;
+  auto same = [](const Line& a, const Line& b) {
+    return a.killerName == b.killerName && a.killeeName == b.killeeName && a.boundsDeath == b.boundsDeath;
+  };
   game::AIPlayer* rook = Bot("Rook");
   game::AIPlayer* kite = Bot("Kite");
   const int rookId = rook->AiNetViewId(), kiteId = kite->AiNetViewId();
@@ -149,23 +156,24 @@ TEST_F(Scoreboard, KillSequenceCreditsRemovesAndReports) {
   m->ReportKill(Local(), -1, Local(), rookId, 3);
   EXPECT_EQ(m->RemainingPlayers(), 2);
   EXPECT_EQ(Row(-1, Local())->kills, 1);
-  EXPECT_EQ(ui->feed, (std::vector<std::string>{"Me > Rook"}));
+  ASSERT_EQ(feed.size(), 1u);
+  EXPECT_TRUE(same(feed[0], Line{"Me", "Rook", false}));
   // A killee with no row: nothing removed, no line, but the killer still gets the kill.
   m->ReportKill(Local(), kiteId, Local(), rookId, 3);
   EXPECT_EQ(Row(kiteId, Local())->kills, 1);
-  EXPECT_EQ(ui->feed.size(), 1u);
+  EXPECT_EQ(feed.size(), 1u);
   // A self-kill removes the row and credits nothing.
   m->ReportKill(Local(), kiteId, Local(), kiteId, 3);
   EXPECT_EQ(Row(kiteId, Local()), nullptr);
   EXPECT_EQ(m->RemainingPlayers(), 1);
-  EXPECT_EQ(ui->feed.size(), 1u);
+  EXPECT_EQ(feed.size(), 1u);
   // Every killee is on the dead list once.
   m->ReportKill(Local(), -1, Local(), rookId, 3);
   EXPECT_EQ(m->deadPlayers.size(), 2u);
   // A zone death keeps the row and sends the zone line.
   m->ReportBoundsDeath(Local(), -1);
   EXPECT_EQ(m->RemainingPlayers(), 1);
-  EXPECT_EQ(ui->feed.back(), "Me");
+  EXPECT_TRUE(same(feed.back(), Line{"", "Me", true}));
   EXPECT_EQ(m->deadPlayers.size(), 3u);
 }
 

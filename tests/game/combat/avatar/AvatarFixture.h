@@ -73,6 +73,8 @@ class AvatarWorld : public ::testing::Test {
     if (!game::ServerSideSettings::settings) game::ServerSideSettings::settings = settings;
     game::ServerSideSettings::settings->forceSpawns = false;
     if (auto* hud = game::UIManager::Instance()) Object::DestroyImmediate(&hud->gameObject());
+    // Without its controller the matchmaking panel would stay over the sticks.
+    if (GameObject* panel = GameObject::Find("Hud/StartPanel")) panel->SetActive(false);
     world.Step();
     return NetworkedPlayer::myPlayer.get();
   }

@@ -111,9 +111,10 @@ class SpawnDeadline : public AvatarLifecycle, public ::testing::WithParamInterfa
 TEST_P(SpawnDeadline, PlayerWhoNeverSpawnsIsSentAway) {
   const DeadlineCase c = GetParam();
   game::GameController::performanceRating = c.rating;
-  game::UIManager::lastMatchmakingChange = c.lastMatchmakingChange;
   NetworkedPlayer* p = Arena();
   ASSERT_NE(p, nullptr);
+  // The HUD marks its creation as the last change; the case's own moment replaces it.
+  game::UIManager::lastMatchmakingChange = c.lastMatchmakingChange;
   auto* m = game::MatchManager::Instance();
   world.StepSeconds(c.deadline - 0.1);
   EXPECT_EQ(NotSpawnedEvents(), 0);

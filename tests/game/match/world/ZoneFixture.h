@@ -21,6 +21,8 @@
 #include "game/match/MatchManager.h"
 #include "game/match/world/PlayAreaWall.h"
 #include "game/ui/UIManager.h"
+#include "engine/ui/Text.h"
+#include "game/ui/hud/MessageQueue.h"
 #include "game/ui/hud/MiniMap.h"
 
 namespace zonetest {
@@ -59,7 +61,10 @@ class ZoneWorld : public ::testing::Test {
     hv->SetViewId(2);
     hudManager = hud->AddComponent<game::UIManager>();
     hudProbe = hud->AddComponent<ZoneProbe>();
+    hudManager->messageQueue = hud->AddComponent<game::MessageQueue>();
     miniMap = GameObject::Create("MiniMap")->AddComponent<game::MiniMap>();
+    miniMap->timerText = GameObject::Create("Timer")->AddComponent<Text>();
+    miniMap->minimapMaterial = std::make_shared<Material>(game::MiniMap::kShader);
   }
   ~ZoneWorld() override {
     net::DefaultClient().Reset();

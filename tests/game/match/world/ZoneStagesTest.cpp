@@ -16,14 +16,14 @@ TEST_F(ZoneWorld, FirstWaitOfThirtyEightSecondsAnnouncesOnlyThirtyTenAndFive) {
   PlayAreaWall* z = MakeZone();
   world.Step();
   EXPECT_NEAR(z->remainingTimeToStart, 37.9f, 1e-3f);
-  EXPECT_EQ(miniMap->timeText, "0:37");
-  EXPECT_TRUE(miniMap->timeShown);
+  EXPECT_EQ(miniMap->timerText->text, "0:37");
+  EXPECT_TRUE(miniMap->timerText->enabled());
   while (z->remainingTimeToStart > 0) world.Step();
   EXPECT_EQ(hudProbe->messages, (std::vector<Message>{{"mf_74", "30", 5}, {"mf_74", "10", 3}, {"mf_74", "5", 3}}));
-  ASSERT_EQ(hudManager->messages.size(), 3u);
-  EXPECT_FLOAT_EQ(hudManager->messages[2].duration, 3);
+  ASSERT_EQ(hudManager->messageQueue->queue.size(), 3u);
+  EXPECT_FLOAT_EQ(hudManager->messageQueue->queue[2].duration, 3);
   EXPECT_FALSE(PlayAreaWall::playZoneActive);
-  EXPECT_FALSE(miniMap->timeShown);
+  EXPECT_FALSE(miniMap->timerText->enabled());
 }
 
 TEST_F(ZoneWorld, LongWaitsAnnounceTheMinutesToo) {
@@ -65,7 +65,7 @@ TEST_F(ZoneWorld, ShrinkStartMessageDependsOnTheRadii) {
     EXPECT_TRUE(PlayAreaWall::playZoneActive);
     EXPECT_TRUE(PlayAreaWall::safeZoneActive);
     EXPECT_FLOAT_EQ(PlayAreaWall::safeZoneRadius, c.nextRadius);
-    EXPECT_EQ(miniMap->material->GetInt("_ShowSafeZone"), 1);
+    EXPECT_EQ(miniMap->minimapMaterial->GetInt("_ShowSafeZone"), 1);
     Object::DestroyImmediate(&z->gameObject());
     PlayAreaWall::ResetStatics();
   }
@@ -106,7 +106,7 @@ TEST_F(ZoneWorld, StageAdvanceTakesTheNextTableEntries) {
   EXPECT_FLOAT_EQ(z->transform().localScale().x, 200);
   EXPECT_EQ(Shader::GetGlobalVector("_GlobalCenter"), Vector4(first.x, 0, first.z, 1));
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalRadius"), 100);
-  EXPECT_EQ(miniMap->material->GetInt("_ShowSafeZone"), 0);
+  EXPECT_EQ(miniMap->minimapMaterial->GetInt("_ShowSafeZone"), 0);
 
   // The second shrink starts after its own wait and damages at stage 1.
   world.StepSeconds(7.5);
@@ -128,7 +128,7 @@ TEST_F(ZoneWorld, PastTheTablesTheLastCircleStaysAndTheZoneWaits) {
   EXPECT_EQ(z->nextPosition, z->lastPosition);
   EXPECT_FLOAT_EQ(z->remainingTimeToStart, 0);
   EXPECT_FLOAT_EQ(PlayAreaWall::playZoneRadius, 0);
-  EXPECT_FALSE(miniMap->timeShown);
+  EXPECT_FALSE(miniMap->timerText->enabled());
   const int stage = z->stage;
   world.StepSeconds(5);
   EXPECT_EQ(z->stage, stage);

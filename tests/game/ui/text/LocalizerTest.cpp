@@ -1,6 +1,9 @@
 // The string table: lookups, replacement markers, capitals, the CSV reader and the shipped rows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "engine/core/Utf8.h"
@@ -98,6 +101,32 @@ TEST_F(LocalizerTest, ShippedTableHasEveryColumnOfEveryRow) {
     EXPECT_NE(Localizer::String(id, false, {"7"}).find('7'), std::string::npos) << id;
   for (const char* id : {"mf_75", "mf_187", "mf_138", "mf_169", "mf_199", "mf_211", "mf_215"})
     EXPECT_EQ(Localizer::String(id).find("_placeholder"), std::string::npos) << id;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StringTableCoverage, EveryTextIdInTheGamesCodeHasARow) {
+  ASSERT_TRUE(Localizer::LoadTable(MF_SOURCE_DIR "/data/strings.csv"));
+  std::set<std::string> rows;
+  for (const Localizer::Entry& e : Localizer::Entries()) rows.insert(e.id);
+  int scanned = 0;
+  for (const char* dir : {"/game", "/app"})
+    for (const auto& f : std::filesystem::recursive_directory_iterator(MF_SOURCE_DIR + std::string(dir))) {
+      const auto ext = f.path().extension();
+      if (!f.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(f.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ++scanned;
+      for (const std::string& id : Localizer::IdsIn(text)) EXPECT_TRUE(rows.count(id)) << id << " in " << f.path();
+    }
+  EXPECT_GT(scanned, 100);
+}
+
+TEST(StringTableCoverage, IdsAreFoundOnlyAsWholeQuotedIds) {
+  EXPECT_EQ(Localizer::IdsIn(R"(a "mf_12" b "mf_3p", "mf_x" "mf_" "mf_4q" mf_5 "mf_77")"),
+            (std::vector<std::string>{"mf_12", "mf_3p", "mf_77"}));
 }
 
 }  // namespace

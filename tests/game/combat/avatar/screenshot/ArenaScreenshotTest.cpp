@@ -77,6 +77,8 @@ TEST_F(ArenaShot, FollowCameraShowsTheAvatarOnTheGround) {
   ASSERT_TRUE(NavMesh::SamplePosition(Vector3(100, 0, -130), hit, 5, NavMesh::AllAreas));
   p->transform().SetPosition(hit.position);
   p->lastPos = hit.position;
+  // The view itself is checked here: the HUD over it has its own test.
+  if (GameObject* hud = GameObject::Find("Hud")) hud->SetActive(false);
   screen_.window()->PumpEvents();
   world_->Step(3);
 

@@ -195,7 +195,9 @@ TEST_F(Consumables, EndOfFillRequestsOnlyTheCapturedPickupWhileThereIsRoom) {
     if (c.grenade) static_cast<game::GrenadePickupComparisonButton*>(button)->SelectComparedGrenadePickup();
     else static_cast<game::HealthPickupComparisonButton*>(button)->SelectComparedHealthPickup();
     EXPECT_EQ(calls.size(), c.sent ? 1u : 0u) << c.grenade << c.replacedDuringFill << c.fullDuringFill;
-    if (c.sent && !calls.empty()) EXPECT_EQ(calls[0], "PickUp First by 42");
+    if (c.sent && !calls.empty()) {
+      EXPECT_EQ(calls[0], "PickUp First by 42");
+    }
     EXPECT_FALSE(button->radialFill->GetBool("Active"));
     first->gameObject().name = "Used";
     world.Step(1);

@@ -69,6 +69,6 @@ for f in "$work"/*.result; do
   head -n 20 "$work/$seed.err" | sed 's/^/    /'
   echo "    replay: XDG_STATE_HOME=\$(mktemp -d) MF_ASSET_DIR=$root/data $exe --headless --seed $seed --frames $frames --data-dir \$(mktemp -d)"
 done
-ends="$(cut -f3 "$work"/*.result | sort | uniq -c | awk '{printf "%s%s %s", NR > 1 ? ", " : "", $2, $1}')"
+ends="$(cut -f3 "$work"/*.result | sort | uniq -c | awk '{ if (NR > 1) printf ", "; printf "%s %s", $2, $1 }')"
 echo "soak: $count matches (seeds $first..$((first + count - 1))), $failed failed, ${wall} s wall on $jobs jobs; ended by: $ends"
 [ "$failed" -eq 0 ]

@@ -40,6 +40,7 @@ class Engine {
   static void Shutdown();
   static void SetRealtime(double seconds) { realtime_ = seconds; }
   static bool autoplay() { return autoplay_; }
+  static bool headless() { return headless_; }
 
   // Extra members of the summary line the app prints at exit: a name and a function giving the
   // member's JSON text, read just before shutdown. Modules register from static initialisers.
@@ -53,6 +54,7 @@ class Engine {
   static double realtime_;
   static int maxFixedSteps_;
   static bool autoplay_;
+  static bool headless_;
   static bool inFrame_;
 };
 

@@ -13,7 +13,7 @@ namespace {
 std::uint64_t nextColliderId = 1;
 }
 
-Collider::Collider() : id_(nextColliderId++) {}
+Collider::Collider() : Behaviour(kModuleTag), id_(nextColliderId++) {}
 
 Collider::~Collider() {
   auto& world = detail::PhysicsWorld::Get();

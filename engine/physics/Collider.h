@@ -22,6 +22,7 @@ class PhysicsWorld;
 
 class Collider : public Behaviour {
  public:
+  static constexpr std::uint8_t kModuleTag = 1;
   ~Collider() override;
 
   bool isTrigger = false;

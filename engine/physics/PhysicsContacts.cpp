@@ -26,12 +26,13 @@ bool Alive(const Ref<Collider>& r, std::uint32_t epoch) {
   return s && s->inWorld && s->epoch == epoch;
 }
 
-// Every behaviour on the collider's object, then on its body's object when that is another one.
-std::vector<Ref<Behaviour>> Receivers(const Collider& c) {
+// Every behaviour on the collider's object, then on its body's object when that is another one,
+// that overrides `hook` (the others would do nothing with the call).
+std::vector<Ref<Behaviour>> Receivers(const Collider& c, std::uint8_t hook) {
   std::vector<Ref<Behaviour>> out;
   auto add = [&](const GameObject& g) {
     for (auto& comp : g.components())
-      if (auto* b = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(b);
+      if (Behaviour* b = comp->AsBehaviour(); b && b->Overrides(hook)) out.emplace_back(b);
   };
   add(c.gameObject());
   ColliderState* s = PhysicsWorld::Get().StateOf(c);
@@ -153,10 +154,14 @@ void PhysicsWorld::DispatchEvents() {
   // Callbacks may move, disable or destroy anything; each one re-checks that both sides remain.
   for (Event& e : events) {
     const Contact& c = *e.pair;
+    const std::uint8_t hook = e.kind == Kind::Exit    ? BehaviourHooks::TriggerExit
+                              : e.kind == Kind::Enter ? BehaviourHooks::TriggerEnter
+                              : e.kind == Kind::Stay  ? BehaviourHooks::TriggerStay
+                                                      : BehaviourHooks::CollisionEnter;
     auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, const Ref<Collider>& other,
                        std::uint32_t otherEpoch, auto&& call) {
       if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
-      for (auto& r : Receivers(*self.get())) {
+      for (auto& r : Receivers(*self.get(), hook)) {
         if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
         Behaviour* b = r.get();
         if (!b || b->destroyPending() || !b->gameObject().activeInHierarchy()) continue;

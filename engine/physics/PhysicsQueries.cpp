@@ -388,10 +388,10 @@ float ClampLength(const btDbvtBroadphase& broadphase, const Vector3& origin, flo
 }  // namespace
 
 bool PhysicsWorld::QueryAccepts(const ColliderState& c, int mask, bool triggers) const {
-  if (!c.inWorld || c.collider->destroyPending()) return false;
-  if (c.trigger && !triggers) return false;
-  int layer = c.collider->gameObject().layer();
-  return (mask & (1 << layer)) != 0;
+  // Cheapest first: most candidates of a query fail on their layer.
+  if (!c.inWorld || (c.trigger && !triggers)) return false;
+  if ((mask & (1 << c.collider->gameObject().layer())) == 0) return false;
+  return !c.collider->destroyPending();
 }
 
 float PhysicsWorld::CastLength(const Vector3& origin, const Vector3& d, float maxDistance) {

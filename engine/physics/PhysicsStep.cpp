@@ -135,9 +135,11 @@ void PhysicsWorld::SyncMoved() {
     Transform* t = walk_.back();
     walk_.pop_back();
     for (const auto& comp : t->gameObject().components()) {
-      if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+      if (comp->moduleTag() == Collider::kModuleTag) {
+        auto* c = static_cast<Collider*>(comp.get());
         if (ColliderState* s = c->state_.get(); s && s->inWorld) movedColliders_.push_back(s);
-      } else if (auto* r = dynamic_cast<Rigidbody*>(comp.get())) {
+      } else if (comp->moduleTag() == Rigidbody::kModuleTag) {
+        auto* r = static_cast<Rigidbody*>(comp.get());
         if (BodyState* b = r->state_.get(); b && b->inWorld) movedBodies_.push_back(b);
       }
     }

@@ -12,7 +12,7 @@ using detail::FromBt;
 using detail::PhysicsWorld;
 using detail::ToBt;
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() : Behaviour(kModuleTag) {}
 
 Rigidbody::~Rigidbody() {
   if (state_) PhysicsWorld::Get().BodyDisabled(*this);

@@ -46,6 +46,7 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 
 class Rigidbody final : public Behaviour {
  public:
+  static constexpr std::uint8_t kModuleTag = 2;
   Rigidbody();
   ~Rigidbody() override;
 

@@ -75,8 +75,11 @@ void RenderSystem::RenderCamera(Camera& camera) {
       }
   };
   callbacks(true);
-  std::vector<DrawItem> items = CollectFor(camera);
-  RenderBackend::Current().RenderPass(PassFor(camera), items);
+  RenderBackend& backend = RenderBackend::Current();
+  // A backend that makes no pixels would throw the draw list away: headless frames skip it.
+  std::vector<DrawItem> items;
+  if (backend.drawsPixels()) items = CollectFor(camera);
+  backend.RenderPass(PassFor(camera), items);
   callbacks(false);
 }
 

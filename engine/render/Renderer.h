@@ -37,7 +37,7 @@ class Renderer : public Behaviour {
 
   // World axis-aligned bounds.
   virtual Bounds bounds() const;
-  // Drawn by some camera in the last render.
+  // Drawn by some camera in the last render (never on a backend that draws no pixels).
   bool isVisible() const { return visible_; }
 
   // The draw items for one camera (world positions, the camera's pose for facing geometry).

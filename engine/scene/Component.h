@@ -26,6 +26,12 @@ class Component : public Object {
   const std::string& name() const;
   const std::string& tag() const;
   bool CompareTag(std::string_view t) const;
+  // This component as a behaviour, without a dynamic cast; nullptr when it is none.
+  class Behaviour* AsBehaviour() const;
+  // A small tag an engine module gives its own component classes, so that walks over every
+  // component of moved objects find them without a dynamic cast (0: untagged; the physics
+  // module's colliders 1 and bodies 2).
+  std::uint8_t moduleTag() const { return moduleTag_; }
 
   template <class T>
   T* GetComponent() const;
@@ -36,16 +42,20 @@ class Component : public Object {
 
  protected:
   Component() = default;
+  explicit Component(std::uint8_t moduleTag) : moduleTag_(moduleTag) {}
 
  private:
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  bool isBehaviour_ = false;  // set where the component is added, knowing its class
+  std::uint8_t moduleTag_ = 0;
 };
 
 class Behaviour : public Component {
  public:
+  Behaviour() = default;
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
   bool isActiveAndEnabled() const;
@@ -73,6 +83,11 @@ class Behaviour : public Component {
   // Asks for Start to run once more before the next Update (the object pool's reuse).
   void RunStartAgain();
   bool started() const { return started_; }
+  // Whether the class overrides one of the BehaviourHooks (all of them when unknown).
+  bool Overrides(std::uint8_t hook) const { return (hooks_ & hook) != 0; }
+
+ protected:
+  explicit Behaviour(std::uint8_t moduleTag) : Component(moduleTag) {}
 
  private:
   friend class GameObject;
@@ -86,9 +101,15 @@ class Behaviour : public Component {
   std::uint8_t hooks_ = 0xff;    // which per-frame hooks the class overrides (BehaviourHooks)
 };
 
+inline Behaviour* Component::AsBehaviour() const {
+  return isBehaviour_ ? static_cast<Behaviour*>(const_cast<Component*>(this)) : nullptr;
+}
+
 // Per-frame hooks a class overrides, found at compile time so the frame skips the rest.
 namespace BehaviourHooks {
 inline constexpr std::uint8_t Update = 1, FixedUpdate = 2, LateUpdate = 4;
+// Contact callbacks, so that physics hands each contact only to the behaviours that take it.
+inline constexpr std::uint8_t TriggerEnter = 8, TriggerStay = 16, TriggerExit = 32, CollisionEnter = 64;
 template <class T>
 constexpr std::uint8_t Of() {
   if constexpr (!std::is_base_of_v<Behaviour, T>) {
@@ -98,6 +119,10 @@ constexpr std::uint8_t Of() {
     if (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) h |= Update;
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) h |= FixedUpdate;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) h |= LateUpdate;
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider&)>) h |= TriggerEnter;
+    if (!std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider&)>) h |= TriggerStay;
+    if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider&)>) h |= TriggerExit;
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(const Collision&)>) h |= CollisionEnter;
     return h;
   }
 }

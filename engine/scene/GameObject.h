@@ -79,7 +79,10 @@ T* GameObject::AddComponent() {
   const TypeInfo& type = TypeRegistry::Get(typeid(T));
   auto c = std::make_unique<T>();
   T* raw = c.get();
-  if constexpr (std::is_base_of_v<Behaviour, T>) raw->hooks_ = BehaviourHooks::Of<T>();
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    raw->hooks_ = BehaviourHooks::Of<T>();
+    raw->isBehaviour_ = true;
+  }
   if constexpr (std::is_base_of_v<Transform, T>) {
     ReplaceTransform(std::move(c), type);
   } else {

@@ -13,8 +13,10 @@ template <class Fn>
 void ForGroups(const GameObject& object, Fn fn) {
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    // Every selectable asks this each frame: walk the components in place, no list.
+    for (const auto& c : t->gameObject().components()) {
+      auto* g = c->AsBehaviour() ? dynamic_cast<CanvasGroup*>(c.get()) : nullptr;
+      if (!g || g->destroyPending() || !g->enabled()) continue;
       if (!fn(*g)) return;
       stop = stop || g->ignoreParentGroups;
     }

@@ -171,5 +171,23 @@ TEST_F(TriggerTest, LayerMatrixAndIgnoredPairsSilenceTriggers) {
   EXPECT_EQ(zoneLog->Take(), Lines{"enter mover"});
 }
 
+// Contacts go only to classes that override a callback: one inherited from a base still counts,
+// and a behaviour taking none sits beside the ones that do without changing what they hear.
+class InheritedRecorder : public Recorder {};
+class Silent : public Behaviour {
+ public:
+  void Update() override {}
+};
+
+TEST_F(TriggerTest, CallbacksInheritedFromABaseClassStillArrive) {
+  mover->AddComponent<Silent>();
+  auto* inherited = mover->AddComponent<InheritedRecorder>();
+  MoveTo({0.5f, 0, 0});
+  EXPECT_EQ(inherited->Take(), Lines{"enter zone"});
+  EXPECT_EQ(moverLog->Take(), Lines{"enter zone"});
+  MoveTo({10, 0, 0});
+  EXPECT_EQ(inherited->Take(), Lines{"exit zone"});
+}
+
 }  // namespace
 }  // namespace physics_test

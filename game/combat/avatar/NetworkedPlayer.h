@@ -37,6 +37,7 @@ namespace game {
 class Body;
 class Head;
 class FireEffect;
+class WorldPickup;
 
 enum class WeaponType : std::int32_t { Standard = 0, Spread = 1, Laser = 2, Needle = 3 };
 
@@ -236,6 +237,8 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
   engine::Routine waitThenEquipGunWithDescriptor(Gun::DescriptorPtr descriptor, bool alreadyCarrying);
   engine::Routine waitThenEquipClothingWithDescriptor(Clothing::ClothingComboDescriptor descriptor);
   engine::Routine GuaranteeBonusGun();
+  // A bot's value of a pickup at a desperation of 0..1 (a null pickup is worth nothing).
+  bool IsPickupWorthwhile(const WorldPickup* pickup, float desperation);
 
   // Damage, zone damage and death.
   float lastHitTime = 0;
@@ -295,6 +298,7 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
 
  private:
   void PlaceAt(const engine::Vector3& position);
+  bool PickupWorth(const WorldPickup* pickup, float desperation, int depth);
   bool firing_ = false;
 };
 

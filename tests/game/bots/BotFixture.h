@@ -136,6 +136,11 @@ class BotWorld : public ::testing::Test {
   }
   static Vector3 Destination(AIController* ai) { return ai->GetComponent<NavMeshAgent>()->destination(); }
   static void Place(Component* c, const Vector3& at) { c->transform().SetPosition(at); }
+  static int Running(const AIController::State& s) {
+    int n = 0;
+    for (const game::Job& j : s.jobs()) n += j.running() ? 1 : 0;
+    return n;
+  }
   // Runs frames until the state is `s` or `seconds` pass; true when it got there.
   bool StepUntilState(AIController* ai, const AIController::State* s, double seconds) {
     for (double t = 0; t < seconds; t += world.frameSeconds()) {

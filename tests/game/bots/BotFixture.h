@@ -141,6 +141,14 @@ class BotWorld : public ::testing::Test {
     for (const game::Job& j : s.jobs()) n += j.running() ? 1 : 0;
     return n;
   }
+  template <class F>
+  bool StepUntil(F done, double seconds) {
+    for (double t = 0; t < seconds; t += world.frameSeconds()) {
+      if (done()) return true;
+      world.Step();
+    }
+    return done();
+  }
   // Runs frames until the state is `s` or `seconds` pass; true when it got there.
   bool StepUntilState(AIController* ai, const AIController::State* s, double seconds) {
     for (double t = 0; t < seconds; t += world.frameSeconds()) {

@@ -2,7 +2,7 @@
 // sightings, target changes and berserk.
 #include <tuple>
 
-#include "BotFixture.h"
+#include "ControllerFixture.h"
 #include "game/combat/weapons/Gun.h"
 
 namespace bottest {

@@ -1,7 +1,7 @@
 // The patrol loop's queries inside the zone, and bots walking it.
 #include <memory>
 
-#include "BotFixture.h"
+#include "ControllerFixture.h"
 #include "game/bots/AIWanderLoop.h"
 #include "game/match/world/Arena.h"
 

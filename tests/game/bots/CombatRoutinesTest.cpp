@@ -2,7 +2,7 @@
 // flight and berserk.
 #include <cmath>
 
-#include "BotFixture.h"
+#include "ControllerFixture.h"
 #include "engine/core/Quaternion.h"
 #include "game/combat/weapons/Gun.h"
 

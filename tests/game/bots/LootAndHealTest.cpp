@@ -1,7 +1,7 @@
 // Looting a pickup step by step, crates, and healing with a refused pack.
 #include <algorithm>
 
-#include "BotFixture.h"
+#include "ControllerFixture.h"
 #include "game/match/loot/AmmoPickup.h"
 #include "game/match/loot/CratePickup.h"
 #include "game/match/loot/GunPickup.h"

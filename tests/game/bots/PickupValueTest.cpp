@@ -1,5 +1,5 @@
 // What a pickup is worth to a bot, by kind, held items, capacities and desperation.
-#include "BotFixture.h"
+#include "ControllerFixture.h"
 #include "game/match/loot/AmmoPickup.h"
 #include "game/match/loot/ClothingPickup.h"
 #include "game/match/loot/CratePickup.h"

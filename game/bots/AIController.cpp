@@ -47,10 +47,7 @@ Vector3 AIController::FilteredPosition(const Vector3& position, bool safeZoneOnl
 
 bool AIController::NeedsGun() const {
   const AIPlayer* bot = aiPlayer.get();
-  if (!bot) return false;
-  const bool armed = (bot->rifleDescriptor && bot->rifleAmmo > 0) || (bot->shotgunDescriptor && bot->shotgunAmmo > 0) ||
-                     (bot->smgDescriptor && bot->smgAmmo > 0);
-  return !armed;
+  return bot && bot->NeedsGun();
 }
 
 float AIController::PostLootWait() {
@@ -369,19 +366,27 @@ Routine AIController::AntiPosse() {
   }
 }
 
-// The bot's body until its movement step exists: the object's agent walks it.
 void AIController::GoTo(const Vector3& destination) {
-  if (auto* agent = GetComponent<NavMeshAgent>(); agent && agent->enabled()) agent->SetDestination(destination);
+  if (AIPlayer* bot = aiPlayer.get()) bot->SetDestination(destination);
 }
 
-void AIController::ResetAim() {}
+void AIController::ResetAim() {
+  if (AIPlayer* bot = aiPlayer.get()) bot->ZeroSmoothedTarget();
+}
 
-bool AIController::NearRealPeople() const { return false; }
+bool AIController::NearRealPeople() const {
+  const AIPlayer* bot = aiPlayer.get();
+  return bot && bot->nearRealPeople;
+}
 
-float AIController::HealThreshold() const { return 0.6f; }
+float AIController::HealThreshold() const {
+  const AIPlayer* bot = aiPlayer.get();
+  return bot ? bot->healThreshold : 0;
+}
 
 bool AIController::AgentFree() const {
-  const auto* agent = GetComponent<NavMeshAgent>();
+  const AIPlayer* bot = aiPlayer.get();
+  const NavMeshAgent* agent = bot ? bot->navAgent.get() : nullptr;
   return agent && !agent->isOnOffMeshLink();
 }
 

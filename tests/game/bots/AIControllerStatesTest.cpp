@@ -5,17 +5,17 @@
 #include "ControllerFixture.h"
 #include "game/combat/weapons/Gun.h"
 
-namespace bottest {
+namespace controllertest {
 namespace {
 
 using game::Difficulty;
 using game::Gun;
 using State = AIController::State;
 
-class AIControllerStatesTest : public BotWorld {
+class AIControllerStatesTest : public ControllerWorld {
  protected:
   void SetUp() override {
-    BotWorld::SetUp();
+    ControllerWorld::SetUp();
     ai = Bot("Bot", {0, 0, 0});
     bot = ai->aiPlayer.get();
   }
@@ -107,6 +107,41 @@ TEST_F(AIControllerStatesTest, RetreatingEntryAndItsPushWatchers) {
   }
 }
 
+// Attacking's entry near a human: (difficulty, needs a gun, flight cooling) -> the state it
+// leaves and the jobs there; the push watcher joins whichever state is current at its turn.
+TEST_F(AIControllerStatesTest, AttackingEntryAndItsPushWatchers) {
+  bot->nearRealPeople = true;
+  const std::vector<std::tuple<Difficulty, bool, bool, const State*, size_t>> rows = {
+      // failsafe, anti-posse, distance, tick (+ push)
+      {Difficulty::EASY, false, false, &ai->attackState, 4},
+      {Difficulty::MEDIUM, false, true, &ai->attackState, 4},
+      {Difficulty::HARD, false, false, &ai->attackState, 5},
+      {Difficulty::PRO, false, true, &ai->attackState, 5},
+      // needing a gun while cooling: retreating's six, its own push watcher and attacking's
+      {Difficulty::MEDIUM, true, true, &ai->retreatState, 6},
+      {Difficulty::HARD, true, true, &ai->retreatState, 8},
+      // needing a gun otherwise: fleeing's three and attacking's push watcher
+      {Difficulty::EASY, true, false, &ai->fleeState, 3},
+      {Difficulty::PRO, true, false, &ai->fleeState, 4},
+  };
+  for (const auto& [difficulty, needsGun, cooling, expected, jobs] : rows) {
+    game::GameController::difficulty = difficulty;
+    bot->smgDescriptor.reset();
+    if (!needsGun) Arm();
+    ai->nextFlee = cooling ? Time::time + 100 : 0;
+    ai->SetState(&ai->attackState);
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(difficulty) << needsGun << cooling);
+    EXPECT_EQ(ai->state(), expected);
+    EXPECT_EQ(ai->state()->jobs().size(), jobs);
+    if (expected != &ai->attackState) {
+      EXPECT_TRUE(ai->attackState.jobs().empty());
+    } else {
+      EXPECT_FLOAT_EQ(ai->lastHit, Time::time);
+      EXPECT_FLOAT_EQ(ai->lastShootTime, Time::time);
+    }
+  }
+}
+
 TEST_F(AIControllerStatesTest, AttackingWithoutAHumanNearbyTurnsToRetreatingAtOnce) {
   game::GameController::difficulty = Difficulty::HARD;
   Arm();
@@ -118,6 +153,7 @@ TEST_F(AIControllerStatesTest, AttackingWithoutAHumanNearbyTurnsToRetreatingAtOn
 
 TEST_F(AIControllerStatesTest, HitsRingTheirTimesAndChangeStateByTheTable) {
   Arm();
+  bot->nearRealPeople = true;
   NetworkedPlayer* hitter = Avatar("Hitter", {5, 0, 0});
   world.StepSeconds(5);
 
@@ -182,8 +218,11 @@ TEST_F(AIControllerStatesTest, SetTargetIsRefusedWithinThreeSecondsUnlessForced)
   EXPECT_GE(ai->preferredDistance, 3.0f);
   EXPECT_LE(ai->preferredDistance, 8.0f);
   world.StepSeconds(1);
+  // A refused change keeps the target but still starts the aim point again.
+  bot->smoothedTarget = Vector3(100, 0, 100);
   ai->SetTarget(b, false);
   EXPECT_EQ(ai->target.get(), a);
+  EXPECT_NEAR((bot->smoothedTarget - bot->transform().position()).magnitude(), 6, 1e-3f);
   ai->SetTarget(b, true);
   EXPECT_EQ(ai->target.get(), b);
   world.StepSeconds(3.1);
@@ -281,4 +320,4 @@ TEST_F(AIControllerStatesTest, KillAllJobsStopsTheCurrentState) {
 }
 
 }  // namespace
-}  // namespace bottest
+}  // namespace controllertest

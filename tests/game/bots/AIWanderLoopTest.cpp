@@ -5,16 +5,16 @@
 #include "game/bots/AIWanderLoop.h"
 #include "game/match/world/Arena.h"
 
-namespace bottest {
+namespace controllertest {
 namespace {
 
 using game::AIWanderLoop;
 using game::PlayAreaWall;
 
-class AIWanderLoopTest : public BotWorld {
+class AIWanderLoopTest : public ControllerWorld {
  protected:
   void SetUp() override {
-    BotWorld::SetUp();
+    ControllerWorld::SetUp();
     GameObject* g = GameObject::Create("Arena");
     loop = g->AddComponent<AIWanderLoop>();
     g->AddComponent<game::Arena>()->aiWanderLoop = loop;
@@ -121,4 +121,4 @@ TEST_F(AIWanderLoopTest, ABotArrivingAtItsLastNodeInsideTheZoneCentres) {
 }
 
 }  // namespace
-}  // namespace bottest
+}  // namespace controllertest

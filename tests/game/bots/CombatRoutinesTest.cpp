@@ -6,7 +6,7 @@
 #include "engine/core/Quaternion.h"
 #include "game/combat/weapons/Gun.h"
 
-namespace bottest {
+namespace controllertest {
 namespace {
 
 using game::Gun;
@@ -16,10 +16,10 @@ float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.
 
 // The routines run here as jobs of their own beside an idle, unspawned bot, so that no other
 // routine draws or moves it; the enemy stands still.
-class CombatRoutinesTest : public BotWorld {
+class CombatRoutinesTest : public ControllerWorld {
  protected:
   void SetUp() override {
-    BotWorld::SetUp();
+    ControllerWorld::SetUp();
     ai = Bot("Bot", {0, 0, 0});
     bot = ai->aiPlayer.get();
     bot->hasSpawned = false;
@@ -213,4 +213,4 @@ TEST_F(CombatRoutinesTest, ABerserkBotWithoutGrenadesCirclesAtOnceAndStopsWhenTh
 }
 
 }  // namespace
-}  // namespace bottest
+}  // namespace controllertest

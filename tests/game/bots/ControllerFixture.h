@@ -29,7 +29,7 @@
 #include "game/core/profile/GameController.h"
 #include "game/match/world/PlayAreaWall.h"
 
-namespace bottest {
+namespace controllertest {
 
 using namespace engine;
 using game::AIController;
@@ -42,7 +42,7 @@ struct Call {
 };
 
 // Records the calls the controller sends to bots and pickups.
-class CallLog : public Behaviour {
+class ControllerCallLog : public Behaviour {
  public:
   static inline std::vector<Call>* sink = nullptr;
   void Note(const char* method, int arg = -1) {
@@ -53,30 +53,30 @@ class CallLog : public Behaviour {
   void HealingAnim() { Note("HealingAnim"); }
   void PickUp(std::int32_t pickerId) { Note("PickUp", pickerId); }
   static void Describe(TypeBuilder& t) {
-    net::Rpc(t, "PickupGunAnim", &CallLog::PickupGunAnim);
-    net::Rpc(t, "PickupOtherAnim", &CallLog::PickupOtherAnim);
-    net::Rpc(t, "HealingAnim", &CallLog::HealingAnim);
-    net::Rpc(t, "PickUp", &CallLog::PickUp);
+    net::Rpc(t, "PickupGunAnim", &ControllerCallLog::PickupGunAnim);
+    net::Rpc(t, "PickupOtherAnim", &ControllerCallLog::PickupOtherAnim);
+    net::Rpc(t, "HealingAnim", &ControllerCallLog::HealingAnim);
+    net::Rpc(t, "PickUp", &ControllerCallLog::PickUp);
   }
 };
-inline const bool callLogRegistered = RegisterComponent<CallLog>("BotTestCallLog");
+inline const bool callLogRegistered = RegisterComponent<ControllerCallLog>("BotTestControllerCallLog");
 
-class BotWorld : public ::testing::Test {
+class ControllerWorld : public ::testing::Test {
  protected:
-  BotWorld() : world(11) {
+  ControllerWorld() : world(11) {
     Debug::quiet = true;
     game::PlayAreaWall::ResetStatics();
     game::GameController::difficulty = game::Difficulty::MEDIUM;
     NetClient& c = net::DefaultClient();
     c.SetOfflineMode(true);
     c.CreateRoom("");
-    CallLog::sink = &calls;
+    ControllerCallLog::sink = &calls;
     NavMeshSource floor;
     floor.AddTriangles({{-80, 0, -80}, {80, 0, -80}, {80, 0, 80}, {-80, 0, 80}}, {0, 2, 1, 0, 3, 2}, 0);
     navBuilt = NavMesh::Build(floor);
   }
-  ~BotWorld() override {
-    CallLog::sink = nullptr;
+  ~ControllerWorld() override {
+    ControllerCallLog::sink = nullptr;
     Random::ClearScript();
     NavMesh::Clear();
     net::DefaultClient().Reset();
@@ -111,8 +111,10 @@ class BotWorld : public ::testing::Test {
     GameObject* g = Body(name, feet);
     auto* bot = g->AddComponent<AIPlayer>();
     Capsule(*g);
-    g->AddComponent<CallLog>();
-    g->AddComponent<NavMeshAgent>()->updatePosition = false;
+    g->AddComponent<ControllerCallLog>();
+    auto* agent = g->AddComponent<NavMeshAgent>();
+    agent->updatePosition = false;
+    bot->navAgent = agent;
     bot->hasSpawned = true;
     bot->SetEnabled(false);
     auto* ai = g->AddComponent<AIController>();
@@ -164,4 +166,4 @@ class BotWorld : public ::testing::Test {
   bool navBuilt = false;
 };
 
-}  // namespace bottest
+}  // namespace controllertest

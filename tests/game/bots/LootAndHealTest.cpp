@@ -6,15 +6,15 @@
 #include "game/match/loot/CratePickup.h"
 #include "game/match/loot/GunPickup.h"
 
-namespace bottest {
+namespace controllertest {
 namespace {
 
 using game::Gun;
 
-class LootAndHealTest : public BotWorld {
+class LootAndHealTest : public ControllerWorld {
  protected:
   void SetUp() override {
-    BotWorld::SetUp();
+    ControllerWorld::SetUp();
     ai = Bot("Bot", {0, 0, 0});
     bot = ai->aiPlayer.get();
   }
@@ -24,7 +24,7 @@ class LootAndHealTest : public BotWorld {
     g->transform().SetPosition(at);
     g->AddComponent<NetworkView>()->SetViewId(nextViewId++);
     T* p = g->AddComponent<T>();
-    g->AddComponent<CallLog>();
+    g->AddComponent<ControllerCallLog>();
     p->isHidden = false;
     return p;
   }
@@ -197,4 +197,4 @@ TEST_F(LootAndHealTest, HealIfNecessaryPollsByDifficulty) {
 }
 
 }  // namespace
-}  // namespace bottest
+}  // namespace controllertest

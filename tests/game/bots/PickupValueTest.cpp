@@ -7,14 +7,14 @@
 #include "game/match/loot/GunPickup.h"
 #include "game/match/loot/HealthPickup.h"
 
-namespace bottest {
+namespace controllertest {
 namespace {
 
 using game::Clothing;
 using game::Gun;
 using game::Rarity;
 
-class PickupValueTest : public BotWorld {
+class PickupValueTest : public ControllerWorld {
  protected:
   template <class T>
   T* Pickup(const std::string& name) {
@@ -142,4 +142,4 @@ TEST_F(PickupValueTest, ACrateIsWorthItsFirstWorthwhileItem) {
 }
 
 }  // namespace
-}  // namespace bottest
+}  // namespace controllertest

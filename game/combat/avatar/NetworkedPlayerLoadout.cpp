@@ -269,6 +269,7 @@ void NetworkedPlayer::UpdateAmmoCapacities() {
     }
     if (AiNetViewId() < 0) UIManager::UpdateAmmo(r.type, r.pool, r.capacity, r.bonus);
   }
+  TryGrabAmmo();
 }
 
 void NetworkedPlayer::DropExtraAmmo(int amount, Gun::Type ofType) {

@@ -241,10 +241,6 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
   ComboSlot* ArmorSlot(Clothing::Type type);
   // Asks the master client for the stored start-bonus gun (nothing when none is stored).
   void RequestBonusGun();
-  // Asks the master client for this avatar's personal loot crate.
-  void MakeCrate();
-  bool HasHealthPackSpace() const { return healthPacks < healthPackCapacity; }
-  bool HasGrenadeSpace() const { return grenades < grenadeCapacity; }
   engine::Routine waitThenEquipGunWithDescriptor(Gun::DescriptorPtr descriptor, bool alreadyCarrying);
   engine::Routine waitThenEquipClothingWithDescriptor(Clothing::ClothingComboDescriptor descriptor);
   engine::Routine GuaranteeBonusGun();

@@ -180,6 +180,24 @@ TEST_F(LootAndHealTest, ARefusedHealStillReturnsAfterASecond) {
   EXPECT_EQ(CallsTo("Bot"), std::vector<std::string>{"HealingAnim"});
 }
 
+TEST_F(LootAndHealTest, AHealWithNothingToReturnToWanders) {
+  ai->returnState = nullptr;
+  ai->SetState(&ai->healState);
+  EXPECT_TRUE(StepUntilState(ai, &ai->wanderState, 1.6));
+}
+
+TEST_F(LootAndHealTest, ABotDestroyedMidLootTakesItsJobsWithIt) {
+  game::GunPickup* gun = Gun("Gun", {6, 0, 0}, Gun::Type::RIFLE);
+  Loot(gun, &ai->wanderState);
+  world.Step(2);
+  const std::vector<game::Job> jobs = ai->lootState.jobs();
+  ASSERT_FALSE(jobs.empty());
+  Object::Destroy(&ai->gameObject());
+  world.StepSeconds(4);
+  for (const game::Job& j : jobs) EXPECT_FALSE(j.running());
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(LootAndHealTest, HealIfNecessaryPollsByDifficulty) {
   bot->healthPacks = 1;
   bot->healthTarget = 0.1f;

@@ -196,10 +196,8 @@ void AIController::WanderSighting() {
   const AIPlayer* bot = aiPlayer.get();
   if (!bot) return;
   if (FlightTest()) {
-    if (Now() >= nextFlee)
-      SetState(&fleeState);
-    else if (bot->health < 0.4f)
-      SetState(&retreatState);
+    if (Now() >= nextFlee) SetState(&fleeState);
+    else if (bot->health < 0.4f) SetState(&retreatState);
     return;
   }
   SetState(bot->health >= 0.4f * bot->maxHealth || !doesRetreat ? &attackState : &retreatState);
@@ -253,16 +251,13 @@ void AIController::Hit(NetworkedPlayer* hitter) {
   if (s != &fleeState && s != &healState && s != &pushState && s != &lootGunState) {
     SetTarget(hitter, false);
     if (doesFlee && hitter && bot->health < fleeThreshold * bot->maxHealth && hitter->health >= 2 * bot->health) {
-      if (now < nextFlee)
-        SetState(&retreatState);
-      else
-        SetState(NeedsGun() ? &fleeState : &retreatState);
+      if (now < nextFlee) SetState(&retreatState);
+      else SetState(NeedsGun() ? &fleeState : &retreatState);
     } else if (doesRetreat && state() != &retreatState) {
       const auto recent = std::count_if(recentHitTimes.begin(), recentHitTimes.end(),
                                         [&](float t) { return now - t <= definitionOfRecent; });
       if (recent >= 4) {
-        if (NeedsGun())
-          SetState(&fleeState);
+        if (NeedsGun()) SetState(&fleeState);
         else if (bot->health > 0.4f) {
           if (state() != &attackState) SetState(&attackState);
         } else {

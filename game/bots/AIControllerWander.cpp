@@ -108,8 +108,8 @@ namespace {
 WorldPickup* CrateItemToTake(const CratePickup& crate, bool needsGun) {
   if (needsGun)
     for (const Ref<WorldPickup>& item : crate.contents)
-      if (auto* gun = dynamic_cast<GunPickup*>(item.get()); gun && gun->gunDescriptor &&
-                                                             gun->gunDescriptor->type != Gun::Type::PISTOL)
+      if (auto* gun = dynamic_cast<GunPickup*>(item.get());
+          gun && gun->gunDescriptor && gun->gunDescriptor->type != Gun::Type::PISTOL)
         return gun;
   return crate.contents.empty() ? nullptr : crate.contents.front().get();
 }

@@ -25,9 +25,9 @@ class AIControllerStatesTest : public ControllerWorld {
     bot->smgAmmo = 30;
   }
   std::vector<State*> AllStates() {
-    return {&ai->idleState,  &ai->wanderState,  &ai->attackState,   &ai->retreatState, &ai->fleeState,
-            &ai->lootState,  &ai->deadState,    &ai->healState,     &ai->lootGunState, &ai->centerState,
-            &ai->postLootState, &ai->pushState, &ai->berzerkState};
+    return {&ai->idleState,     &ai->wanderState, &ai->attackState, &ai->retreatState, &ai->fleeState,
+            &ai->lootState,     &ai->deadState,   &ai->healState,   &ai->lootGunState, &ai->centerState,
+            &ai->postLootState, &ai->pushState,   &ai->berzerkState};
   }
 
   AIController* ai = nullptr;
@@ -282,8 +282,8 @@ TEST_F(AIControllerStatesTest, AWanderSightingWithACoolingFlightAndFairHealthCha
 
 TEST_F(AIControllerStatesTest, BerzerkOnlyFromFightingStatesAboveEasy) {
   const std::vector<std::tuple<Difficulty, State*, bool>> rows = {
-      {Difficulty::EASY, &ai->retreatState, false},  {Difficulty::MEDIUM, &ai->retreatState, true},
-      {Difficulty::PRO, &ai->pushState, true},       {Difficulty::HARD, &ai->wanderState, false},
+      {Difficulty::EASY, &ai->retreatState, false}, {Difficulty::MEDIUM, &ai->retreatState, true},
+      {Difficulty::PRO, &ai->pushState, true},      {Difficulty::HARD, &ai->wanderState, false},
       {Difficulty::HARD, &ai->centerState, false},
   };
   Arm();

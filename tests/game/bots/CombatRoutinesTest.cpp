@@ -111,7 +111,9 @@ TEST_F(CombatRoutinesTest, PushThresholdsComparePlainHealthNumbers) {
     bool needsGun, pushes;
   };
   const std::vector<Row> rows = {
-      {0.3f, 0.5f, false, true},  {0.31f, 0.9f, false, false}, {0.1f, 0.49f, false, false},
+      {0.3f, 0.5f, false, true},
+      {0.31f, 0.9f, false, false},
+      {0.1f, 0.49f, false, false},
       {0.1f, 0.9f, true, false},
   };
   for (const Row& r : rows) {

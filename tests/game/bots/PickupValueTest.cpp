@@ -51,10 +51,10 @@ TEST_F(PickupValueTest, UpgradesFollowTheRarityRuleByDesperation) {
     bool worth;
   };
   const std::vector<Row> rows = {
-      {Rarity::COMMON, Rarity::UNCOMMON, 0.71f, true},  {Rarity::COMMON, Rarity::COMMON, 0.9f, false},
-      {Rarity::RARE, Rarity::UNCOMMON, 1.0f, false},    {Rarity::COMMON, Rarity::UNCOMMON, 0.7f, false},
-      {Rarity::COMMON, Rarity::RARE, 0.7f, true},       {Rarity::COMMON, Rarity::RARE, 0.31f, true},
-      {Rarity::COMMON, Rarity::RARE, 0.3f, false},      {Rarity::COUNT, Rarity::COMMON, 0.0f, true},
+      {Rarity::COMMON, Rarity::UNCOMMON, 0.71f, true}, {Rarity::COMMON, Rarity::COMMON, 0.9f, false},
+      {Rarity::RARE, Rarity::UNCOMMON, 1.0f, false},   {Rarity::COMMON, Rarity::UNCOMMON, 0.7f, false},
+      {Rarity::COMMON, Rarity::RARE, 0.7f, true},      {Rarity::COMMON, Rarity::RARE, 0.31f, true},
+      {Rarity::COMMON, Rarity::RARE, 0.3f, false},     {Rarity::COUNT, Rarity::COMMON, 0.0f, true},
       {Rarity::UNCOMMON, Rarity::RARE, 0.5f, false},
   };
   for (const Row& r : rows) {
@@ -90,9 +90,9 @@ TEST_F(PickupValueTest, AmmunitionIsWantedBelowCapacityPlusBonus) {
     bool worth;
   };
   const std::vector<Row> rows = {
-      {Gun::Type::SMG, 90, 90, 0, false},     {Gun::Type::SMG, 89, 90, 0, true},
-      {Gun::Type::RIFLE, 45, 45, 10, true},   {Gun::Type::RIFLE, 55, 45, 10, false},
-      {Gun::Type::SHOTGUN, 11, 12, 0, true},  {Gun::Type::PISTOL, 0, 0, 0, false},
+      {Gun::Type::SMG, 90, 90, 0, false},    {Gun::Type::SMG, 89, 90, 0, true},
+      {Gun::Type::RIFLE, 45, 45, 10, true},  {Gun::Type::RIFLE, 55, 45, 10, false},
+      {Gun::Type::SHOTGUN, 11, 12, 0, true}, {Gun::Type::PISTOL, 0, 0, 0, false},
   };
   for (const Row& r : rows) {
     ammo->ammoType = r.type;
@@ -112,9 +112,9 @@ TEST_F(PickupValueTest, ConsumablesAreWantedBelowAShareOfCapacityRoundedToEven) 
     bool worth;
   };
   const std::vector<Row> rows = {
-      {0, 1, 0.5f, false},  // 0.5 goes to 0
-      {0, 1, 0.51f, true},  {1, 1, 1.0f, false}, {1, 3, 0.5f, true},  // 1.5 goes to 2
-      {2, 5, 0.5f, false},                                             // 2.5 goes to 2
+      {0, 1, 0.5f, false},                                           // 0.5 goes to 0
+      {0, 1, 0.51f, true}, {1, 1, 1.0f, false}, {1, 3, 0.5f, true},  // 1.5 goes to 2
+      {2, 5, 0.5f, false},                                           // 2.5 goes to 2
       {0, 4, 0.1f, false},
   };
   for (const Row& r : rows) {

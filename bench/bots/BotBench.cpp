@@ -34,7 +34,10 @@ struct Arena : bench::BenchWorld {
       auto* bot = dynamic_cast<AIPlayer*>(AIPlayer::Create(false));
       if (!bot) return;
       // The decisions are measured on their own: here the test holds the target.
-      if (bot->aiController) bot->aiController->SetEnabled(false);
+      if (bot->aiController) {
+        bot->aiController->SetEnabled(false);
+        bot->aiController->KillAllJobs();
+      }
       bots.push_back(bot);
     }
     world->Step();

@@ -564,7 +564,6 @@ void MatchManager::EndMatch() {
   std::vector<Ref<NetworkedPlayer>> players = networkedPlayers_;
   for (const Ref<NetworkedPlayer>& p : players) {
     if (!p) continue;
-    // Bot jobs run on the shared host, so disabling the controller would not stop them.
     for (AIController* c : p->gameObject().GetComponentsInChildren<AIController>(true)) c->KillAllJobs();
     for (Behaviour* b : p->gameObject().GetComponentsInChildren<Behaviour>(true)) b->SetEnabled(false);
   }

@@ -209,7 +209,8 @@ void AIPlayer::AIMovement() {
   if (fireIntentStart != -1) turnRate = clearSightTurnRate;
 
   if (!onLink) {
-    transform().SetPosition(stepPoint);
+    // A write marks the whole rig as moved for the physics world: a standing bot writes nothing.
+    if (stepPoint != position) transform().SetPosition(stepPoint);
     cancelOffMeshLink = false;
   } else if (cancelOffMeshLink) {
     agent->Warp(position);
@@ -292,16 +293,19 @@ void AIPlayer::PosePlayer() {
   moveDirection = Vector3::Lerp(moveDirection, disp, 0.2f);
   Transform* bp = BodyPivot();
   NetworkView* v = networkView();
-  if (bp && v && v->isMine()) bp->SetRotation(bodyRotation);
-  if (Transform* hp = HeadPivot()) hp->SetLocalRotation(Quaternion::identity);
+  if (bp && v && v->isMine() && !(bp->rotation() == bodyRotation)) bp->SetRotation(bodyRotation);
+  if (Transform* hp = HeadPivot(); hp && !(hp->localRotation() == Quaternion::identity))
+    hp->SetLocalRotation(Quaternion::identity);
   if (disp == Vector3()) {
     AnimTransition(IsFiring() ? AnimationState::IDLE_SHOOT : AnimationState::IDLE, false);
     if (bp) targetLegDirection = bp->forward();
   } else if (bp) {
     targetLegDirection = ComputeLegDirection(moveDirection, bp->forward());
   }
-  if (Transform* lp = LegsPivot())
-    lp->SetForward(Vector3::MoveTowards(lp->forward(), targetLegDirection, legTurnRate * Time::deltaTime));
+  if (Transform* lp = LegsPivot()) {
+    const Vector3 legs = Vector3::MoveTowards(lp->forward(), targetLegDirection, legTurnRate * Time::deltaTime);
+    if (legs != lp->forward()) lp->SetForward(legs);
+  }
   lastPos = transform().position();
 }
 

@@ -68,7 +68,8 @@ struct Arena : bench::BenchWorld {
     // Each bot strolls about its own spawn point, so that rivals stay within each other's range.
     std::uniform_real_distribution<float> d(-2, 2);
     for (std::size_t i = 0; i < bots.size(); ++i)
-      if (bots[i]->navAgent->remainingDistance() < 0.5f) bots[i]->SetDestination(anchors[i] + Vector3(d(rng), 0, d(rng)));
+      if (bots[i]->navAgent->remainingDistance() < 0.5f)
+        bots[i]->SetDestination(anchors[i] + Vector3(d(rng), 0, d(rng)));
   }
   std::vector<AIPlayer*> bots;
   std::vector<Vector3> anchors;

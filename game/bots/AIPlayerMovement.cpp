@@ -35,28 +35,18 @@ constexpr float legTurnRate = 40;
 
 float AIPlayer::TurnRateFor(Difficulty difficulty) {
   switch (difficulty) {
-    case Difficulty::HARD:
-      return 480;
-    case Difficulty::PRO:
-      return 960;
-    default:
-      return 240;
+    case Difficulty::HARD: return 480;
+    case Difficulty::PRO: return 960;
+    default: return 240;
   }
 }
 
 void AIPlayer::GrenadeIntervalFor(Difficulty difficulty, float& min, float& max) {
   switch (difficulty) {
-    case Difficulty::EASY:
-      min = 6, max = 16;
-      return;
-    case Difficulty::MEDIUM:
-      min = 4, max = 10;
-      return;
-    case Difficulty::HARD:
-      min = 2, max = 6;
-      return;
-    default:
-      min = 1, max = 3;
+    case Difficulty::EASY: min = 6, max = 16; return;
+    case Difficulty::MEDIUM: min = 4, max = 10; return;
+    case Difficulty::HARD: min = 2, max = 6; return;
+    default: min = 1, max = 3;
   }
 }
 
@@ -156,16 +146,14 @@ void AIPlayer::AIMovement() {
     const float noise = Mathf::Clamp01(Mathf::PerlinNoise(smoothPerlinOffset, now + smoothTimeOffset));
     smoothSpeed = 10 * noise * aimStrength;
     const Vector3 targetPos = target->transform().position();
-    if (smoothSpeed >= snapSmoothSpeed)
-      smoothedTarget = targetPos;
-    else
-      smoothedTarget = Vector3::Lerp(smoothedTarget, targetPos, smoothSpeed * dt);
+    if (smoothSpeed >= snapSmoothSpeed) smoothedTarget = targetPos;
+    else smoothedTarget = Vector3::Lerp(smoothedTarget, targetPos, smoothSpeed * dt);
     const Vector3 toTarget = targetPos - position;
     const float distance = toTarget.magnitude();
     Vector3 flat(toTarget.x, 0, toTarget.z);
     if (distance < range) {
-      const bool blocked =
-          Physics::Raycast(position + Vector3(0, 0.5f, 0), flat.normalized(), distance, lineOfSightMask);
+      const bool blocked = Physics::Raycast(position + Vector3(0, 0.5f, 0), flat.normalized(), distance,
+                                            lineOfSightMask);
       const bool human = target->AiNetViewId() < 0;
       if (blocked && human) {
         if (lastAimBreakTarget == target) {

@@ -44,6 +44,7 @@ class CratePickup;
 class GrenadePickup;
 class GunPickup;
 class HealthPickup;
+class WorldPickup;
 
 enum class WeaponType : std::int32_t { Standard = 0, Spread = 1, Laser = 2, Needle = 3 };
 
@@ -243,6 +244,8 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
   engine::Routine waitThenEquipGunWithDescriptor(Gun::DescriptorPtr descriptor, bool alreadyCarrying);
   engine::Routine waitThenEquipClothingWithDescriptor(Clothing::ClothingComboDescriptor descriptor);
   engine::Routine GuaranteeBonusGun();
+  // A bot's value of a pickup at a desperation of 0..1 (a null pickup is worth nothing).
+  bool IsPickupWorthwhile(const WorldPickup* pickup, float desperation);
 
   // Damage, zone damage and death.
   float lastHitTime = 0;
@@ -333,7 +336,9 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
 
  private:
   void PlaceAt(const engine::Vector3& position);
+  bool PickupWorth(const WorldPickup* pickup, float desperation, int depth);
   bool firing_ = false;
+  mutable std::int32_t botViewId_ = -1;
 };
 
 MF_JSON_RECORD(NetworkedPlayer::PlayerSetupInfo, headId, baseClothingIds, name);

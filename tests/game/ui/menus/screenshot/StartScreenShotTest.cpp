@@ -195,7 +195,10 @@ TEST_F(StartScreenShot, ClicksGoFromTheStartScreenIntoAMatchAndBack) {
   }
   ASSERT_TRUE(placed) << "the easy button joins a room and loads the arena";
   EXPECT_EQ(game::GameController::difficulty, game::Difficulty::EASY);
-  Step(6.3 - Time::unscaledTime);
+  Step(12.3 - Time::unscaledTime);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "battleMap2");
+  ASSERT_NE(game::MatchManager::Instance(), nullptr);
+  EXPECT_TRUE(game::MatchManager::Instance()->MatchStarted()) << "the avatars are out";
   Shot("match");
   Step(1.0);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Empty");

@@ -352,17 +352,9 @@ def perk_prompt():
 
 
 def difficulty_panel():
-    p = "DifficultyPanel/Panel"
-    levels = [("简单", "EASY", GREEN), ("普通", "MEDIUM", TEAL), ("困难", "HARD", ORANGE), ("专家", "PRO", RED)]
-    buttons = [push_button(en.title(), rect((250, 96), (-135 + 270 * (i % 2), 60 - 116 * (i // 2))), color, zh,
-                           [call("DifficultyPanel", "SelectDifficulty", i)], 36, sub=en) for i, (zh, en, color) in
-               enumerate(levels)]
-    return canvas_root("DifficultyPanel", 20, [{"type": "DifficultySelect", "canvas": p}], [
-        obj("Panel", fill(), children=[shade(), obj("Card", rect((640, 420)), [image(PANEL)], [
-            label("Title", "选择难度", 40, WHITE, rect((600, 56), (0, 170)), bold=True),
-            label("Sub", "CHOOSE DIFFICULTY", 18, DIM, rect((600, 24), (0, 134)))] + buttons + [
-            push_button("Close", rect((150, 50), (0, -178)), "#FFFFFF40", "返回", [call("DifficultyPanel", "Hide")], 24,
-                        ink=WHITE, extra=[{"type": "BackButton", "priority": 8}])])], active=False)])
+    # The panel's own template, drawn on a canvas of its own above the menus.
+    return {"template": "UI/DifficultyPanel", "name": "DifficultyPanel", "components": [
+        {"type": "Canvas", "sortingOrder": 20}, SCALER, {"type": "DifficultySelect", "deathMenu": "Menus/MatchOverMenu"}]}
 
 
 def settings():

@@ -35,6 +35,16 @@ TEST_F(StartScreen, OpensAtTheFirstFrameAndShowsTheBarWhenTheTitleHasLanded) {
   EXPECT_TRUE(BarShown());
 }
 
+TEST_F(StartScreen, TheIntroLeavesThreeSecondsAfterItsClip) {
+  // The intro clip lasts 1.2 s.
+  world.StepSeconds(4.0);
+  EXPECT_NE(GameObject::Find("Intro"), nullptr);
+  world.StepSeconds(0.4);
+  EXPECT_EQ(GameObject::Find("Intro"), nullptr);
+  EXPECT_EQ(MenusManager::Instance()->curMenu, MenuType::START);
+  EXPECT_EQ(MenusManager::lastMenu, MenuType::COUNT) << "the open start screen is not opened again";
+}
+
 TEST_F(StartScreen, BackFromTheLockerKeepsTheBarBackFromAMatchReplaysTheTitle) {
   world.StepSeconds(1);
   MenusManager* menus = MenusManager::Instance();

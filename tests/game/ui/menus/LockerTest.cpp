@@ -38,8 +38,8 @@ TEST_F(Locker, UpgradesAreBoughtWithGemsAtTheLevelsPrice) {
     int level, gems;
     bool bought;
   };
-  const Row rows[] = {{0, 3, true}, {0, 2, false}, {2, 8, true}, {3, 11, false}, {4, 20, true}, {4, 19, false},
-                      {5, 100, false}};
+  const Row rows[] = {{0, 3, true},  {0, 2, false},  {2, 8, true},   {3, 11, false},
+                      {4, 20, true}, {4, 19, false}, {5, 100, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE("level " + std::to_string(r.level) + " with " + std::to_string(r.gems) + " gems");
     Balance(0, r.gems);
@@ -83,7 +83,7 @@ TEST_F(Locker, CratesCostZeroFiveOrFifteenGems) {
     int type, gems, left;
     bool opened;
   };
-  const Row rows[] = {{0, 0, 0, true}, {1, 5, 0, true}, {1, 4, 4, false}, {2, 15, 0, true},
+  const Row rows[] = {{0, 0, 0, true},    {1, 5, 0, true},    {1, 4, 4, false},   {2, 15, 0, true},
                       {2, 14, 14, false}, {3, 50, 50, false}, {-2, 50, 50, false}};
   MenuCharacter* locker = MenuCharacter::Instance();
   ASSERT_NE(locker, nullptr);
@@ -146,6 +146,17 @@ TEST_F(RewardedVideos, EachFinishedVideoOwesAGemAndAcceptingPaysThemOnce) {
   panel->AcceptRewardedGems();
   world.StepSeconds(1);
   EXPECT_EQ(PlayerPrefs::GetInt("numGems", 0), 2) << "nothing is owed any more";
+}
+
+TEST_F(RewardedVideos, WithoutTheBarTheOwedGemsArePaidStraightAway) {
+  Object::Destroy(&game::CurrencyUI::Instance()->gameObject());
+  world.Step();
+  ASSERT_EQ(game::CurrencyUI::Instance(), nullptr);
+  auto* panel = At("Windows/WatchAgain")->GetComponent<game::WatchAgainMenu>();
+  panel->FinishedRewardedVideo();
+  panel->AcceptRewardedGems();
+  EXPECT_EQ(PlayerPrefs::GetInt("numGems", 0), 1);
+  EXPECT_EQ(panel->price, 0);
 }
 
 TEST_F(RewardedVideos, TheLockersVideoPaysTwentyCoinsAndSaysSo) {

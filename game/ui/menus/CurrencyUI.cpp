@@ -41,9 +41,18 @@ void CurrencyUI::Awake() {
   Object::DontDestroyOnLoad(&gameObject());
 }
 
+namespace {
+// Writes only a change, so that an unchanged label is not laid out again every frame.
+void ShowNumber(const Ref<Text>& label, std::int32_t value) {
+  if (!label) return;
+  std::string shown = std::to_string(value);
+  if (label->text != shown) label->text = std::move(shown);
+}
+}  // namespace
+
 void CurrencyUI::Update() {
-  if (coinsText) coinsText->text = std::to_string(PlayerPrefs::GetInt("numCoins", 0));
-  if (gemsText) gemsText->text = std::to_string(PlayerPrefs::GetInt("numGems", 0));
+  ShowNumber(coinsText, PlayerPrefs::GetInt("numCoins", 0));
+  ShowNumber(gemsText, PlayerPrefs::GetInt("numGems", 0));
 }
 
 void CurrencyUI::UpdateUI() {

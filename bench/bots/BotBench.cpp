@@ -34,7 +34,10 @@ struct Arena : bench::BenchWorld {
       auto* bot = dynamic_cast<AIPlayer*>(AIPlayer::Create(false));
       if (!bot) return;
       // The decisions are measured on their own: here the test holds the target.
-      if (bot->aiController) bot->aiController->SetEnabled(false);
+      if (bot->aiController) {
+        bot->aiController->SetEnabled(false);
+        bot->aiController->KillAllJobs();
+      }
       bots.push_back(bot);
     }
     world->Step();
@@ -47,6 +50,7 @@ struct Arena : bench::BenchWorld {
       if (i % 2 == 0) pairAt = Vector3(xz(rng), 0, xz(rng));
       NavMesh::SamplePosition(pairAt + Vector3(static_cast<float>(i % 2) * 4, 0, 0), hit, Mathf::Infinity,
                               NavMesh::AllAreas);
+      anchors.push_back(hit.position);
       bots[static_cast<std::size_t>(i)]->SetSpawnPosition(hit.position);
       bots[static_cast<std::size_t>(i)]->Spawn();
     }
@@ -61,12 +65,14 @@ struct Arena : bench::BenchWorld {
     ready = true;
   }
   void Wander(std::mt19937& rng) {
-    std::uniform_real_distribution<float> d(-8, 8);
-    for (AIPlayer* bot : bots)
-      if (bot->navAgent->remainingDistance() < 0.5f)
-        bot->SetDestination(bot->transform().position() + Vector3(d(rng), 0, d(rng)));
+    // Each bot strolls about its own spawn point, so that rivals stay within each other's range.
+    std::uniform_real_distribution<float> d(-2, 2);
+    for (std::size_t i = 0; i < bots.size(); ++i)
+      if (bots[i]->navAgent->remainingDistance() < 0.5f)
+        bots[i]->SetDestination(anchors[i] + Vector3(d(rng), 0, d(rng)));
   }
   std::vector<AIPlayer*> bots;
+  std::vector<Vector3> anchors;
   bool ready = false;
 };
 
@@ -94,6 +100,13 @@ void BM_ThirteenBotsOneFrame(benchmark::State& state) {
     }
   }
   state.counters["bots"] = kBots;
+  int inRange = 0;
+  for (AIPlayer* bot : a.bots) {
+    const auto* target = bot->aiController->target.get();
+    if (target && (target->transform().position() - bot->transform().position()).magnitude() < bot->range) ++inRange;
+  }
+  // How many bots cast their sight ray in the last frame.
+  state.counters["inRange"] = inRange;
 }
 BENCHMARK(BM_ThirteenBotsOneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -32,14 +32,10 @@ void AIPlayer::Describe(TypeBuilder& t) {
 
 AIPlayer::Tuning AIPlayer::TuningFor(Difficulty difficulty) {
   switch (difficulty) {
-    case Difficulty::EASY:
-      return {0.9f, 0.3f, 2};
-    case Difficulty::MEDIUM:
-      return {1, 0.6f, 1};
-    case Difficulty::HARD:
-      return {2, 0.8f, 0.5f};
-    default:
-      return {12, 0.8f, 0};
+    case Difficulty::EASY: return {0.9f, 0.3f, 2};
+    case Difficulty::MEDIUM: return {1, 0.6f, 1};
+    case Difficulty::HARD: return {2, 0.8f, 0.5f};
+    default: return {12, 0.8f, 0};
   }
 }
 

@@ -35,28 +35,18 @@ constexpr float legTurnRate = 40;
 
 float AIPlayer::TurnRateFor(Difficulty difficulty) {
   switch (difficulty) {
-    case Difficulty::HARD:
-      return 480;
-    case Difficulty::PRO:
-      return 960;
-    default:
-      return 240;
+    case Difficulty::HARD: return 480;
+    case Difficulty::PRO: return 960;
+    default: return 240;
   }
 }
 
 void AIPlayer::GrenadeIntervalFor(Difficulty difficulty, float& min, float& max) {
   switch (difficulty) {
-    case Difficulty::EASY:
-      min = 6, max = 16;
-      return;
-    case Difficulty::MEDIUM:
-      min = 4, max = 10;
-      return;
-    case Difficulty::HARD:
-      min = 2, max = 6;
-      return;
-    default:
-      min = 1, max = 3;
+    case Difficulty::EASY: min = 6, max = 16; return;
+    case Difficulty::MEDIUM: min = 4, max = 10; return;
+    case Difficulty::HARD: min = 2, max = 6; return;
+    default: min = 1, max = 3;
   }
 }
 
@@ -156,16 +146,14 @@ void AIPlayer::AIMovement() {
     const float noise = Mathf::Clamp01(Mathf::PerlinNoise(smoothPerlinOffset, now + smoothTimeOffset));
     smoothSpeed = 10 * noise * aimStrength;
     const Vector3 targetPos = target->transform().position();
-    if (smoothSpeed >= snapSmoothSpeed)
-      smoothedTarget = targetPos;
-    else
-      smoothedTarget = Vector3::Lerp(smoothedTarget, targetPos, smoothSpeed * dt);
+    if (smoothSpeed >= snapSmoothSpeed) smoothedTarget = targetPos;
+    else smoothedTarget = Vector3::Lerp(smoothedTarget, targetPos, smoothSpeed * dt);
     const Vector3 toTarget = targetPos - position;
     const float distance = toTarget.magnitude();
     Vector3 flat(toTarget.x, 0, toTarget.z);
     if (distance < range) {
-      const bool blocked =
-          Physics::Raycast(position + Vector3(0, 0.5f, 0), flat.normalized(), distance, lineOfSightMask);
+      const bool blocked = Physics::Raycast(position + Vector3(0, 0.5f, 0), flat.normalized(), distance,
+                                            lineOfSightMask);
       const bool human = target->AiNetViewId() < 0;
       if (blocked && human) {
         if (lastAimBreakTarget == target) {
@@ -209,7 +197,8 @@ void AIPlayer::AIMovement() {
   if (fireIntentStart != -1) turnRate = clearSightTurnRate;
 
   if (!onLink) {
-    transform().SetPosition(stepPoint);
+    // A write marks the whole rig as moved for the physics world: a standing bot writes nothing.
+    if (stepPoint != position) transform().SetPosition(stepPoint);
     cancelOffMeshLink = false;
   } else if (cancelOffMeshLink) {
     agent->Warp(position);
@@ -292,16 +281,19 @@ void AIPlayer::PosePlayer() {
   moveDirection = Vector3::Lerp(moveDirection, disp, 0.2f);
   Transform* bp = BodyPivot();
   NetworkView* v = networkView();
-  if (bp && v && v->isMine()) bp->SetRotation(bodyRotation);
-  if (Transform* hp = HeadPivot()) hp->SetLocalRotation(Quaternion::identity);
+  if (bp && v && v->isMine() && !(bp->rotation() == bodyRotation)) bp->SetRotation(bodyRotation);
+  if (Transform* hp = HeadPivot(); hp && !(hp->localRotation() == Quaternion::identity))
+    hp->SetLocalRotation(Quaternion::identity);
   if (disp == Vector3()) {
     AnimTransition(IsFiring() ? AnimationState::IDLE_SHOOT : AnimationState::IDLE, false);
     if (bp) targetLegDirection = bp->forward();
   } else if (bp) {
     targetLegDirection = ComputeLegDirection(moveDirection, bp->forward());
   }
-  if (Transform* lp = LegsPivot())
-    lp->SetForward(Vector3::MoveTowards(lp->forward(), targetLegDirection, legTurnRate * Time::deltaTime));
+  if (Transform* lp = LegsPivot()) {
+    const Vector3 legs = Vector3::MoveTowards(lp->forward(), targetLegDirection, legTurnRate * Time::deltaTime);
+    if (legs != lp->forward()) lp->SetForward(legs);
+  }
   lastPos = transform().position();
 }
 

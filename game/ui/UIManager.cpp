@@ -10,6 +10,11 @@
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/match/MatchManager.h"
 #include "game/match/ScoreboardEntry.h"
+#include "game/match/loot/ClothingPickup.h"
+#include "game/match/loot/GrenadePickup.h"
+#include "game/match/loot/GunPickup.h"
+#include "game/match/loot/HealthPickup.h"
+#include "game/core/sound/SoundManager.h"
 #include "game/ui/menus/MenuMatchOverMP.h"
 #include "game/ui/text/Localizer.h"
 
@@ -37,6 +42,53 @@ void UIManager::GunButtonPressed(GunType type) {
 
 void UIManager::DidGetWeapon(GunType type, bool alreadyCarrying, bool onlyHadPistol) {
   if (!alreadyCarrying && onlyHadPistol) GunButtonPressed(type);
+}
+
+void UIManager::DidGetAmmo(GunType type) {
+  GameSound sound;
+  switch (type) {
+    case GunType::SMG: sound = GameSound::Gameplay_Pickup_SMG; break;
+    case GunType::SHOTGUN: sound = GameSound::Gameplay_Pickup_SHOTGUN; break;
+    case GunType::RIFLE: sound = GameSound::Gameplay_Pickup_RIFLE; break;
+    default: return;
+  }
+  SoundManager::PlaySound2D(sound, 1);
+  ++gotAmmoCues;
+}
+
+void UIManager::DidDenyAmmo(GunType type) {
+  if (type == GunType::SMG || type == GunType::SHOTGUN || type == GunType::RIFLE) ++deniedAmmoCues;
+}
+
+void UIManager::SetWeaponComparison(GunType ofType, GunPickup* forPickup) {
+  const auto slot = static_cast<std::size_t>(ofType);
+  if (slot >= std::size(comparedWeapons)) return;
+  comparedWeapons[slot] = forPickup;
+  ++comparisonChanges;
+}
+
+void UIManager::SetClothingComparison(ClothingType ofType, ClothingPickup* forPickup) {
+  switch (ofType) {
+    case ClothingType::SHOES:
+    case ClothingType::LEG_ARMOR:
+    case ClothingType::BODY_ARMOR:
+    case ClothingType::MASK:
+    case ClothingType::BACKPACK:
+    case ClothingType::HEAD_ARMOR: break;
+    default: return;
+  }
+  comparedClothing[ofType] = forPickup;
+  ++comparisonChanges;
+}
+
+void UIManager::SetHealthPickupComparison(HealthPickup* forPickup) {
+  comparedHealthPickup = forPickup;
+  ++comparisonChanges;
+}
+
+void UIManager::SetGrenadePickupComparison(GrenadePickup* forPickup) {
+  comparedGrenadePickup = forPickup;
+  ++comparisonChanges;
 }
 
 void UIManager::OnDestroy() {

@@ -4,6 +4,7 @@
 // and drawing are still to come.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
 #include "game/core/catalogue/ItemTypes.h"
+#include "game/progression/wardrobe/ClothingType.h"
 
 namespace engine {
 class TypeBuilder;
@@ -19,6 +21,10 @@ class TypeBuilder;
 namespace game {
 
 struct ScoreboardEntry;
+class GunPickup;
+class ClothingPickup;
+class HealthPickup;
+class GrenadePickup;
 
 class UIManager : public engine::NetBehaviour {
  public:
@@ -46,6 +52,21 @@ class UIManager : public engine::NetBehaviour {
   static void DidChangeGrenadePickups(int) {}
   static void DidChangeHealthPickups(int) {}
   static void ShakeCamera(float, float) {}
+  static void DidGetAmmo(GunType type);
+  static void DidDenyAmmo(GunType type);
+
+  // The pickup each slot compares with what is carried; none hides that slot's comparison.
+  static inline engine::Ref<GunPickup> comparedWeapons[4];
+  static inline std::map<ClothingType, engine::Ref<ClothingPickup>> comparedClothing;
+  static inline engine::Ref<HealthPickup> comparedHealthPickup;
+  static inline engine::Ref<GrenadePickup> comparedGrenadePickup;
+  static inline std::int32_t comparisonChanges = 0;
+  static inline std::int32_t gotAmmoCues = 0, deniedAmmoCues = 0;
+  static void SetWeaponComparison(GunType ofType, GunPickup* forPickup);
+  // Armour types without a HUD slot are ignored.
+  static void SetClothingComparison(ClothingType ofType, ClothingPickup* forPickup);
+  static void SetHealthPickupComparison(HealthPickup* forPickup);
+  static void SetGrenadePickupComparison(GrenadePickup* forPickup);
   static void CoverScreen() {}
 
   // What the HUD shows, for its drawing and for tests.

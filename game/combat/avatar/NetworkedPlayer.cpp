@@ -26,6 +26,7 @@
 #include "game/core/profile/GameController.h"
 #include "game/core/sound/SoundManager.h"
 #include "game/match/MatchManager.h"
+#include "game/match/loot/CratePickup.h"
 #include "game/progression/wardrobe/Clothing.h"
 #include "game/ui/UIManager.h"
 
@@ -55,6 +56,7 @@ void NetworkedPlayer::Describe(TypeBuilder& t) {
   net::Rpc(t, "PickupOtherAnim", &NetworkedPlayer::PickupOtherAnim);
   DescribeFighting(t);
   DescribeGrenades(t);
+  DescribePickups(t);
 }
 
 namespace {
@@ -94,6 +96,7 @@ NetworkedPlayer* NetworkedPlayer::Create() {
     p->RequestBonusGun();
     p->StartCoroutine(p->GuaranteeBonusGun());
   }
+  p->MakeCrate();
   return p;
 }
 
@@ -246,6 +249,7 @@ void NetworkedPlayer::Spawn() {
   if (hasSpawned || isDead) return;
   NetworkView* v = networkView();
   bool mine = v && v->isMine();
+  if (mine && !crate) StartCoroutine(GuaranteeCrate());
   Vector3 at = nextSpawnPosition;
   if (mine && AiNetViewId() < 0) {
     if (MatchManager* m = MatchManager::Instance()) m->ForceMatchStarted();

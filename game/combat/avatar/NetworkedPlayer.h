@@ -1,6 +1,7 @@
 // NetworkedPlayer: the networked avatar of every combatant: its creation, appearance, spawn,
 // state stream and per-frame step, and its movement, pose, aim and camera calls.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,13 @@ namespace game {
 class Body;
 class Head;
 class FireEffect;
+class AmmoPickup;
+class ClothingPickup;
+class CratePickup;
+class GrenadePickup;
+class GunPickup;
+class HealthPickup;
+class WorldPickup;
 
 enum class WeaponType : std::int32_t { Standard = 0, Spread = 1, Laser = 2, Needle = 3 };
 
@@ -233,13 +241,11 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
   ComboSlot* ArmorSlot(Clothing::Type type);
   // Asks the master client for the stored start-bonus gun (nothing when none is stored).
   void RequestBonusGun();
-  // Asks the master client for this avatar's personal loot crate.
-  void MakeCrate();
-  bool HasHealthPackSpace() const { return healthPacks < healthPackCapacity; }
-  bool HasGrenadeSpace() const { return grenades < grenadeCapacity; }
   engine::Routine waitThenEquipGunWithDescriptor(Gun::DescriptorPtr descriptor, bool alreadyCarrying);
   engine::Routine waitThenEquipClothingWithDescriptor(Clothing::ClothingComboDescriptor descriptor);
   engine::Routine GuaranteeBonusGun();
+  // A bot's value of a pickup at a desperation of 0..1 (a null pickup is worth nothing).
+  bool IsPickupWorthwhile(const WorldPickup* pickup, float desperation);
 
   // Damage, zone damage and death.
   float lastHitTime = 0;
@@ -266,14 +272,45 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
   void DropRagdoll(const engine::Vector3& velocity);
   // The dead avatar's gear into its crate, in the crate's fixed order, then the crate dropped.
   void MoveGearIntoCrate();
-  // The personal crate's network view, or null before it exists.
-  engine::NetworkView* Crate() const;
   // The speed a dying avatar's ragdoll is thrown at, along `direction`.
   static engine::Vector3 RagdollVelocity(const engine::Vector3& direction, float damage);
   // What sends one of this Part's calls to the arena's object for the master client.
   static void SendToArena(const char* method, const engine::Vector3& position, const engine::Quaternion& rotation,
                           std::int32_t pickupId);
   static void DescribeFighting(engine::TypeBuilder& t);
+
+  // Pickups: the comparison lists of the local human's avatar (nearest first, as measured at the
+  // last arrival or departure), the ammunition requests and grants, and the personal crate.
+  engine::Ref<CratePickup> crate;
+  std::map<Clothing::Type, std::vector<engine::Ref<ClothingPickup>>> proximalClothingPickups;
+  std::map<Gun::Type, std::vector<engine::Ref<GunPickup>>> proximalWeaponPickups;
+  std::vector<engine::Ref<HealthPickup>> proximalHealthPickups;
+  std::vector<engine::Ref<GrenadePickup>> proximalGrenadePickups;
+  // Boxes within this distance are asked for whenever the capacities change.
+  static constexpr float grabAmmoRadius = 2;
+  static constexpr float guaranteeCratePeriod = 3;
+
+  void RegisterClothingForComparison(ClothingPickup* clothingPickup);
+  void DeregisterClothingForComparison(ClothingPickup* clothingPickup);
+  void RegisterWeaponForComparison(GunPickup* weaponPickup);
+  void DeregisterWeaponForComparison(GunPickup* weaponPickup);
+  void RegisterHealthPickupForComparison(HealthPickup* healthPickup);
+  void DeregisterHealthPickupForComparison(HealthPickup* healthPickup);
+  void RegisterGrenadePickupForComparison(GrenadePickup* grenadePickup);
+  void DeregisterGrenadePickupForComparison(GrenadePickup* grenadePickup);
+  void TryGetAmmo(AmmoPickup* ammoPickup);
+  void TryGrabAmmo();
+  void GiveAmmo(std::int32_t ammoType, std::int32_t ammoAmount, engine::Vector3 position, std::int32_t pickupViewId);
+  void GiveHealthPickup(std::int32_t pickupViewId);
+  void GiveGrenadePickup(std::int32_t pickupViewId);
+  bool HasHealthPackSpace() const { return healthPacks < healthPackCapacity; }
+  bool HasGrenadeSpace() const { return grenades < grenadeCapacity; }
+  void MakeCrate();
+  void RegisterCrate(std::int32_t newCrateId);
+  // The personal crate, looked up by `crateId` until found; null before it exists here.
+  CratePickup* Crate();
+  engine::Routine GuaranteeCrate();
+  static void DescribePickups(engine::TypeBuilder& t);
 
   // Grenades.
   float lastThrow = -1000;
@@ -299,6 +336,7 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
 
  private:
   void PlaceAt(const engine::Vector3& position);
+  bool PickupWorth(const WorldPickup* pickup, float desperation, int depth);
   bool firing_ = false;
   mutable std::int32_t botViewId_ = -1;
 };

@@ -24,9 +24,11 @@
 #include "game/core/sound/SoundManager.h"
 #include "game/match/MatchManager.h"
 #include "game/match/loot/AmmoPickup.h"
+#include "game/match/loot/CratePickup.h"
 #include "game/match/world/Arena.h"
 #include "game/match/world/PlayAreaWall.h"
 #include "game/progression/missions/MissionsManager.h"
+#include "game/ui/menus/MenuMatchOverMP.h"
 #include "game/progression/tutorial/TutorialManager.h"
 #include "game/ui/UIManager.h"
 
@@ -232,13 +234,6 @@ Vector3 NetworkedPlayer::RagdollVelocity(const Vector3& direction, float damage)
   return d.normalized() * Mathf::Lerp(0.5f, 10.0f, Mathf::Clamp(Mathf::InverseLerp(0, 0.8f, damage), 0.1f, 1.0f));
 }
 
-NetworkView* NetworkedPlayer::Crate() const {
-  if (crateId < 0) return nullptr;
-  NetworkView* v = networkView();
-  NetClient* c = v ? v->client() : nullptr;
-  return c ? c->FindView(crateId) : nullptr;
-}
-
 void NetworkedPlayer::DropRagdoll(const Vector3& velocity) {
   PrefabFactory* factory = PrefabFactory::Instance();
   if (!body || !factory) return;
@@ -269,6 +264,8 @@ void NetworkedPlayer::Die(Vector3 direction, float damage) {
     const bool localHuman = (mine && AiNetViewId() < 0) || this == myPlayer.get();
     if (localHuman) {
       UIManager::CoverScreen();
+      if (MatchManager* m = MatchManager::Instance())
+        if (MenuMatchOverMP* results = MenuMatchOverMP::Instance()) results->Populate(m->RemainingPlayers(), m->TotalPlayers());
       StartCoroutine(WaitThenEndGame(3, -1));
     }
     SoundManager::PlaySoundAt(IsFemale() ? GameSound::Gameplay_Player_DieFemale : GameSound::Gameplay_Player_Die,
@@ -289,7 +286,8 @@ void NetworkedPlayer::Die(Vector3 direction, float damage) {
 }
 
 void NetworkedPlayer::MoveGearIntoCrate() {
-  NetworkView* crate = Crate();
+  CratePickup* found = Crate();
+  NetworkView* crate = found ? found->networkView() : nullptr;
   if (!crate) return;
   const std::int32_t crateViewId = crate->viewId();
   auto add = [&](std::int32_t id) { crate->Rpc("AddPickup", RpcTarget::All, id); };

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/StringUtil.h"
 #include "engine/json/DataFile.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LoadContext.h"
@@ -17,6 +18,9 @@
 #include "game/core/catalogue/CatalogueCodecs.h"
 #include "game/core/catalogue/CatalogueServices.h"
 #include "game/core/util/Util.h"
+#include "game/combat/avatar/GameCamera.h"
+#include "game/core/jobs/ObjectPoolManager.h"
+#include "game/match/loot/AmmoPickupUI.h"
 
 namespace game {
 
@@ -162,6 +166,20 @@ GameObject* PrefabFactory::CreateHeadPrefab(std::string_view id) {
 }
 
 GameObject* PrefabFactory::CreateRagdoll() { return PlainCopy(ragdollPrefab); }
+
+AmmoPickupUI* PrefabFactory::CreatePickupUI(PickupIndicatorType ofType, int amount, const Vector3& position) {
+  if (!pickupUI) return nullptr;
+  Vector3 facing = Vector3::forward;
+  if (Camera* cam = GameCamera::Instance()) {
+    const Vector3 f = cam->transform().forward();
+    facing = Vector3(f.x, 0, f.z);
+  }
+  const float a = Util::AngleSigned(facing, Vector3::forward, Vector3::up);
+  GameObject* g = ObjectPoolManager::CreatePooled(pickupUI, position, Quaternion::Euler(0, 135 - a, 0));
+  AmmoPickupUI* ui = g ? g->GetComponent<AmmoPickupUI>() : nullptr;
+  if (ui) ui->Indicate(ofType, amount);
+  return ui;
+}
 
 GameObject* PrefabFactory::CreatePooledModel(const PrefabEntry* entry) {
   if (!entry || !entry->gameObject) return nullptr;

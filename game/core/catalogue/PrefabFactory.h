@@ -25,6 +25,9 @@ class TypeBuilder;
 
 namespace game {
 
+class AmmoPickupUI;
+enum class PickupIndicatorType : std::int32_t;
+
 class PrefabFactory : public engine::Behaviour {
  public:
   struct PrefabEntry {
@@ -106,6 +109,9 @@ class PrefabFactory : public engine::Behaviour {
   engine::GameObject* CreateBodyPrefab(bool male);
   engine::GameObject* CreateHeadPrefab(std::string_view id);
   engine::GameObject* CreateRagdoll();
+  // A pooled floating pickup text at `position`, turned to face the game camera; null without
+  // its template.
+  AmmoPickupUI* CreatePickupUI(PickupIndicatorType ofType, int amount, const engine::Vector3& position);
   // Pooled models at (0, -10, 0); callers place them and return them to the pool.
   engine::GameObject* CreateClothingPrefab(std::string_view id);
   engine::GameObject* CreateGunPrefab(std::string_view id);

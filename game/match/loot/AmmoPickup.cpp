@@ -10,6 +10,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
+#include "game/core/settings/ServerSideSettings.h"
+#include "game/core/util/Util.h"
 #include "game/match/loot/CratePickup.h"
 #include "game/match/loot/WorldPickupTrigger.h"
 #include "game/match/world/Arena.h"
@@ -22,6 +24,9 @@ MF_COMPONENT(AmmoPickup);
 
 void AmmoPickup::Describe(TypeBuilder& t) {
   WorldPickup::Describe(t);
+  t.Field("smgAmmo", &AmmoPickup::smgAmmo)
+      .Field("shotgunAmmo", &AmmoPickup::shotgunAmmo)
+      .Field("rifleAmmo", &AmmoPickup::rifleAmmo);
   net::Rpc(t, "SetUp", &AmmoPickup::SetUp);
   net::Rpc(t, "PickUp", &AmmoPickup::PickUp);
 }
@@ -38,6 +43,16 @@ AmmoPickup* AmmoPickup::Create(GunType forGunType) {
 void AmmoPickup::SetUp(std::int32_t type, std::int32_t amount) {
   ammoType = static_cast<GunType>(type);
   ammoAmount = amount;
+  for (GameObject* model : {smgAmmo.get(), shotgunAmmo.get(), rifleAmmo.get()})
+    if (model) model->SetActive(false);
+  GameObject* shown = nullptr;
+  switch (ammoType) {
+    case GunType::SMG: shown = smgAmmo.get(); break;
+    case GunType::SHOTGUN: shown = shotgunAmmo.get(); break;
+    case GunType::RIFLE: shown = rifleAmmo.get(); break;
+    default: break;
+  }
+  if (shown) shown->SetActive(true);
   if (Arena* a = Arena::Current()) a->RegisterAmmoPickup(this);
   isSetUp = true;
 }
@@ -91,9 +106,26 @@ void AmmoPickup::PickUp(std::int32_t pickerId) {
   });
 }
 
+void AmmoPickup::SendRecoveredContent() {
+  NetworkView* v = networkView();
+  if (!v) return;
+  const GunType type = Util::WeightedChoice<GunType>({1, 1, 1}, {GunType::SMG, GunType::SHOTGUN, GunType::RIFLE});
+  v->Rpc("SetUp", RpcTarget::All, static_cast<std::int32_t>(type), AmmoAmount(type));
+}
+
+void AmmoPickup::RecoverSetup() {
+  if (Simulates() && !isSetUp) SendRecoveredContent();
+}
+
 void AmmoPickup::OnNetPlayerConnected(const NetPlayer& newPlayer) {
   NetworkView* v = networkView();
-  if (v && Simulates() && isSetUp) v->Rpc("SetUp", newPlayer, static_cast<std::int32_t>(ammoType), ammoAmount);
+  if (!v || !Simulates()) return;
+  if (isSetUp) {
+    v->Rpc("SetUp", newPlayer, static_cast<std::int32_t>(ammoType), ammoAmount);
+    return;
+  }
+  const auto settings = ServerSideSettings::CurrentSettings();
+  if (settings && settings->lootSetupRecovery_onJoin) SendRecoveredContent();
 }
 
 }  // namespace game

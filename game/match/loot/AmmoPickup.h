@@ -1,11 +1,11 @@
-// AmmoPickup: an ammunition box lying in the arena or at a death crate.
-// At its least here: it holds its content, registers with the arena when set up and grants
-// itself by the request-and-grant protocol.
+// AmmoPickup: an ammunition box lying in the arena or at a death crate: its type and amount, the
+// box model of its type, its grant, its own per-frame step and its recovery.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "engine/scene/Ref.h"
 #include "game/core/catalogue/ItemTypes.h"
 #include "game/match/loot/WorldPickup.h"
 
@@ -16,6 +16,7 @@ class AmmoPickup : public WorldPickup {
   static void Describe(engine::TypeBuilder& t);
   static constexpr const char* templatePath = "Prefabs/AmmoPickup";
 
+  engine::Ref<engine::GameObject> smgAmmo, shotgunAmmo, rifleAmmo;
   GunType ammoType = GunType::SMG;
   std::int32_t ammoAmount = 0;
   bool isCrated = false;
@@ -38,7 +39,11 @@ class AmmoPickup : public WorldPickup {
   // smoothing, and a fallen box is hidden at once.
   void Update() override;
   void PickUp(std::int32_t pickerId);
+  void RecoverSetup() override;
   void OnNetPlayerConnected(const engine::NetPlayer& newPlayer) override;
+
+ private:
+  void SendRecoveredContent();
 };
 
 }  // namespace game

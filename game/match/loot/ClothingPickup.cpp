@@ -1,4 +1,5 @@
-// The armour pickup: its record, its set-up on every client and its grant.
+// The armour pickup: its creation, its world model built and centred on every client, its grant,
+// its offers and its recovery.
 #include "game/match/loot/ClothingPickup.h"
 
 #include "engine/json/Json.h"
@@ -6,11 +7,15 @@
 #include "engine/net/NetworkView.h"
 #include "engine/net/Rpc.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
+#include "game/core/catalogue/CatalogueCodecs.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/jobs/ObjectPoolManager.h"
+#include "game/core/settings/ServerSideSettings.h"
 #include "game/core/util/Util.h"
+#include "game/match/loot/PickupModel.h"
 #include "game/match/world/Arena.h"
 
 namespace game {
@@ -21,15 +26,18 @@ MF_COMPONENT(ClothingPickup);
 
 void ClothingPickup::Describe(TypeBuilder& t) {
   WorldPickup::Describe(t);
+  t.Field("clothingParent", &ClothingPickup::clothingParent);
   net::Rpc(t, "SetUp", &ClothingPickup::SetUp);
   net::Rpc(t, "PickUp", &ClothingPickup::PickUp);
 }
 
-ClothingPickup* ClothingPickup::CreateRandom(Rarity ofRarity) {
-  if (!net::Client().isMasterClient()) return nullptr;
-  Rarity drawn = Util::WeightedChoice<Rarity>({2, 1.5f, 1}, {Rarity::COMMON, Rarity::UNCOMMON, Rarity::RARE});
+namespace {
+
+// A pooled armour model with its rolled combo, or null. The rarity is drawn before the type.
+Clothing* Rolled(Rarity ofRarity) {
+  const Rarity drawn = ClothingPickup::RandomRarity();
   if (ofRarity == Rarity::COUNT) ofRarity = drawn;
-  Clothing::Type type = Clothing::RandomArmorType(true);
+  const Clothing::Type type = Clothing::RandomArmorType(true);
   PrefabFactory* f = PrefabFactory::Instance();
   GameObject* model = f ? f->CreateClothingPrefab(f->RandomArmorPrefabId(ofRarity, type, true)) : nullptr;
   Clothing* item = model ? model->GetComponent<Clothing>() : nullptr;
@@ -38,6 +46,19 @@ ClothingPickup* ClothingPickup::CreateRandom(Rarity ofRarity) {
     return nullptr;
   }
   item->Generate(ofRarity);
+  return item;
+}
+
+}  // namespace
+
+Rarity ClothingPickup::RandomRarity() {
+  return Util::WeightedChoice<Rarity>({2, 1.5f, 1}, {Rarity::COMMON, Rarity::UNCOMMON, Rarity::RARE});
+}
+
+ClothingPickup* ClothingPickup::CreateRandom(Rarity ofRarity) {
+  if (!net::Client().isMasterClient()) return nullptr;
+  Clothing* item = Rolled(ofRarity);
+  if (!item) return nullptr;
   auto* p = dynamic_cast<ClothingPickup*>(InstantiateRoomPickup(templatePath));
   if (p) {
     if (NetworkView* v = p->networkView()) v->Rpc("SetUp", RpcTarget::All, json::Write(item->comboDescriptor));
@@ -48,9 +69,20 @@ ClothingPickup* ClothingPickup::CreateRandom(Rarity ofRarity) {
 }
 
 void ClothingPickup::SetUp(std::string descriptorJson) {
-  if (auto record = json::Read<Clothing::ClothingComboDescriptor>(descriptorJson)) {
+  if (auto record = Clothing::ReadCombo(descriptorJson)) {
     descriptor = *record;
     descriptor->worldCounterpartId = ViewId();
+    if (Transform* parent = clothingParent.get()) {
+      // A previous model goes back (to its pool, if any) and out at once, so that the new one is
+      // centred by its own bounds alone.
+      std::vector<Transform*> previous(parent->children().begin(), parent->children().end());
+      for (Transform* child : previous) {
+        child->SetParent(nullptr);
+        ObjectPoolManager::DestroyPooled(&child->gameObject());
+      }
+      PickupModel::Mount(transform(), *parent, Clothing::CreateWorldModelFromDescriptor(descriptor));
+    }
+    gameObject().name = ClothingTypeName(descriptor->type);
   }
   if (isHidden) Hide();
   if (Arena* a = Arena::Current()) a->RegisterClothingPickup(this);
@@ -66,9 +98,34 @@ void ClothingPickup::PickUp(std::int32_t pickerId) {
   });
 }
 
+void ClothingPickup::RegisterWithPlayer(NetworkedPlayer* player) {
+  if (player && player == NetworkedPlayer::myPlayer.get()) player->RegisterClothingForComparison(this);
+}
+
+void ClothingPickup::DeregisterWithPlayer(NetworkedPlayer* player) {
+  if (player && player == NetworkedPlayer::myPlayer.get()) player->DeregisterClothingForComparison(this);
+}
+
+void ClothingPickup::SendRecoveredContent() {
+  Clothing* item = Rolled(Rarity::COUNT);
+  if (!item) return;
+  if (NetworkView* v = networkView()) v->Rpc("SetUp", RpcTarget::All, json::Write(item->comboDescriptor));
+  item->Recycle();
+}
+
+void ClothingPickup::RecoverSetup() {
+  if (Simulates() && !isSetUp) SendRecoveredContent();
+}
+
 void ClothingPickup::OnNetPlayerConnected(const NetPlayer& newPlayer) {
   NetworkView* v = networkView();
-  if (v && Simulates() && isSetUp) v->Rpc("SetUp", newPlayer, descriptor ? json::Write(*descriptor) : std::string());
+  if (!v || !Simulates()) return;
+  if (isSetUp) {
+    v->Rpc("SetUp", newPlayer, descriptor ? json::Write(*descriptor) : std::string());
+    return;
+  }
+  const auto settings = ServerSideSettings::CurrentSettings();
+  if (settings && settings->lootSetupRecovery_onJoin) SendRecoveredContent();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/net/Rpc.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
+#include "game/core/settings/ServerSideSettings.h"
 #include "game/match/world/Arena.h"
 
 namespace game {
@@ -41,9 +42,28 @@ void HealthPickup::PickUp(std::int32_t pickerId) {
   });
 }
 
+void HealthPickup::RecoverSetup() {
+  NetworkView* v = networkView();
+  if (v && Simulates() && !isSetUp) v->Rpc("SetUp", RpcTarget::All);
+}
+
+void HealthPickup::RegisterWithPlayer(NetworkedPlayer* player) {
+  if (player && player == NetworkedPlayer::myPlayer.get()) player->RegisterHealthPickupForComparison(this);
+}
+
+void HealthPickup::DeregisterWithPlayer(NetworkedPlayer* player) {
+  if (player && player == NetworkedPlayer::myPlayer.get()) player->DeregisterHealthPickupForComparison(this);
+}
+
 void HealthPickup::OnNetPlayerConnected(const NetPlayer& newPlayer) {
   NetworkView* v = networkView();
-  if (v && Simulates() && isSetUp) v->Rpc("SetUp", newPlayer);
+  if (!v || !Simulates()) return;
+  if (isSetUp) {
+    v->Rpc("SetUp", newPlayer);
+    return;
+  }
+  const auto settings = ServerSideSettings::CurrentSettings();
+  if (settings && settings->lootSetupRecovery_onJoin) v->Rpc("SetUp", RpcTarget::All);
 }
 
 }  // namespace game

@@ -1,10 +1,7 @@
 // HealthPickup: a health pack lying in the arena.
-// At its least here: it holds its content, registers with the arena when set up and grants
-// itself by the request-and-grant protocol.
+// No content of its own: the template is the model. Granted only to a picker with room for it.
 #pragma once
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "game/match/loot/WorldPickup.h"
 
@@ -18,6 +15,9 @@ class HealthPickup : public WorldPickup {
   static HealthPickup* Create();
   void SetUp();
   void PickUp(std::int32_t pickerId);
+  void RecoverSetup() override;
+  void RegisterWithPlayer(NetworkedPlayer* player) override;
+  void DeregisterWithPlayer(NetworkedPlayer* player) override;
   void OnNetPlayerConnected(const engine::NetPlayer& newPlayer) override;
 };
 

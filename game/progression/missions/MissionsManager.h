@@ -8,6 +8,7 @@
 #include "engine/net/NetPlayer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/catalogue/ItemTypes.h"
 #include "game/progression/missions/MissionGoal.h"
 
 namespace game {
@@ -41,6 +42,8 @@ class MissionsManager : public engine::Behaviour {
   // The local player killed an avatar it hit, and a match begins; their missions are still to come.
   void KilledPlayer(const engine::NetPlayer&, int) {}
   void SetupRun() {}
+  // An item the local player took or equipped; its missions are still to come.
+  void EquippedItem(MissionGoal, Rarity, int) {}
 
   std::vector<Mission> activeMissions;
 

@@ -89,7 +89,11 @@ class BotWorld : public ::testing::Test {
   AIPlayer* Bot(const Vector3& at, bool spawn = true) {
     auto* bot = dynamic_cast<AIPlayer*>(AIPlayer::Create(false));
     if (!bot) return nullptr;
-    if (bot->aiController) bot->aiController->SetEnabled(false);
+    // Disabling stops nothing of a running controller: its jobs go too.
+    if (bot->aiController) {
+      bot->aiController->SetEnabled(false);
+      bot->aiController->KillAllJobs();
+    }
     world.Step();
     if (spawn) {
       bot->SetSpawnPosition(at);

@@ -19,8 +19,8 @@ TEST(BotTuning, DifficultyTableWithOutOfRangeValuesAsPro) {
     int difficulty;
     float aim, heal, delay, turn, grenadeMin, grenadeMax;
   };
-  const Row rows[] = {{0, 0.9f, 0.3f, 2, 240, 6, 16},  {1, 1, 0.6f, 1, 240, 4, 10},   {2, 2, 0.8f, 0.5f, 480, 2, 6},
-                      {3, 12, 0.8f, 0, 960, 1, 3},     {7, 12, 0.8f, 0, 240, 1, 3},   {-1, 12, 0.8f, 0, 240, 1, 3}};
+  const Row rows[] = {{0, 0.9f, 0.3f, 2, 240, 6, 16}, {1, 1, 0.6f, 1, 240, 4, 10}, {2, 2, 0.8f, 0.5f, 480, 2, 6},
+                      {3, 12, 0.8f, 0, 960, 1, 3},    {7, 12, 0.8f, 0, 240, 1, 3}, {-1, 12, 0.8f, 0, 240, 1, 3}};
   for (const Row& r : rows) {
     const auto d = static_cast<Difficulty>(r.difficulty);
     const AIPlayer::Tuning t = AIPlayer::TuningFor(d);

@@ -273,6 +273,8 @@ TEST_F(Damage, ADeadAvatarWithoutACrateKeepsItsGear) {
   p->healthPacks = 1;
   p->healthPickupIds = {21};
   p->health = 0.05f;
+  p->crate.Reset();
+  p->crateId = -1;
   CallRecorder::calls.clear();
   Hit(p, 0.3f, bot);
   EXPECT_TRUE(p->isDead);

@@ -16,6 +16,7 @@
 #include "game/combat/weapons/Gun.h"
 #include "game/core/settings/ServerSideSettings.h"
 #include "game/ui/UIManager.h"
+#include "game/match/loot/CratePickup.h"
 #include "game/match/world/Arena.h"
 #include "game/match/world/PlayAreaWall.h"
 
@@ -168,11 +169,14 @@ class FightWorld : public avatartest::AvatarWorld {
     return bot;
   }
 
-  // A network object standing for the avatar's crate, its calls recorded.
+  // A crate standing for the avatar's own (which the arena made at its creation), its calls
+  // recorded.
   int Crate(NetworkedPlayer* p, int viewId = 777) {
     GameObject* g = GameObject::Create("Crate");
     g->AddComponent<NetworkView>()->SetViewId(viewId);
+    g->AddComponent<game::CratePickup>();
     g->AddComponent<CallRecorder>();
+    p->crate.Reset();
     p->crateId = viewId;
     return viewId;
   }

@@ -111,6 +111,8 @@ TEST_F(Protocol, GrantsByStateAndKind) {
     for (State s : {State::Lying, State::Taken, State::Crated}) {
       const std::string what = std::string(Name(k)) + " state " + std::to_string(static_cast<int>(s));
       rec->calls.clear();
+      // The avatar keeps what it is granted: room again for each case.
+      picker->healthPacks = picker->grenades = 0;
       WorldPickup* p = Make(k);
       ASSERT_NE(p, nullptr) << what;
       game::CratePickup* crate = game::CratePickup::Create();
@@ -127,7 +129,7 @@ TEST_F(Protocol, GrantsByStateAndKind) {
         if (k == Kind::Ammo) {
           // A box at a crate shows nothing and blocks nothing, but its trigger stays in reach.
           EXPECT_FALSE(p->IsHidden()) << what;
-          EXPECT_FALSE(p->GetComponent<MeshRenderer>()->enabled()) << what;
+          EXPECT_FALSE(p->GetComponentInChildren<MeshRenderer>()->enabled()) << what;
           EXPECT_EQ(p->pickupTrigger->transform().localPosition(), Vector3()) << what;
         }
       }
@@ -187,12 +189,14 @@ TEST_F(Protocol, DropsByIdShowOnlyAHiddenPickupOfTheirKind) {
 }
 
 TEST_F(Protocol, CratesAreMadeHiddenAndHoldItemsByIdOnce) {
+  // The local avatar asked for its own crate when it was created.
+  const std::size_t before = arena->cratePickups.size();
   arena->MakeCrate(99999);
-  EXPECT_TRUE(arena->cratePickups.empty());
+  EXPECT_EQ(arena->cratePickups.size(), before);
   arena->networkView()->Rpc("MakeCrate", RpcTarget::MasterClient, static_cast<std::int32_t>(PickerId()));
   world.Step();
-  ASSERT_EQ(arena->cratePickups.size(), 1u);
-  game::CratePickup* crate = arena->cratePickups[0].get();
+  ASSERT_EQ(arena->cratePickups.size(), before + 1);
+  game::CratePickup* crate = arena->cratePickups.back().get();
   EXPECT_EQ(rec->calls["crate"], 1);
   EXPECT_EQ(rec->lastId, crate->ViewId());
   EXPECT_TRUE(crate->IsHidden());

@@ -1,0 +1,65 @@
+// The game run headless from the first scene plays a whole offline match: thirteen bots loot,
+// fight and meet the zone, and the match ends with its kills, zone deaths and the local
+// player's placement in the exit summary.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunSummary(int seed, int frames) {
+  std::random_device rd;
+  fs::path dir = fs::temp_directory_path() / ("marrowfell-whole-" + std::to_string(rd()));
+  fs::create_directories(dir);
+  std::string cmd = "XDG_STATE_HOME='" + (dir / "state").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
+                    "' MF_ASSET_DIR='" MF_SOURCE_DIR "/data' '" MF_APP_BINARY "' --headless --seed " +
+                    std::to_string(seed) + " --frames " + std::to_string(frames) + " --data-dir '" +
+                    (dir / "data").string() + "' 2>/dev/null";
+  std::string out;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), f)) out += buf.data();
+    pclose(f);
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return out;
+}
+
+// The number after `"key":` in the summary, or -1 when it is absent or not a number.
+double Number(const std::string& summary, const std::string& key) {
+  const std::string k = "\"" + key + "\":";
+  const std::size_t at = summary.find(k);
+  if (at == std::string::npos) return -1;
+  const char* start = summary.c_str() + at + k.size();
+  char* end = nullptr;
+  const double v = std::strtod(start, &end);
+  return end == start ? -1 : v;
+}
+
+// Seed 5 ends in about 140 s of match time: the local player, standing where it spawned, is
+// caught by the zone after bots have killed and died outside it.
+TEST(WholeMatch, AnOfflineMatchFromTheFirstSceneEndsWithKillsZoneDeathsAndAPlacement) {
+  const std::string summary = RunSummary(5, 9000);
+  const std::size_t at = summary.find("\"match\":");
+  ASSERT_NE(at, std::string::npos) << summary;
+  const std::string match = summary.substr(at);
+  EXPECT_NE(match.find("\"ended\":true"), std::string::npos) << match;
+  EXPECT_EQ(match.find("\"endedBy\":null"), std::string::npos) << match;
+  EXPECT_EQ(Number(match, "combatants"), 14) << match;
+  EXPECT_GE(Number(match, "kills"), 1) << match;
+  EXPECT_GE(Number(match, "zoneDeaths"), 1) << match;
+  const double placement = Number(match, "placement");
+  EXPECT_GE(placement, 1) << match;
+  EXPECT_LE(placement, 14) << match;
+  EXPECT_LE(Number(match, "seconds"), 15 * 60) << match;
+}
+
+}  // namespace

@@ -27,6 +27,7 @@
 #include "game/match/world/Arena.h"
 #include "game/match/world/PlayAreaWall.h"
 #include "game/progression/missions/MissionsManager.h"
+#include "game/ui/menus/MenuMatchOverMP.h"
 #include "game/progression/tutorial/TutorialManager.h"
 #include "game/ui/UIManager.h"
 
@@ -269,6 +270,8 @@ void NetworkedPlayer::Die(Vector3 direction, float damage) {
     const bool localHuman = (mine && AiNetViewId() < 0) || this == myPlayer.get();
     if (localHuman) {
       UIManager::CoverScreen();
+      if (MatchManager* m = MatchManager::Instance())
+        if (MenuMatchOverMP* results = MenuMatchOverMP::Instance()) results->Populate(m->RemainingPlayers(), m->TotalPlayers());
       StartCoroutine(WaitThenEndGame(3, -1));
     }
     SoundManager::PlaySoundAt(IsFemale() ? GameSound::Gameplay_Player_DieFemale : GameSound::Gameplay_Player_Die,

@@ -77,6 +77,11 @@ MissionsManager::MissionsManager() {
   };
 }
 
+void MissionsManager::Describe(TypeBuilder& t) {
+  t.Method("AcceptNotifications", &MissionsManager::AcceptNotifications)
+      .Method("PromptNotifications", &MissionsManager::PromptNotifications);
+}
+
 std::string MissionsManager::GoalTextId(MissionGoal goal) {
   const auto i = static_cast<std::int32_t>(goal);
   if (i < 0 || i >= static_cast<std::int32_t>(std::size(kGoalTexts))) return "";

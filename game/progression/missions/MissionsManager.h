@@ -19,6 +19,10 @@
 #include "game/progression/missions/MissionConstraint.h"
 #include "game/progression/missions/MissionGoal.h"
 
+namespace engine {
+class TypeBuilder;
+}
+
 namespace game {
 
 class MissionsManager : public engine::Behaviour {
@@ -106,6 +110,7 @@ class MissionsManager : public engine::Behaviour {
   static std::string EndTimeKey(int slot);
   static std::string MissionKey(int slot);
 
+  static void Describe(engine::TypeBuilder& t);
   void Start() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;

@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
   options.headless = cl.headless;
   options.seed = cl.seed;
   options.dataDir = cl.dataDir;
-  // Until the start menu exists, every run (windowed too) plays the offline match by itself.
-  options.autoplay = true;
+  // A window opens on the start screen; the headless run plays the offline match by itself, as
+  // the scripts and tests that read its summary expect.
+  options.autoplay = cl.headless;
   Engine::Boot(options);
   PlayerPrefs::Open(Paths::DataDir() / "prefs.sqlite3");
   if (!cl.inputScript.empty()) {

@@ -6,6 +6,13 @@ int PersistentCall::Invoke(const Variant& eventValue) const {
   GameObject* g = target.get();
   if (!g || g->destroyPending()) return 0;
   const Variant& arg = hasArgument ? argument : eventValue;
+  // The object's own switch, as scene data binds it to show or hide a panel.
+  if (component.empty() && method == "SetActive") {
+    if (auto* b = std::get_if<bool>(&arg)) g->SetActive(*b);
+    else if (auto* i = std::get_if<int>(&arg)) g->SetActive(*i != 0);
+    else return 0;
+    return 1;
+  }
   if (component.empty()) return g->SendMessage(method, arg);
   std::vector<Ref<Component>> targets;
   for (auto& c : g->components())
@@ -64,7 +71,7 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, Load
     PersistentCall* p = &call;
     ctx.Defer([p, &ctx, where] {
       GameObject* g = p->target.get();
-      if (!g) return;
+      if (!g || (p->component.empty() && p->method == "SetActive")) return;
       for (auto& comp : g->components())
         if ((p->component.empty() || comp->type().name == p->component) && comp->type().FindMethod(p->method)) return;
       ctx.Error(where + "no " + (p->component.empty() ? std::string("behaviour") : p->component) + " on " + g->name +

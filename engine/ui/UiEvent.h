@@ -2,7 +2,8 @@
 // ([{"target": "Path/To/Object", "method": "OnClicked", "component": "Type"?, "arg": value?}],
 // checked when the scene loads) and listeners code adds. A bound call without "arg" passes the
 // event's own value (a toggle's bool, a slider's float, a field's text, a drop-down's index);
-// without "component" every behaviour of the target that has the method receives it.
+// without "component" every behaviour of the target that has the method receives it, and the
+// method "SetActive" switches the target object itself (its argument a bool).
 #pragma once
 #include <algorithm>
 #include <functional>

@@ -1,24 +1,43 @@
-// MenusManager: the menu switcher at its least: which menu is open and which was open before;
-// the menus themselves and the menu stage are still to come.
+// MenusManager: the persistent switcher of the menu panels: one menu open at a time, the one
+// open before the last switch remembered, and the menu stage's light shown while one is open.
 #pragma once
-#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/ui/menus/Menu.h"
+
+namespace engine {
+class GameObject;
+class TypeBuilder;
+}  // namespace engine
 
 namespace game {
 
-enum class MenuType : std::int32_t { START = 0, MP_MATCH_OVER = 1, COUNT = 2 };
-
-class MenusManager {
+class MenusManager : public engine::Behaviour {
  public:
-  static MenusManager* Instance();
+  static inline engine::Ref<MenusManager> instance;
+  static MenusManager* Instance() { return instance.get(); }
 
+  MenuType curMenu = MenuType::COUNT;
   static inline MenuType lastMenu = MenuType::COUNT;
-  MenuType currentMenu = MenuType::COUNT;
-  int opens = 0;
+  // One panel per menu type below COUNT, in the order they are visited.
+  std::vector<engine::Ref<Menu>> menus;
+  engine::Ref<engine::GameObject> menuLight;
 
+  // Opens the menu of that type and closes every other; the open one again does nothing.
   void OpenMenu(MenuType menuType);
-  void CloseAllMenus() { currentMenu = MenuType::COUNT; }
-  // Back to no menu open and nothing remembered (tests).
-  static void ResetStatics();
+  void CloseAllMenus();
+  MenuType GetCurMenuType() const { return curMenu; }
+  // For buttons and events, which pass numbers.
+  void OpenMenuNumber(int menuType) { OpenMenu(static_cast<MenuType>(menuType)); }
+
+  // Forgets the remembered menu (tests).
+  static void ResetStatics() { lastMenu = MenuType::COUNT; }
+
+  void Awake() override;
+  void Start() override;
+  static void Describe(engine::TypeBuilder& t);
 };
 
 }  // namespace game

@@ -51,6 +51,8 @@ class MatchWorld : public ::testing::Test {
     factory = GameObject::Create("PrefabFactory")->AddComponent<game::PrefabFactory>();
     factory->LoadCatalogue("catalogue.json", nullptr);
     Object::DontDestroyOnLoad(&factory->gameObject());
+    // The switcher without panels, as the first scene keeps it across loads.
+    GameObject::Create("MenusManager")->AddComponent<game::MenusManager>();
     Templates::Register("Test/Bot", [](GameObject& g) {
       g.AddComponent<NetworkView>();
       g.AddComponent<game::AIPlayer>();

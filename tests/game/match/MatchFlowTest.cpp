@@ -170,12 +170,11 @@ TEST_F(MatchFlow, EndMatchActsOnce) {
   EXPECT_TRUE(m->GameHasEnded());
   EXPECT_FALSE(m->inputManager->activeSelf());
   EXPECT_FALSE(net::DefaultClient().inRoom());
-  EXPECT_EQ(game::MenusManager::Instance()->currentMenu, game::MenuType::MP_MATCH_OVER);
-  EXPECT_EQ(game::MenusManager::Instance()->opens, 1);
+  EXPECT_EQ(game::MenusManager::Instance()->curMenu, game::MenuType::MP_MATCH_OVER);
   const std::string endedBy = m->endedBy;
   game::MenusManager::Instance()->OpenMenu(game::MenuType::START);
   m->EndMatch();
-  EXPECT_EQ(game::MenusManager::Instance()->currentMenu, game::MenuType::START);
+  EXPECT_EQ(game::MenusManager::Instance()->curMenu, game::MenuType::START);
   EXPECT_EQ(m->endedBy, endedBy);
   // The routines end at their next room check; the frames go on.
   world.StepSeconds(2);
@@ -191,7 +190,7 @@ TEST_F(MatchFlow, LeavingEarlyReachesTheStartMenuThroughEmpty) {
   m->LeaveEarly();
   world.Step(2);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Empty");
-  EXPECT_EQ(game::MenusManager::Instance()->currentMenu, game::MenuType::START);
+  EXPECT_EQ(game::MenusManager::Instance()->curMenu, game::MenuType::START);
   EXPECT_FALSE(me);
   EXPECT_EQ(MatchManager::Instance(), nullptr);
   EXPECT_FALSE(net::DefaultClient().inRoom());

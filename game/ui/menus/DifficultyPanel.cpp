@@ -1,0 +1,45 @@
+#include "game/ui/menus/DifficultyPanel.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeBuilder.h"
+#include "game/core/net/NetworkManagerQor.h"
+#include "game/core/profile/GameController.h"
+#include "game/core/sound/SoundManager.h"
+#include "game/core/util/AndroidTool.h"
+
+namespace game {
+
+using namespace engine;
+
+MF_COMPONENT(DifficultySelect);
+
+void DifficultySelect::Describe(TypeBuilder& t) {
+  t.Field("canvas", &DifficultySelect::canvas)
+      .Method("Show", &DifficultySelect::Show)
+      .Method("Hide", &DifficultySelect::Hide)
+      .Method("SelectDifficulty", &DifficultySelect::SelectDifficulty);
+}
+
+void DifficultySelect::Awake() {
+  instance = this;
+  Object::DontDestroyOnLoad(&gameObject());
+}
+
+void DifficultySelect::Show(bool fromResults) {
+  inDM = fromResults;
+  if (canvas) canvas->SetActive(true);
+}
+
+void DifficultySelect::Hide() {
+  if (canvas) canvas->SetActive(false);
+}
+
+void DifficultySelect::SelectDifficulty(int difficulty) {
+  AndroidTool::single()->Ad2Func();
+  GameController::difficulty = static_cast<Difficulty>(difficulty);
+  Hide();
+  SoundManager::PlaySound2D(GameSound::Menu_TitleSound, 1);
+  if (NetworkManagerQor* net = NetworkManagerQor::Instance()) net->JoinRandomGame(false);
+}
+
+}  // namespace game

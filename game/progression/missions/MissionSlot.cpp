@@ -6,7 +6,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/profile/GameController.h"
+#include "game/ui/menus/CurrencyUI.h"
 
 namespace game {
 
@@ -15,9 +15,6 @@ using namespace engine;
 MF_COMPONENT(MissionSlot);
 
 namespace {
-
-void PayCoins(int amount, int) { GameController::GetCoins(amount); }
-void PayGems(int amount, int) { GameController::GetGems(amount); }
 
 void SetActive(const Ref<GameObject>& obj, bool active) {
   if (obj) obj->SetActive(active);
@@ -119,7 +116,7 @@ void MissionSlot::StartMission() {
   mission->Start();
   // Stored before the bonus is paid: a process killed in between must not offer it again.
   if (MissionsManager* manager = MissionsManager::Instance()) manager->SaveMissions();
-  PayCoins(mission->acceptValue, missionSlot + 3);
+  if (CurrencyUI* bar = CurrencyUI::Instance()) bar->GiveRewardedCoins(mission->acceptValue, missionSlot + 3, 0);
   Populate(mission);
 }
 
@@ -132,10 +129,12 @@ void MissionSlot::ClaimReward() {
     } else if (!PlayerPrefs::HasKey("promptedForNotifications")) {
       PlayerPrefs::SetInt("promptedForNotifications", 1);
     }
-    if (mission->isRewardGems)
-      PayGems(mission->rewardValue, missionSlot + 3);
-    else
-      PayCoins(mission->rewardValue, missionSlot + 3);
+    if (CurrencyUI* bar = CurrencyUI::Instance()) {
+      if (mission->isRewardGems)
+        bar->GiveRewardedGems(mission->rewardValue, missionSlot + 3, 0);
+      else
+        bar->GiveRewardedCoins(mission->rewardValue, missionSlot + 3, 0);
+    }
   }
   Populate(mission);
 }

@@ -22,6 +22,7 @@
 #include "game/match/MatchManager.h"
 #include "game/progression/missions/MissionsManager.h"
 #include "game/ui/menus/CurrencyUI.h"
+#include "game/ui/menus/MenuWindows.h"
 #include "game/ui/text/Localizer.h"
 
 namespace game {
@@ -67,9 +68,6 @@ MissionGoal WinGoal(Difficulty d) {
   }
 }
 
-void PayCoins(int amount, int) { GameController::GetCoins(amount); }
-void PayGems(int amount, int) { GameController::GetGems(amount); }
-
 void Trigger(const Ref<Animator>& animator, const char* name) {
   if (animator) animator->SetTrigger(name);
 }
@@ -84,6 +82,7 @@ void MenuMatchOverMP::Booked::Mark(MatchManager* m) {
 }
 
 void MenuMatchOverMP::Describe(TypeBuilder& t) {
+  Menu::Describe(t);
   t.Field("playAgainButtons", &MenuMatchOverMP::playAgainButtons)
       .Field("pictureButton", &MenuMatchOverMP::pictureButton)
       .Field("dmAnimator", &MenuMatchOverMP::dmAnimator)
@@ -122,7 +121,7 @@ void MenuMatchOverMP::Describe(TypeBuilder& t) {
 }
 
 void MenuMatchOverMP::Awake() {
-  Object::DontDestroyOnLoad(&transform().root().gameObject());
+  Menu::Awake();
   menu = this;
 }
 
@@ -276,6 +275,7 @@ void MenuMatchOverMP::Populate(int rank, int outOf) {
 }
 
 void MenuMatchOverMP::OpenMenu() {
+  Menu::OpenMenu();
   for (const Ref<Button>& b : playAgainButtons)
     if (b) b->SetEnabled(true);
   if (pictureButton) pictureButton->gameObject().SetActive(false);
@@ -289,7 +289,7 @@ void MenuMatchOverMP::OpenMenu() {
     DoResultsMenu();
     ResultsSound();
   }
-  if (CurrencyUI* bar = CurrencyUI::Instance()) bar->UpdateUI();
+  if (CurrencyUI* bar = CurrencyUI::Instance()) bar->Show(true);
 }
 
 void MenuMatchOverMP::DoResultsMenu() {
@@ -334,11 +334,11 @@ void MenuMatchOverMP::GiveCollectedCoins() {
   MatchManager* match = MatchManager::Instance();
   if (coinsCredited_.For(match)) return;
   coinsCredited_.Mark(match);
-  PayCoins(coinsCollected, 2);
+  if (CurrencyUI* bar = CurrencyUI::Instance()) bar->GiveRewardedCoins(coinsCollected, 2, 0);
 }
 
 void MenuMatchOverMP::GiveRewardedCoins(int amount) {
-  PayCoins(amount, 0);
+  if (CurrencyUI* bar = CurrencyUI::Instance()) bar->GiveRewardedCoins(amount, 0, 0);
 }
 
 void MenuMatchOverMP::FreeCoinsPressed() {
@@ -358,6 +358,8 @@ void MenuMatchOverMP::FinishedRewardedVideo() {
   SetActive(rewardedAdButton, false);
   const std::int64_t before = GameController::numCoins;
   GiveRewardedCoins(20);
+  if (ConfirmationWindow* window = ConfirmationWindow::Instance())
+    window->Open(Localizer::String("mf_77", false, {"20"}));
   SetText(getCoinsText, "+20");
   Trigger(dmAnimator, "GetCoins");
   if (before + 20 >= 100) StartCoroutine(OfferLootCrate());
@@ -383,7 +385,7 @@ void MenuMatchOverMP::OpenPrizeCrate() {
 
 void MenuMatchOverMP::TrophyPrizeAccepted() {
   Trigger(dmAnimator, "Dismiss");
-  PayGems(5, 1);
+  if (CurrencyUI* bar = CurrencyUI::Instance()) bar->GiveRewardedGems(5, 1, 0);
 }
 
 void MenuMatchOverMP::ShowPictureButton() {

@@ -13,6 +13,7 @@
 #include "game/combat/weapons/Gun.h"
 #include "game/core/profile/Difficulty.h"
 #include "game/progression/wardrobe/Clothing.h"
+#include "game/ui/menus/Menu.h"
 
 namespace engine {
 class Animator;
@@ -27,7 +28,7 @@ namespace game {
 
 class MatchManager;
 
-class MenuMatchOverMP : public engine::Behaviour {
+class MenuMatchOverMP : public Menu {
  public:
   std::vector<engine::Ref<engine::Button>> playAgainButtons;
   engine::Ref<engine::Animator> pictureButton;
@@ -56,7 +57,7 @@ class MenuMatchOverMP : public engine::Behaviour {
 
   // Scores and books the match once (nothing in the tutorial or once the player has left).
   void Populate(int rank, int outOf);
-  virtual void OpenMenu();
+  void OpenMenu() override;
   void DoResultsMenu();
   void ResultsSound();
   // Credits the match's coins through the currency bar's fly-in, once per match.

@@ -7,6 +7,7 @@
 #include "game/core/profile/GameController.h"
 #include "game/progression/missions/MissionSlot.h"
 #include "game/progression/missions/MissionsUI.h"
+#include "game/ui/menus/CurrencyUI.h"
 #include "MissionsFixture.h"
 
 namespace game {
@@ -22,6 +23,8 @@ class MissionSlotTest : public MissionsFixture {
     MissionsFixture::SetUp();
     GameController::numCoins = GameController::numGems = 0;
     missions = Launch();
+    // The currency bar, switched off so that every reward it is given lands at once.
+    GameObject::Create("CurrencyUI")->AddComponent<CurrencyUI>()->SetEnabled(false);
   }
   void TearDown() override {
     GameController::numCoins = GameController::numGems = 0;
@@ -112,6 +115,7 @@ TEST_F(MissionSlotTest, AcceptingStoresTheMissionAtOnceSoTheBonusIsPaidOnce) {
 
   Kill();
   missions = Launch();
+  GameObject::Create("CurrencyUI")->AddComponent<CurrencyUI>()->SetEnabled(false);
   EXPECT_TRUE(missions->GetActiveMission(1)->started) << "the accept reached the disk";
   MissionSlot* again = View(1);
   again->Populate(missions->GetActiveMissionPtr(1));

@@ -17,6 +17,7 @@
 #include "game/core/profile/GameController.h"
 #include "game/match/MatchManager.h"
 #include "game/progression/missions/MissionsManager.h"
+#include "game/ui/menus/CurrencyUI.h"
 #include "game/ui/menus/MenuMatchOverMP.h"
 #include "game/ui/text/Localizer.h"
 
@@ -68,7 +69,13 @@ class ResultsFixture : public ::testing::Test {
   }
   engine::Ref<engine::Text> Label(const char* name) { return Child(name)->AddComponent<engine::Text>(); }
 
+  // The currency bar, switched off so that every reward it is given lands at once.
+  static void Bar() {
+    auto* bar = engine::GameObject::Create("CurrencyUI")->AddComponent<CurrencyUI>();
+    bar->SetEnabled(false);
+  }
   MenuMatchOverMP* MakeScreen() {
+    Bar();
     auto* s = engine::GameObject::Create("Results")->AddComponent<MenuMatchOverMP>();
     screen = s;
     s->killsLabelText = Label("KillsLabel");

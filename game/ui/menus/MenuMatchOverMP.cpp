@@ -21,6 +21,7 @@
 #include "game/core/util/AndroidTool.h"
 #include "game/match/MatchManager.h"
 #include "game/progression/missions/MissionsManager.h"
+#include "game/progression/rewards/TrophiesManager.h"
 #include "game/ui/menus/CurrencyUI.h"
 #include "game/ui/menus/MenuWindows.h"
 #include "game/ui/text/Localizer.h"
@@ -272,6 +273,8 @@ void MenuMatchOverMP::Populate(int rank, int outOf) {
                                        total, std::numeric_limits<std::int32_t>::max())));
 
   placement = neverSpawned ? 0 : rank;
+  if (TrophiesManager* trophiesManager = TrophiesManager::Instance())
+    SetText(trophyKills, std::to_string(trophiesManager->GetCurrentTargetXP()));
 }
 
 void MenuMatchOverMP::OpenMenu() {

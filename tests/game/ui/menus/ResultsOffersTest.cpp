@@ -80,6 +80,31 @@ TEST_F(ResultsOffersTest, OpeningTheScreenAgainBooksTheMatchNoMore) {
   EXPECT_EQ(PlayerPrefs::GetInt("numCoins"), 35);
 }
 
+TEST_F(ResultsOffersTest, AfterANewTrophyTheResultsWaitForTheFanfaresEvent) {
+  Match(0);
+  Profile(0, 0);
+  auto* shim = Child("Shim")->AddComponent<DoResultsShim>();
+  shim->menu = screen;
+  screen->newTrophy = true;
+  screen->OpenMenu();
+  EXPECT_FALSE(screen->newTrophy);
+  EXPECT_EQ(GameController::matchesRun, 0) << "the fanfare plays first";
+  shim->DoResults();
+  EXPECT_EQ(GameController::matchesRun, 1);
+  EXPECT_TRUE(screen->freeCoinsButton->activeSelf());
+}
+
+TEST_F(ResultsOffersTest, PlayingAgainClearsTheFilledMatch) {
+  Match(0);
+  Avatar(true);
+  screen->Populate(3, 14);
+  ASSERT_TRUE(screen->donePopulate);
+  screen->PlayAgain("");
+  EXPECT_FALSE(screen->donePopulate);
+  world.Step();
+  EXPECT_FALSE(NetworkedPlayer::myPlayer) << "the finished match's avatars are cleaned up";
+}
+
 TEST_F(ResultsOffersTest, TheFreeGiftShrinksToTwentyAndOffersTheCrateThenTheWayHome) {
   Profile(50, 1);
   const int want[] = {60, 50, 40, 30, 20, 20};

@@ -120,7 +120,7 @@ def intro():
 def start_menu():
     p = "Menus/StartMenu/Content"
     start = "Menus/StartMenu"
-    trophies = [obj("Trophy%d" % i, rect((26, 26), (-119 + 34 * i, -265), (0.5, 1)), [image(GOLD, False)])
+    trophies = [obj("Trophy%d" % i, rect((26, 26), (-119 + 34 * i, -298), (0.5, 1)), [image(GOLD, False)])
                 for i in range(8)]
     col = lambda y: rect((340, 70), (70, y), (0, 0.5), pivot=(0, 0.5))
     figure = obj("Renwu", rect((300, 300), (-250, -10), (1, 0.5)), children=[
@@ -140,13 +140,13 @@ def start_menu():
     ], active=False)
     badge = obj("SpendBadge", rect((40, 40), (-6, -6), (1, 1), pivot=(0.5, 0.5)), [image(RED, False)], [
         label("Count", "1", 24, WHITE, bold=True)], active=False)
-    content = obj("Content", fill(), children=[
+    content = obj("Content", fill(), [{"type": "ShowMenuArena"}], children=[
         obj("TitleBlock", rect((900, 150), (0, -78), (0.5, 1), pivot=(0.5, 1)),
             [{"type": "Animator", "controller": "UI/TitleLoad"}, {"type": "TitleAnim", "startMenu": start,
              "alertWindow": "Windows/AlertWindow", "updateWindow": "Windows/UpdateWindow"}],
             [label("Title", "MARROWFELL", 92, WHITE, rect((640, 110), (0, 20)), bold=True),
              label("Tagline", "最后一人站立", 24, TEAL, rect((900, 36), (0, -58)))]),
-        label("Rank", "", 26, GOLD, rect((420, 40), (0, -232), (0.5, 1))),
+        label("Rank", "", 26, GOLD, rect((300, 40), (0, -262), (0.5, 1))),
         obj("Trophies", rect((0, 0), (0, 0), (0.5, 1)), children=trophies),
         obj("Buttons", fill(), [{"type": "Animator", "controller": "UI/MenuReset"}], [
             push_button("PlayButton", rect((340, 100), (70, 50), (0, 0.5), pivot=(0, 0.5)), GREEN, "开始游戏",
@@ -166,7 +166,7 @@ def start_menu():
         figure, cloth,
         label("GlobalRank", "", 18, DIM, rect((360, 30), (-16, 14), (1, 0), pivot=(1, 0)), align=8),
         obj("Footer", rect((520, 34), (-16, 50), (1, 0), pivot=(1, 0)), children=[
-            push_button(n, rect((120, 34), (-390 + 130 * i, 0), (1, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c,
+            push_button(n, rect((120, 34), (-520 + 130 * i, 0), (1, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c,
                         [call(start, m)], 18, ink=WHITE)
             for i, (n, c, m) in enumerate([("MoreGames", "更多游戏", "MoreGame"), ("Service", "客服", "KeFu"),
                                            ("Privacy", "隐私", "YinSi"), ("Quit", "退出", "Quit")])]),
@@ -183,7 +183,7 @@ def start_menu():
         "tutorialCharButton": p + "/TutorialHint", "spendNotification": p + "/Buttons/LockerButton/SpendBadge",
         "notificationCount": p + "/Buttons/LockerButton/SpendBadge/Count", "upgrader": "Menus/LockerMenu/Content/Upgrades",
         "rank": p + "/Rank", "trophyIcons": [p + "/Trophies/Trophy%d" % i for i in range(8)],
-    }, {"type": "ShowMenuArena"}], [content])
+    }], [content])
 
 
 UPGRADES = [("speed", "速度", "SPEED", "Speed"), ("armor", "护甲", "ARMOR", "Armor"),
@@ -196,7 +196,8 @@ def locker_menu():
     rows, panels, fields = [], [], {}
     for i, (key, zh, en, op) in enumerate(UPGRADES):
         y = 150 - 100 * i
-        stars = [obj("Star%d" % s, rect((28, 28), (140 + 34 * s, 0), (0, 0.5)), [image(GOLD, False)]) for s in range(5)]
+        stars = [obj("Slot%d" % s, rect((28, 28), (140 + 34 * s, 0), (0, 0.5)), [image("#FFFFFF26", False)],
+                     [obj("Star", fill(), [image(GOLD, False)])]) for s in range(5)]
         marker = "coinMultEnabled" if key == "coins" else key + "Enabled"
         rows.append(obj(en.title(), rect((500, 84), (0, y)), [image("#FFFFFF14", False)], [
             label("Name", zh, 28, WHITE, rect((120, 40), (70, 12), (0, 0.5)), bold=True),
@@ -204,13 +205,15 @@ def locker_menu():
             obj("Stars", fill(), children=stars),
             push_button("Info", rect((44, 44), (318, 0), (0, 0.5)), "#FFFFFF40", "?", [call(up, "Open%sPanel" % (
                 "Coins" if key == "coins" else en.title()))], 24, ink=WHITE),
-            push_button("Buy", rect((140, 60), (-10, 0), (1, 0.5), pivot=(1, 0.5)), GREEN, "升级",
-                        [call(up, "Upgrade%sPressed" % op)], 24, children=[
-                            gem_icon("Gem", rect((16, 16), (-52, -12))),
-                            label("Cost", "", 18, INK, rect((80, 24), (10, -14)))]),
+            obj("Buy", rect((140, 60), (-10, 0), (1, 0.5), pivot=(1, 0.5)),
+                [image(GREEN), button(call(up, "Upgrade%sPressed" % op))], [
+                    label("Label", "升级", 24, INK, rect(amin=(0, 0), amax=(0.55, 1)), bold=True),
+                    gem_icon("Gem", rect((14, 14), (12, 0))),
+                    label("Cost", "", 22, INK, rect(amin=(0.6, 0), amax=(1, 1)), align=3, bold=True)]),
             obj("Affordable", rect((14, 14), (-10, 28), (1, 0.5)), [image(GREEN, False)]),
         ]))
-        panel_stars = [obj("Star%d" % s, rect((40, 40), (-100 + 50 * s, 10)), [image(GOLD, False)]) for s in range(5)]
+        panel_stars = [obj("Slot%d" % s, rect((40, 40), (-100 + 50 * s, 10)), [image("#FFFFFF26", False)],
+                           [obj("Star", fill(), [image(GOLD, False)])]) for s in range(5)]
         panels.append(obj(en.title() + "Panel", fill(), [image(SHADE)], [
             obj("Card", rect((520, 300)), [image(PANEL)], [
                 label("Title", zh + " " + en, 34, WHITE, rect((480, 50), (0, 100)), bold=True),
@@ -220,8 +223,8 @@ def locker_menu():
                             [call(up + "/" + en.title() + "Panel", "SetActive", False)], 24),
             ])], active=False))
         row = up + "/" + en.title()
-        fields[key + "Stars1"] = [row + "/Stars/Star%d" % s for s in range(5)]
-        fields[key + "Stars2"] = [up + "/" + en.title() + "Panel/Card/Stars/Star%d" % s for s in range(5)]
+        fields[key + "Stars1"] = [row + "/Stars/Slot%d/Star" % s for s in range(5)]
+        fields[key + "Stars2"] = [up + "/" + en.title() + "Panel/Card/Stars/Slot%d/Star" % s for s in range(5)]
         fields[key + "Cost"] = row + "/Buy/Cost"
         fields[key + "Button"] = row + "/Buy"
         fields[marker] = row + "/Affordable"
@@ -238,12 +241,13 @@ def locker_menu():
         crates.append(push_button(en.title() + "Crate", rect((150, 190), (-170 + 170 * i, 60)), color, zh,
                                   [call("Menus/LockerMenu", "BuyLootBox", i)], 28, sub=en + "  ·  " + price))
     crates.append(obj("PrizeCrate", rect((500, 90), (0, -140)), [image(GOLD)], [
-        label("Label", "奖励箱 PRIZE CRATE", 28, INK, bold=True),
-        obj("DisabledPrize", fill(), [image("#000000B0")], [label("Why", "需要 100 金币", 24, WHITE)])]))
+        label("Label", "奖励箱 PRIZE CRATE", 28, INK, rect(amin=(0, 0.45), amax=(1, 1)), bold=True),
+        obj("DisabledPrize", fill(), [image("#000000A0")], [
+            label("Why", "需要 100 金币", 22, WHITE, rect(amin=(0, 0), amax=(1, 0.45)))])]))
     right = obj("Crates", rect((520, 440), (-20, -40), (1, 0.5), pivot=(1, 0.5)), children=[
         label("Header", "战利品箱 CRATES", 26, TEAL, rect((500, 40), (0, 205)), bold=True)] + crates + [
         push_button("VideoButton", rect((260, 54), (0, -220)), GEM, "看视频得金币", [], 22, active=False)])
-    content = obj("Content", fill(), children=[
+    content = obj("Content", fill(), [{"type": "ShowMenuArena"}], children=[
         label("Title", "储物柜 LOCKER", 44, WHITE, rect((600, 60), (0, -40), (0.5, 1), pivot=(0.5, 1)), bold=True),
         push_button("BackButton", rect((150, 54), (20, -20), (0, 1), pivot=(0, 1)), WHITE, "返回",
                     [call(p + "/BackButton", "OnClick")], 26,
@@ -263,7 +267,7 @@ def locker_menu():
     return obj("LockerMenu", fill(), [{
         "type": "MenuCharacter", "menuType": 1, "menuObj": p, "lootBox": p + "/CrateOpener",
         "vidButton": p + "/Crates/VideoButton", "tutorialUpgrades": p + "/TutorialUpgrades",
-        "DisabledPrize": p + "/Crates/PrizeCrate/DisabledPrize"}, {"type": "ShowMenuArena"}], [content])
+        "DisabledPrize": p + "/Crates/PrizeCrate/DisabledPrize"}], [content])
 
 
 def plain_menu(name, cls, menu_type, title, note, back=None):
@@ -347,17 +351,9 @@ def perk_prompt():
 
 
 def difficulty_panel():
-    p = "DifficultyPanel/Panel"
-    levels = [("简单", "EASY", GREEN), ("普通", "MEDIUM", TEAL), ("困难", "HARD", ORANGE), ("专家", "PRO", RED)]
-    buttons = [push_button(en.title(), rect((250, 96), (-135 + 270 * (i % 2), 60 - 116 * (i // 2))), color, zh,
-                           [call("DifficultyPanel", "SelectDifficulty", i)], 36, sub=en) for i, (zh, en, color) in
-               enumerate(levels)]
-    return canvas_root("DifficultyPanel", 20, [{"type": "DifficultySelect", "canvas": p}], [
-        obj("Panel", fill(), children=[shade(), obj("Card", rect((640, 420)), [image(PANEL)], [
-            label("Title", "选择难度", 40, WHITE, rect((600, 56), (0, 170)), bold=True),
-            label("Sub", "CHOOSE DIFFICULTY", 18, DIM, rect((600, 24), (0, 134)))] + buttons + [
-            push_button("Close", rect((150, 50), (0, -178)), "#FFFFFF40", "返回", [call("DifficultyPanel", "Hide")], 24,
-                        ink=WHITE, extra=[{"type": "BackButton", "priority": 8}])])], active=False)])
+    # The panel's own template, drawn on a canvas of its own above the menus.
+    return {"template": "UI/DifficultyPanel", "name": "DifficultyPanel", "components": [
+        {"type": "Canvas", "sortingOrder": 20}, SCALER, {"type": "DifficultySelect", "deathMenu": "Menus/MatchOverMenu"}]}
 
 
 def settings():

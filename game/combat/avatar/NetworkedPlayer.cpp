@@ -100,8 +100,9 @@ NetworkedPlayer* NetworkedPlayer::Create() {
 
 int NetworkedPlayer::AiNetViewId() const {
   if (!IsBot()) return -1;
-  NetworkView* v = networkView();
-  return v ? v->viewId() : -1;
+  // A bot's destruction step still names its row after its view has gone.
+  if (NetworkView* v = networkView()) botViewId_ = v->viewId();
+  return botViewId_;
 }
 
 bool NetworkedPlayer::IsFemale() {

@@ -233,6 +233,10 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
   ComboSlot* ArmorSlot(Clothing::Type type);
   // Asks the master client for the stored start-bonus gun (nothing when none is stored).
   void RequestBonusGun();
+  // Asks the master client for this avatar's personal loot crate.
+  void MakeCrate();
+  bool HasHealthPackSpace() const { return healthPacks < healthPackCapacity; }
+  bool HasGrenadeSpace() const { return grenades < grenadeCapacity; }
   engine::Routine waitThenEquipGunWithDescriptor(Gun::DescriptorPtr descriptor, bool alreadyCarrying);
   engine::Routine waitThenEquipClothingWithDescriptor(Clothing::ClothingComboDescriptor descriptor);
   engine::Routine GuaranteeBonusGun();
@@ -296,6 +300,7 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
  private:
   void PlaceAt(const engine::Vector3& position);
   bool firing_ = false;
+  mutable std::int32_t botViewId_ = -1;
 };
 
 MF_JSON_RECORD(NetworkedPlayer::PlayerSetupInfo, headId, baseClothingIds, name);

@@ -48,6 +48,13 @@ void NetworkedPlayer::SendToArena(const char* method, const Vector3& position, c
   if (v) v->Rpc(method, RpcTarget::MasterClient, position, rotation, pickupId);
 }
 
+void NetworkedPlayer::MakeCrate() {
+  Arena* a = Arena::Current();
+  NetworkView* arenaView = a ? a->networkView() : nullptr;
+  NetworkView* own = networkView();
+  if (arenaView && own) arenaView->Rpc("MakeCrate", RpcTarget::MasterClient, static_cast<std::int32_t>(own->viewId()));
+}
+
 Gun::DescriptorPtr* NetworkedPlayer::GunSlot(Gun::Type type) {
   switch (type) {
     case Gun::Type::PISTOL: return &pistolDescriptor;

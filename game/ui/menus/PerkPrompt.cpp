@@ -13,7 +13,7 @@
 #include "game/core/util/AndroidTool.h"
 #include "game/core/util/Util.h"
 #include "game/ui/menus/CurrencyUI.h"
-#include "game/ui/menus/DifficultyPanel.h"
+#include "game/bots/DifficultySelect.h"
 #include "game/ui/menus/MenuSwitchButton.h"
 
 namespace game {

@@ -260,9 +260,10 @@ TEST_F(LobbyPrompts, TheJoinButtonJoinsTheOfferedRoom) {
   ASSERT_EQ(bottom()->roomInfo->name, "b1");
   GameObject* hidden = GameObject::Create("HiddenOnJoin");
   bottom()->hideObjs = {hidden};
+  const int cleared = Triggers(bottom(), "QuickClear");  // the mode switches of the first frame clear too
   GameObject::Find("JoinGamePromptController/BottomSlot/BottomPrompt/JoinButton")->GetComponent<Button>()->Press();
   EXPECT_FALSE(hidden->activeSelf());
-  EXPECT_EQ(Triggers(bottom(), "QuickClear"), 1);
+  EXPECT_EQ(Triggers(bottom(), "QuickClear"), cleared + 1);
   EXPECT_FALSE(prompts().prompting);
   EXPECT_EQ(audio.PlaysOf("Menu_TitleSound").size(), 1u);
   for (int i = 0; i < 30 && !client().inRoom(); ++i) Exchange();

@@ -27,6 +27,11 @@ void NetworkFixture::UseArenaStandIn() {
 void NetworkFixture::LoadFirstScene() {
   ASSERT_TRUE(world.LoadScene(SceneManager::SceneNameAt(0)));
   world.Step();
+  // The scene's menu switcher made itself the start-menu opener and its start screen put the
+  // join prompts in its own mode; these tests count the requests and start from the default mode.
+  SetStartMenuOpener([this] { ++startMenuRequests; });
+  if (JoinGamePromptController* prompts = JoinGamePromptController::Instance())
+    prompts->SwitchDisplayMode(JoinGamePromptController::DisplayMode::BOTTOM);
   ASSERT_NE(NetworkManagerQor::Instance(), nullptr);
   ASSERT_NE(ConnectionOverlay::Instance(), nullptr);
   ASSERT_NE(JoinGamePromptController::Instance(), nullptr);

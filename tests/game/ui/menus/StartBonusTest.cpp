@@ -4,7 +4,7 @@
 
 #include "FirstSceneFixture.h"
 #include "engine/json/Json.h"
-#include "game/ui/menus/DifficultyPanel.h"
+#include "game/bots/DifficultySelect.h"
 #include "game/ui/menus/PerkPrompt.h"
 
 namespace menustest {
@@ -16,7 +16,7 @@ class StartBonus : public FirstScene {
   StartBonus() { world.StepSeconds(1); }
   static PerkPrompt* Prompt() { return PerkPrompt::Instance(); }
   static bool PromptShown() { return Shown("PerkPrompt/BonusPrompt"); }
-  static bool DifficultyShown() { return Shown("DifficultyPanel/Panel"); }
+  static bool DifficultyShown() { return Shown("DifficultyPanel/Canvas"); }
   static void PressPlay() { Press("Menus/StartMenu/Content/Buttons/PlayButton"); }
 };
 

@@ -170,7 +170,7 @@ TEST_F(StartScreenShot, ClicksGoFromTheStartScreenIntoAMatchAndBack) {
   ASSERT_TRUE(script) << error;
   // Each click of the script lands on the control it is meant for.
   const char* const targets[] = {"Menus/StartMenu/Content/Buttons/PlayButton", "PerkPrompt/BonusPrompt/Card/SkipButton",
-                           "DifficultyPanel/Panel/Card/Easy"};
+                           "DifficultyPanel/Canvas/EASY"};
   InputScript::Play(*script);
   Step(1.45);
   EXPECT_TRUE(ScreenRectOf(targets[0]).Contains(Vector2(240, 400)));
@@ -180,8 +180,8 @@ TEST_F(StartScreenShot, ClicksGoFromTheStartScreenIntoAMatchAndBack) {
   Shot("bonus");
   Step(0.5);
   EXPECT_FALSE(Shown("PerkPrompt/BonusPrompt"));
-  ASSERT_TRUE(Shown("DifficultyPanel/Panel")) << "no thanks opens the difficulty panel";
-  EXPECT_TRUE(ScreenRectOf(targets[2]).Contains(Vector2(505, 420)));
+  ASSERT_TRUE(Shown("DifficultyPanel/Canvas")) << "no thanks opens the difficulty panel";
+  EXPECT_TRUE(ScreenRectOf(targets[2]).Contains(Vector2(640, 510)));
   Shot("difficulty");
   // Until the HUD has its leave button, a menu switch button that leaves the match stands in
   // at the top right of the arena.
@@ -195,7 +195,10 @@ TEST_F(StartScreenShot, ClicksGoFromTheStartScreenIntoAMatchAndBack) {
   }
   ASSERT_TRUE(placed) << "the easy button joins a room and loads the arena";
   EXPECT_EQ(game::GameController::difficulty, game::Difficulty::EASY);
-  Step(6.3 - Time::unscaledTime);
+  Step(12.3 - Time::unscaledTime);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "battleMap2");
+  ASSERT_NE(game::MatchManager::Instance(), nullptr);
+  EXPECT_TRUE(game::MatchManager::Instance()->MatchStarted()) << "the avatars are out";
   Shot("match");
   Step(1.0);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Empty");

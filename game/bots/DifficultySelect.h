@@ -1,5 +1,6 @@
-// DifficultySelect, as far as the start menu needs it: the difficulty panel shown before an
-// offline match; a choice stores the difficulty, hides the panel and joins a random room.
+// DifficultySelect: the difficulty panel shown before an offline match. A choice stores the
+// difficulty, hides the panel and plays: again through the results screen when it was opened
+// there, otherwise by joining a random room.
 #pragma once
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -13,10 +14,13 @@ namespace game {
 
 class DifficultySelect : public engine::Behaviour {
  public:
+  static void Describe(engine::TypeBuilder& t);
   static inline engine::Ref<DifficultySelect> instance;
   static DifficultySelect* Instance() { return instance.get(); }
 
   engine::Ref<engine::GameObject> canvas;
+  // The results screen's object; it is asked to play again by its operation "PlayAgain".
+  engine::Ref<engine::GameObject> deathMenu;
   bool inDM = false;
 
   void Show(bool inDM);
@@ -24,7 +28,6 @@ class DifficultySelect : public engine::Behaviour {
   void SelectDifficulty(int difficulty);
 
   void Awake() override;
-  static void Describe(engine::TypeBuilder& t);
 };
 
 }  // namespace game

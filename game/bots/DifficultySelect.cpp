@@ -1,4 +1,7 @@
-#include "game/ui/menus/DifficultyPanel.h"
+// The difficulty panel's buttons.
+#include "game/bots/DifficultySelect.h"
+
+#include <string>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
@@ -15,6 +18,7 @@ MF_COMPONENT(DifficultySelect);
 
 void DifficultySelect::Describe(TypeBuilder& t) {
   t.Field("canvas", &DifficultySelect::canvas)
+      .Field("deathMenu", &DifficultySelect::deathMenu)
       .Method("Show", &DifficultySelect::Show)
       .Method("Hide", &DifficultySelect::Hide)
       .Method("SelectDifficulty", &DifficultySelect::SelectDifficulty);
@@ -26,6 +30,7 @@ void DifficultySelect::Awake() {
 }
 
 void DifficultySelect::Show(bool fromResults) {
+  SoundManager::PlayMenuSoundStatic(true);
   inDM = fromResults;
   if (canvas) canvas->SetActive(true);
 }
@@ -35,9 +40,13 @@ void DifficultySelect::Hide() {
 }
 
 void DifficultySelect::SelectDifficulty(int difficulty) {
-  AndroidTool::single()->Ad2Func();
+  if (AndroidTool* host = AndroidTool::single()) host->Ad2Func();
   GameController::difficulty = static_cast<Difficulty>(difficulty);
   Hide();
+  if (inDM) {
+    if (GameObject* results = deathMenu.get()) results->SendMessage("PlayAgain", std::string());
+    return;
+  }
   SoundManager::PlaySound2D(GameSound::Menu_TitleSound, 1);
   if (NetworkManagerQor* net = NetworkManagerQor::Instance()) net->JoinRandomGame(false);
 }

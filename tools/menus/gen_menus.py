@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the menus of the first scene (data/scenes/Main.json) and their animators and icon
 templates. The menu objects form one block just before "DemoAutoplay"; the rest of the scene is
-left as it stands (the results screen, "MatchOverMenu", is placed after it from its template). Laid out on a 1280x720 reference with anchors, so 4:3 and 21:9 keep every
-control on screen. Run from the repository root: tools/menus/gen_menus.py"""
+left as it stands (the results screen, "MatchOverMenu", is placed after it from its template).
+Laid out on a 1280x720 reference with anchors, so 4:3 and 21:9 keep every control on screen. Run from the repository root: tools/menus/gen_menus.py"""
 import json
 import os
 
@@ -353,7 +353,7 @@ def perk_prompt():
 def difficulty_panel():
     # The panel's own template, drawn on a canvas of its own above the menus.
     return {"template": "UI/DifficultyPanel", "name": "DifficultyPanel", "components": [
-        {"type": "Canvas", "sortingOrder": 20}, SCALER, {"type": "DifficultySelect", "deathMenu": "Menus/MatchOverMenu"}]}
+        {"type": "Canvas", "sortingOrder": 20}, SCALER, {"type": "DifficultySelect", "deathMenu": "MatchOverMenu"}]}
 
 
 def settings():

@@ -18,6 +18,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
+#include "game/bots/AIController.h"
 #include "game/bots/AIPlayer.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/combat/body/Body.h"
@@ -563,6 +564,7 @@ void MatchManager::EndMatch() {
   std::vector<Ref<NetworkedPlayer>> players = networkedPlayers_;
   for (const Ref<NetworkedPlayer>& p : players) {
     if (!p) continue;
+    for (AIController* c : p->gameObject().GetComponentsInChildren<AIController>(true)) c->KillAllJobs();
     for (Behaviour* b : p->gameObject().GetComponentsInChildren<Behaviour>(true)) b->SetEnabled(false);
   }
   if (MenusManager* menus = MenusManager::Instance()) menus->OpenMenu(MenuType::MP_MATCH_OVER);

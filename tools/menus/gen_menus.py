@@ -160,7 +160,8 @@ def start_menu():
         ]),
         obj("TutorialHint", rect((300, 70), (430, -45), (0, 0.5), pivot=(0, 0.5)), [image(GOLD, False)], [
             label("Text", "◀ 打开储物柜升级!", 24, INK, bold=True)], active=False),
-        push_button("FreeGemsButton", rect((200, 54), (-250, 230), (1, 0.5)), GEM, "免费宝石", [], 24, active=False),
+        push_button("FreeGemsButton", rect((200, 54), (-250, 230), (1, 0.5)), GEM, "免费宝石",
+                    [call("Windows/WatchAgain", "Toggle")], 24, active=False),
         push_button("SettingsButton", rect((150, 54), (20, -20), (0, 1), pivot=(0, 1)), WHITE, "设置",
                     [call("Settings", "Toggle")], 26),
         figure, cloth,
@@ -425,9 +426,27 @@ def windows():
                 obj("Icons", fill(), children=small),
                 push_button("Close", rect((150, 50), (0, -190)), WHITE, "关闭", [call(r, "SetActive", False)], 24,
                             extra=[{"type": "BackButton", "priority": 4}])])], active=False),
-        alert, confirm,
+        alert, confirm, watch_again(),
         obj("UpdateWindow", fill(), [{"type": "CanvasGroup"}]),
     ])
+
+
+def watch_again():
+    w = "Windows/WatchAgain"
+    card = w + "/BG/Card"
+    frames = [obj("Frame%d" % i, rect((60, 60), (-80 + 80 * i, 40)), [image(GEM, False)], active=False) for i in range(3)]
+    return obj("WatchAgain", fill(), [{
+        "type": "WatchAgainMenu", "watchAgainBG": w + "/BG", "frames": [card + "/Frames/Frame%d" % i for i in range(3)],
+        "frameEarned": card + "/Earned", "closeButton": card + "/Close", "priceText": card + "/Price",
+        "freeGemsButtons": ["Menus/StartMenu/Content/FreeGemsButton"]}], [
+        obj("BG", fill(), children=[shade(), obj("Card", rect((520, 340)), [image(PANEL)], [
+            label("Title", "看视频得宝石", 34, WHITE, rect((480, 50), (0, 130)), bold=True),
+            obj("Frames", fill(), children=frames),
+            label("Earned", "+1 宝石", 26, GEM, rect((200, 36), (-60, -30)), bold=True, active=False),
+            label("Price", "0", 30, GEM, rect((100, 36), (80, -30)), bold=True),
+            push_button("Accept", rect((160, 54), (-90, -120)), GREEN, "领取", [call(w, "AcceptRewardedGems")], 24),
+            push_button("Close", rect((160, 54), (90, -120)), WHITE, "关闭", [call(w, "Dismiss")], 24,
+                        extra=[{"type": "BackButton", "priority": 7}])])], active=False)])
 
 
 def objects():

@@ -67,9 +67,9 @@ void MenuStart::Describe(TypeBuilder& t) {
 std::string MenuStart::RankLine(int tier) {
   static constexpr std::array<const char*, 8> titles = {"mf_57", "mf_58", "mf_59", "mf_60",
                                                         "mf_61", "mf_62", "mf_63", "mf_64"};
-  const std::string title =
-      tier >= 0 && tier < static_cast<int>(titles.size()) ? Localizer::String(titles[static_cast<std::size_t>(tier)])
-                                                          : std::string("--");
+  const std::string title = tier >= 0 && tier < static_cast<int>(titles.size())
+                                ? Localizer::String(titles[static_cast<std::size_t>(tier)])
+                                : std::string("--");
   return Localizer::String("mf_56", true) + ": " + title;
 }
 

@@ -88,7 +88,8 @@ void PerkPrompt::BuildModel() {
     t.SetLocalScale(Vector3::one);
     t.SetLocalRotation(Quaternion::identity);
     t.SetLocalPosition(Vector3());
-    if (bonusPrompt_scalerTransform) bonusPrompt_weaponParentTransform->SetParent(bonusPrompt_scalerTransform.get(), true);
+    if (bonusPrompt_scalerTransform)
+      bonusPrompt_weaponParentTransform->SetParent(bonusPrompt_scalerTransform.get(), true);
   }
   const int ui = LayerMask::NameToLayer("UI");
   if (ui >= 0) Util::SetLayerRecursively(&model->gameObject(), ui);

@@ -29,7 +29,8 @@ void qo_LoadSceneOnAnimComplete::Start() {
     anim->Play(m_AnimName);
   }
   // A multiplier of 0 (or less) would never end the clip: the intro then waits the 3 s alone.
-  const double clip = m_AnimationTimeMulti > 0 && std::isfinite(m_AnimationTimeMulti) ? length / m_AnimationTimeMulti : 0;
+  const double clip = m_AnimationTimeMulti > 0 && std::isfinite(m_AnimationTimeMulti) ? length / m_AnimationTimeMulti
+                                                                                      : 0;
   StartCoroutine(TriggerAfter(clip + 3));
 }
 

@@ -23,10 +23,10 @@ class FlyIn : public MenusWorld {
  protected:
   FlyIn() {
     auto icon = [](const char* name, bool premium) {
-      return Templates::Register(
-          std::string("Tests/") + name,
-          Json::Object({{"name", name},
-                        {"components", Json::Array({Json::Object({{"type", "CoinDinger"}, {"isPremium", premium}})})}}));
+      return Templates::Register(std::string("Tests/") + name,
+                                 Json::Object({{"name", name},
+                                               {"components", Json::Array({Json::Object({{"type", "CoinDinger"},
+                                                                                         {"isPremium", premium}})})}}));
     };
     bar = Make<CurrencyUI>("CurrencyBar");
     bar->coinDingerObj = icon("Coin", false);

@@ -1,5 +1,5 @@
 // The locker of scene 0: buying upgrades from the shared price table, crate prices, the prize
-// overlay under 100 coins and the menu tutorial's two locker steps.
+// overlay under 100 coins, the menu tutorial's two locker steps, and the rewarded-video panels.
 #include <gtest/gtest.h>
 
 #include "FirstSceneFixture.h"
@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/menus/MenuCharacter.h"
 #include "game/ui/menus/UpgradeBar.h"
+#include "game/ui/menus/WatchAgainMenu.h"
 
 namespace menustest {
 
@@ -37,8 +38,8 @@ TEST_F(Locker, UpgradesAreBoughtWithGemsAtTheLevelsPrice) {
     int level, gems;
     bool bought;
   };
-  const Row rows[] = {{0, 3, true}, {0, 2, false}, {2, 8, true}, {3, 11, false}, {4, 20, true}, {4, 19, false},
-                      {5, 100, false}};
+  const Row rows[] = {{0, 3, true},  {0, 2, false},  {2, 8, true},   {3, 11, false},
+                      {4, 20, true}, {4, 19, false}, {5, 100, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE("level " + std::to_string(r.level) + " with " + std::to_string(r.gems) + " gems");
     Balance(0, r.gems);
@@ -82,7 +83,7 @@ TEST_F(Locker, CratesCostZeroFiveOrFifteenGems) {
     int type, gems, left;
     bool opened;
   };
-  const Row rows[] = {{0, 0, 0, true}, {1, 5, 0, true}, {1, 4, 4, false}, {2, 15, 0, true},
+  const Row rows[] = {{0, 0, 0, true},    {1, 5, 0, true},    {1, 4, 4, false},   {2, 15, 0, true},
                       {2, 14, 14, false}, {3, 50, 50, false}, {-2, 50, 50, false}};
   MenuCharacter* locker = MenuCharacter::Instance();
   ASSERT_NE(locker, nullptr);
@@ -116,6 +117,55 @@ TEST_F(Locker, TheFirstVisitAndTheFirstEquipAdvanceTheMenuTutorial) {
   EXPECT_TRUE(Shown("Menus/LockerMenu/Content/TutorialUpgrades"));
   MenuCharacter::Instance()->CheckDoTutorial();
   EXPECT_EQ(GameController::menuTutorialStatus, 3);
+}
+
+}  // namespace menustest
+
+namespace menustest {
+
+class RewardedVideos : public FirstScene {};
+
+TEST_F(RewardedVideos, EachFinishedVideoOwesAGemAndAcceptingPaysThemOnce) {
+  auto* panel = At("Windows/WatchAgain")->GetComponent<game::WatchAgainMenu>();
+  ASSERT_NE(panel, nullptr);
+  panel->FinishedRewardedVideo();
+  panel->FinishedRewardedVideo();
+  EXPECT_TRUE(Shown("Windows/WatchAgain/BG"));
+  EXPECT_EQ(panel->price, 2);
+  EXPECT_EQ(At("Windows/WatchAgain/BG/Card/Price")->GetComponent<Text>()->text, "2");
+  EXPECT_FALSE(Shown("Windows/WatchAgain/BG/Card/Close")) << "no way out before the gems are taken";
+  panel->ShowFrame();
+  EXPECT_TRUE(Shown("Windows/WatchAgain/BG/Card/Frames/Frame2"));
+  EXPECT_FALSE(Shown("Windows/WatchAgain/BG/Card/Frames/Frame0"));
+  panel->AcceptRewardedGems();
+  EXPECT_FALSE(Shown("Windows/WatchAgain/BG"));
+  EXPECT_EQ(panel->price, 0);
+  EXPECT_EQ(panel->adNum, 0);
+  world.StepSeconds(3);
+  EXPECT_EQ(PlayerPrefs::GetInt("numGems", 0), 2);
+  panel->AcceptRewardedGems();
+  world.StepSeconds(1);
+  EXPECT_EQ(PlayerPrefs::GetInt("numGems", 0), 2) << "nothing is owed any more";
+}
+
+TEST_F(RewardedVideos, WithoutTheBarTheOwedGemsArePaidStraightAway) {
+  Object::Destroy(&game::CurrencyUI::Instance()->gameObject());
+  world.Step();
+  ASSERT_EQ(game::CurrencyUI::Instance(), nullptr);
+  auto* panel = At("Windows/WatchAgain")->GetComponent<game::WatchAgainMenu>();
+  panel->FinishedRewardedVideo();
+  panel->AcceptRewardedGems();
+  EXPECT_EQ(PlayerPrefs::GetInt("numGems", 0), 1);
+  EXPECT_EQ(panel->price, 0);
+}
+
+TEST_F(RewardedVideos, TheLockersVideoPaysTwentyCoinsAndSaysSo) {
+  Balance(0, 0);
+  MenuCharacter::Instance()->FinishedRewardedVideo();
+  EXPECT_TRUE(Shown("Windows/ConfirmationWindow/Window"));
+  EXPECT_EQ(At("Windows/ConfirmationWindow/Window/Card/Text")->GetComponent<Text>()->text, "获得 20 金币!");
+  world.StepSeconds(3);
+  EXPECT_EQ(PlayerPrefs::GetInt("numCoins", 0), 20);
 }
 
 }  // namespace menustest

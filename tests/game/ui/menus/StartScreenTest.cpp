@@ -35,6 +35,16 @@ TEST_F(StartScreen, OpensAtTheFirstFrameAndShowsTheBarWhenTheTitleHasLanded) {
   EXPECT_TRUE(BarShown());
 }
 
+TEST_F(StartScreen, TheIntroLeavesThreeSecondsAfterItsClip) {
+  // The intro clip lasts 1.2 s.
+  world.StepSeconds(4.0);
+  EXPECT_NE(GameObject::Find("Intro"), nullptr);
+  world.StepSeconds(0.4);
+  EXPECT_EQ(GameObject::Find("Intro"), nullptr);
+  EXPECT_EQ(MenusManager::Instance()->curMenu, MenuType::START);
+  EXPECT_EQ(MenusManager::lastMenu, MenuType::COUNT) << "the open start screen is not opened again";
+}
+
 TEST_F(StartScreen, BackFromTheLockerKeepsTheBarBackFromAMatchReplaysTheTitle) {
   world.StepSeconds(1);
   MenusManager* menus = MenusManager::Instance();
@@ -72,14 +82,15 @@ TEST_F(StartScreen, TheSpendBadgeCountsWhatCanBeBought) {
     const char* badge;  // "" hidden
   };
   const Row rows[] = {
-      {100, 3, 0, 0, 0, 0, "2"}, {100, 2, 0, 0, 0, 0, "1"}, {99, 3, 0, 0, 0, 0, "1"}, {99, 2, 0, 0, 0, 0, ""},
-      {0, 5, 2, 3, 4, 1, "1"},   {0, 4, 2, 3, 4, 1, ""},    {0, 20, 5, 5, 5, 5, "1"}, {0, 19, 5, 5, 5, 5, ""},
-      {100, 20, 5, 5, 5, 5, "2"},
+      {100, 3, 0, 0, 0, 0, "2"}, {100, 2, 0, 0, 0, 0, "1"}, {99, 3, 0, 0, 0, 0, "1"},
+      {99, 2, 0, 0, 0, 0, ""},   {0, 5, 2, 3, 4, 1, "1"},   {0, 4, 2, 3, 4, 1, ""},
+      {0, 20, 5, 5, 5, 5, "1"},  {0, 19, 5, 5, 5, 5, ""},   {100, 20, 5, 5, 5, 5, "2"},
   };
   game::MenuStart* start = Start();
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.coins) + " coins, " + std::to_string(r.gems) + " gems, levels " +
-                 std::to_string(r.speed) + std::to_string(r.ammo) + std::to_string(r.armor) + std::to_string(r.coinMult));
+                 std::to_string(r.speed) + std::to_string(r.ammo) + std::to_string(r.armor) +
+                 std::to_string(r.coinMult));
     Balance(r.coins, r.gems);
     GameController::speedLevel = r.speed;
     GameController::ammoLevel = r.ammo;
@@ -145,7 +156,8 @@ TEST_F(StartScreen, TheRecordsPanelFillsClampedAndNeverDividesByZero) {
     float fill;
   };
   const Row rows[] = {{50, 100, 0.5f}, {350, 300, 1}, {0, 100, 0}, {10, 0, 0}, {10, -1, 1}, {-5, 100, 0}};
-  for (const Row& r : rows) EXPECT_FLOAT_EQ(game::BestScoresUI::Fill(r.score, r.target), r.fill) << r.score << "/" << r.target;
+  for (const Row& r : rows)
+    EXPECT_FLOAT_EQ(game::BestScoresUI::Fill(r.score, r.target), r.fill) << r.score << "/" << r.target;
 
   PlayerPrefs::SetInt("highScore", 350);
   game::TrophiesManager::trophyUnlocked = 1;
@@ -168,13 +180,17 @@ TEST_F(StartScreen, TheRecordsPanelFillsClampedAndNeverDividesByZero) {
 namespace menustest {
 
 TEST_F(StartScreen, EveryControlStaysOnScreenFromFourThreeToTwentyOneNine) {
-  const char* const controls[] = {
-      "Menus/StartMenu/Content/Buttons/PlayButton",   "Menus/StartMenu/Content/Buttons/LockerButton",
-      "Menus/StartMenu/Content/Buttons/TutorialButton", "Menus/StartMenu/Content/Buttons/RecordsButton",
-      "Menus/StartMenu/Content/SettingsButton",       "Menus/StartMenu/Content/Renwu",
-      "Menus/StartMenu/Content/Renwu/OutfitButton",   "Menus/StartMenu/Content/TitleBlock/Title",
-      "Menus/StartMenu/Content/Rank",                 "Menus/StartMenu/Content/Footer",
-      "CurrencyUI/Bar"};
+  const char* const controls[] = {"Menus/StartMenu/Content/Buttons/PlayButton",
+                                  "Menus/StartMenu/Content/Buttons/LockerButton",
+                                  "Menus/StartMenu/Content/Buttons/TutorialButton",
+                                  "Menus/StartMenu/Content/Buttons/RecordsButton",
+                                  "Menus/StartMenu/Content/SettingsButton",
+                                  "Menus/StartMenu/Content/Renwu",
+                                  "Menus/StartMenu/Content/Renwu/OutfitButton",
+                                  "Menus/StartMenu/Content/TitleBlock/Title",
+                                  "Menus/StartMenu/Content/Rank",
+                                  "Menus/StartMenu/Content/Footer",
+                                  "CurrencyUI/Bar"};
   auto rectOf = [](const char* path) {
     GameObject* g = At(path);
     auto* r = g ? dynamic_cast<RectTransform*>(&g->transform()) : nullptr;

@@ -45,7 +45,8 @@ class StartScreenShot : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!screen_.Open(1280, 720, "start screen test", error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
+    if (!screen_.Open(1280, 720, "start screen test", error))
+      MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
     world_ = std::make_unique<engine::testing::TestWorld>(4);
     Debug::quiet = true;
     Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
@@ -79,8 +80,10 @@ class StartScreenShot : public ::testing::Test {
     shot->ReadPixels(Rect(0, 0, 1280, 720), 0, 0);
     auto png = shot->EncodeToPNG();
     const char* dir = std::getenv("MF_SCREENSHOT_DIR");
-    std::filesystem::path file = std::filesystem::path(dir ? dir : ::testing::TempDir()) / ("marrowfell-" + name + ".png");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::filesystem::path file = std::filesystem::path(dir ? dir : ::testing::TempDir()) /
+                                 ("marrowfell-" + name + ".png");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::cout << "screenshot written to " << file << "\n";
     return shot;
   }
@@ -101,8 +104,11 @@ class StartScreenShot : public ::testing::Test {
   }
   // A red leave button at the top right, as scene data writes it.
   static TemplateRef LeaveStandIn() {
-    Json rt = Json::Object({{"type", "RectTransform"}, {"anchorMin", Json::Array({1, 1})}, {"anchorMax", Json::Array({1, 1})},
-                            {"pivot", Json::Array({1, 1})}, {"sizeDelta", Json::Array({160, 60})},
+    Json rt = Json::Object({{"type", "RectTransform"},
+                            {"anchorMin", Json::Array({1, 1})},
+                            {"anchorMax", Json::Array({1, 1})},
+                            {"pivot", Json::Array({1, 1})},
+                            {"sizeDelta", Json::Array({160, 60})},
                             {"anchoredPosition", Json::Array({-20, -20})}});
     Json button = Json::Object(
         {{"name", "Leave"},
@@ -113,12 +119,12 @@ class StartScreenShot : public ::testing::Test {
                                      {"onClick", Json::Array({Json::Object(
                                                      {{"target", "LeaveStandIn/Leave"}, {"method", "OnClick"}})})}}),
                        Json::Object({{"type", "MenuSwitchButton"}, {"menuType", 0}, {"leaveMatch", true}})})}});
-    return Templates::Register(
-        "Tests/LeaveStandIn",
-        Json::Object({{"name", "LeaveStandIn"},
-                      {"transform", Json::Object({{"type", "RectTransform"}})},
-                      {"components", Json::Array({Json::Object({{"type", "Canvas"}, {"sortingOrder", 40}})})},
-                      {"children", Json::Array({button})}}));
+    return Templates::Register("Tests/LeaveStandIn",
+                               Json::Object({{"name", "LeaveStandIn"},
+                                             {"transform", Json::Object({{"type", "RectTransform"}})},
+                                             {"components",
+                                              Json::Array({Json::Object({{"type", "Canvas"}, {"sortingOrder", 40}})})},
+                                             {"children", Json::Array({button})}}));
   }
   static bool Shown(std::string_view path) {
     GameObject* g = GameObject::Find(path);
@@ -166,11 +172,12 @@ TEST_F(StartScreenShot, TheStartScreenReadsAtAGlance) {
 TEST_F(StartScreenShot, ClicksGoFromTheStartScreenIntoAMatchAndBack) {
   ASSERT_TRUE(world_->LoadScene(SceneManager::SceneNameAt(0)));
   std::string error;
-  auto script = InputScript::Load(std::string(MF_SOURCE_DIR) + "/tests/game/ui/menus/screenshot/PlayAndLeave.json", error);
+  auto script = InputScript::Load(std::string(MF_SOURCE_DIR) + "/tests/game/ui/menus/screenshot/PlayAndLeave.json",
+                                  error);
   ASSERT_TRUE(script) << error;
   // Each click of the script lands on the control it is meant for.
   const char* const targets[] = {"Menus/StartMenu/Content/Buttons/PlayButton", "PerkPrompt/BonusPrompt/Card/SkipButton",
-                           "DifficultyPanel/Canvas/EASY"};
+                                 "DifficultyPanel/Canvas/EASY"};
   InputScript::Play(*script);
   Step(1.45);
   EXPECT_TRUE(ScreenRectOf(targets[0]).Contains(Vector2(240, 400)));
@@ -204,6 +211,7 @@ TEST_F(StartScreenShot, ClicksGoFromTheStartScreenIntoAMatchAndBack) {
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Empty");
   EXPECT_EQ(game::MatchManager::Instance(), nullptr);
   EXPECT_FALSE(game::NetworkedPlayer::myPlayer);
+  EXPECT_FALSE(net::DefaultClient().inRoom()) << "the room is left with the match";
   EXPECT_EQ(game::MenusManager::Instance()->curMenu, MenuType::START);
   EXPECT_TRUE(Shown("Menus/StartMenu/Content"));
   Step(1.5);

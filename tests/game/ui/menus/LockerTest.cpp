@@ -48,7 +48,9 @@ TEST_F(Locker, UpgradesAreBoughtWithGemsAtTheLevelsPrice) {
     const int price = r.level < 5 ? bar->price[static_cast<std::size_t>(r.level)] : 0;
     EXPECT_EQ(GameController::speedLevel, r.bought ? r.level + 1 : r.level);
     EXPECT_EQ(PlayerPrefs::GetInt("numGems", 0), r.bought ? r.gems - price : r.gems);
-    if (r.bought) EXPECT_EQ(PlayerPrefs::GetInt("speedLevel", -1), r.level + 1);
+    if (r.bought) {
+      EXPECT_EQ(PlayerPrefs::GetInt("speedLevel", -1), r.level + 1);
+    }
   }
 }
 

@@ -99,9 +99,10 @@ TEST_F(StartScreen, TheSpendBadgeCountsWhatCanBeBought) {
     start->CheckSpendNotification();
     const bool shown = Shown("Menus/StartMenu/Content/Buttons/LockerButton/SpendBadge");
     EXPECT_EQ(shown, r.badge[0] != 0);
-    if (shown)
+    if (shown) {
       EXPECT_EQ(At("Menus/StartMenu/Content/Buttons/LockerButton/SpendBadge/Count")->GetComponent<Text>()->text,
                 r.badge);
+    }
   }
 }
 
@@ -218,7 +219,9 @@ TEST_F(StartScreen, EveryControlStaysOnScreenFromFourThreeToTwentyOneNine) {
     // another (the outfit button sits inside the figure).
     for (std::size_t i = 0; i < rects.size(); ++i)
       for (std::size_t j = i + 1; j < rects.size(); ++j)
-        if (!(i == 5 && j == 6)) EXPECT_FALSE(overlap(rects[i], rects[j])) << controls[i] << " and " << controls[j];
+        if (!(i == 5 && j == 6)) {
+          EXPECT_FALSE(overlap(rects[i], rects[j])) << controls[i] << " and " << controls[j];
+        }
   }
   Screen::SetSize(1280, 720);
 }

@@ -18,7 +18,7 @@ std::string MatchJson() {
   MatchManager* m = MatchManager::Instance();
   if (!m) return "null";
   MenuMatchOverMP* menu = MenuMatchOverMP::Instance();
-  std::string placement = menu && menu->donePopulate ? std::to_string(menu->rank) : "null";
+  std::string placement = menu && menu->donePopulate ? std::to_string(menu->placement) : "null";
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", m->matchStartTime >= 0 ? engine::Time::time - m->matchStartTime : 0.0);
   std::string endedBy = m->endedBy.empty() ? "null" : "\"" + m->endedBy + "\"";

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the menus of the first scene (data/scenes/Main.json) and their animators and icon
 templates. The menu objects form one block just before "DemoAutoplay"; the rest of the scene is
-left as it stands. Laid out on a 1280x720 reference with anchors, so 4:3 and 21:9 keep every
-control on screen. Run from the repository root: tools/menus/gen_menus.py"""
+left as it stands (the results screen, "MatchOverMenu", is placed after it from its template).
+Laid out on a 1280x720 reference with anchors, so 4:3 and 21:9 keep every control on screen. Run from the repository root: tools/menus/gen_menus.py"""
 import json
 import os
 
@@ -288,11 +288,10 @@ def plain_menu(name, cls, menu_type, title, note, back=None):
 
 def menus():
     return canvas_root("Menus", 5, [{"type": "MenusManager", "menuLight": "MenuLight", "menus": [
-        "Menus/StartMenu", "Menus/LockerMenu", "Menus/JoinMenu", "Menus/MatchOverMenu", "Menus/TutorialMenu",
+        "Menus/StartMenu", "Menus/LockerMenu", "Menus/JoinMenu", "MatchOverMenu", "Menus/TutorialMenu",
         "Menus/ArSetupMenu"]}], [
         start_menu(), locker_menu(),
         plain_menu("JoinMenu", "MenuJoin", 2, "", None),
-        plain_menu("MatchOverMenu", "MenuLevelSelectMP", 3, "比赛结束 MATCH OVER", None, ("继续 CONTINUE", True)),
         plain_menu("TutorialMenu", "MenuLevelSelectSP", 4, "教程 TUTORIAL", "学习移动、射击和拾取装备", ("返回", False)),
         plain_menu("ArSetupMenu", "MenuLevelSelectMP", 5, "", None, ("返回", False)),
     ])
@@ -331,7 +330,7 @@ def perk_prompt():
         "bonusPrompt_weaponParentTransform": card + "/WeaponParent", "bonusPrompt_scalerTransform": card + "/Scaler",
         "bonusPrompt_leftLimit": card + "/LeftLimit", "bonusPrompt_rightLimit": card + "/RightLimit",
         "bonusPrompt_bottomLimit": card + "/BottomLimit", "bonusPrompt_topLimit": card + "/TopLimit",
-        "deathMenu": "Menus/MatchOverMenu", "menuSwitchButton": "PerkPrompt/JoinSwitch",
+        "deathMenu": "MatchOverMenu", "menuSwitchButton": "PerkPrompt/JoinSwitch",
         "currencyCanvas": "CurrencyUI/Bar"}], [
         obj("BonusPrompt", fill(), children=[shade(), obj("Card", rect((600, 380)), [image(PANEL)], [
             label("Title", "开局奖励", 44, GOLD, rect((560, 60), (0, 140)), bold=True),
@@ -355,7 +354,7 @@ def perk_prompt():
 def difficulty_panel():
     # The panel's own template, drawn on a canvas of its own above the menus.
     return {"template": "UI/DifficultyPanel", "name": "DifficultyPanel", "components": [
-        {"type": "Canvas", "sortingOrder": 20}, SCALER, {"type": "DifficultySelect", "deathMenu": "Menus/MatchOverMenu"}]}
+        {"type": "Canvas", "sortingOrder": 20}, SCALER, {"type": "DifficultySelect", "deathMenu": "MatchOverMenu"}]}
 
 
 def settings():

@@ -29,6 +29,7 @@
 #include "game/match/loot/CratePickup.h"
 #include "game/progression/wardrobe/Clothing.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/menus/MenuMatchOverMP.h"
 
 namespace game {
 
@@ -408,6 +409,9 @@ Routine NetworkedPlayer::SpawnOrLeave() {
   while (Time::time < deadline || Time::time < UIManager::lastMatchmakingChange + 7) co_await NextFrame{};
   if (hasSpawned) co_return;
   if (MatchManager* m = MatchManager::Instance()) m->CloseRoom();
+  UIManager::CoverScreen();
+  if (MatchManager* m = MatchManager::Instance())
+    if (MenuMatchOverMP* results = MenuMatchOverMP::Instance()) results->Populate(m->RemainingPlayers(), m->TotalPlayers());
   Services::Analytics().CustomEvent("didNotSpawn");
   StartCoroutine(WaitThenEndGame(1, 26));
 }

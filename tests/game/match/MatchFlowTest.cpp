@@ -197,6 +197,9 @@ TEST_F(MatchFlow, LeavingEarlyReachesTheStartMenuThroughEmpty) {
 }
 
 TEST_F(MatchFlow, LastOneStandingEndsTheMatchThreeSecondsLater) {
+  GameObject* results = GameObject::Create("Results");
+  results->AddComponent<game::MenuMatchOverMP>();
+  Object::DontDestroyOnLoad(results);
   MatchManager* m = Arena();
   ASSERT_NE(m, nullptr);
   world.StepSeconds(9.5);
@@ -207,8 +210,7 @@ TEST_F(MatchFlow, LastOneStandingEndsTheMatchThreeSecondsLater) {
     if (e.aiNetViewId >= 0) m->ReportKill(Local(), -1, e.player, e.aiNetViewId, 3);
   ASSERT_EQ(m->RemainingPlayers(), 1);
   EXPECT_EQ(m->ScoresList()[0].kills, 13);
-  EXPECT_EQ(game::MenuMatchOverMP::Instance()->rank, 1);
-  EXPECT_EQ(game::MenuMatchOverMP::Instance()->outOf, 14);
+  EXPECT_EQ(game::MenuMatchOverMP::Instance()->placement, 1);
   world.StepSeconds(2.9);
   EXPECT_FALSE(m->GameHasEnded());
   world.StepSeconds(0.2);

@@ -84,16 +84,14 @@ TEST_F(GameControllerTest, TheStarterCoinsAreKeptByTheFirstChange) {
 
 TEST_F(GameControllerTest, EarnedCoinsAdvanceCoinMissionsAndSpentOnesDoNot) {
   auto* missions = GameObject::Create("Missions")->AddComponent<MissionsManager>();
-  MissionsManager::Mission coins;
-  coins.goal = MissionGoal::COINS;
-  coins.goalAmount = 100;
-  coins.started = true;
-  missions->activeMissions = {coins};
   Launch();
+  auto coins = std::make_shared<MissionsManager::Mission>(0, MissionGoal::COINS, MissionScope::GLOBAL, 100, 0);
+  coins->started = true;
+  missions->activeMissions = {coins};
   GameController::GetCoins(30);
   GameController::GetCoins(-20);
   GameController::GetGems(50);
-  EXPECT_EQ(missions->activeMissions[0].goalProgress, 30);
+  EXPECT_EQ(missions->activeMissions[0]->goalProgress, 30);
 }
 
 TEST_F(GameControllerTest, UpgradeLevelsAreClampedInMemoryOnly) {

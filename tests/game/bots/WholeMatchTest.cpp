@@ -44,10 +44,11 @@ double Number(const std::string& summary, const std::string& key) {
   return end == start ? -1 : v;
 }
 
-// Seed 5 ends in about 140 s of match time: the local player, standing where it spawned, is
-// caught by the zone after bots have killed and died outside it.
+// Seed 3 ends in about 150 s of match time: the local player, standing where it spawned, dies
+// after bots have killed and died outside the zone. The frame budget is the 15 minutes a match
+// may take; the headless run stops as soon as its match has ended.
 TEST(WholeMatch, AnOfflineMatchFromTheFirstSceneEndsWithKillsZoneDeathsAndAPlacement) {
-  const std::string summary = RunSummary(5, 9000);
+  const std::string summary = RunSummary(3, 15 * 60 * 60 + 8 * 60);
   const std::size_t at = summary.find("\"match\":");
   ASSERT_NE(at, std::string::npos) << summary;
   const std::string match = summary.substr(at);

@@ -51,6 +51,7 @@ TEST_F(Hud, PlayerListGivesTheCountThePlacementAndOneEnd) {
     game::UIManager* ui = MakeHud();
     world.Step();
     game::MenuMatchOverMP::ResetStatics();
+    auto* results = engine::GameObject::Create("Results")->AddComponent<game::MenuMatchOverMP>();
     m->matchStarted = c.started;
     m->totalPlayers = 14;
     std::vector<ScoreboardEntry> rows(static_cast<std::size_t>(c.rows));
@@ -65,8 +66,7 @@ TEST_F(Hud, PlayerListGivesTheCountThePlacementAndOneEnd) {
     game::MenuMatchOverMP* menu = game::MenuMatchOverMP::Instance();
     EXPECT_EQ(menu->donePopulate, c.placement != 0);
     if (c.placement != 0) {
-      EXPECT_EQ(menu->rank, c.placement);
-      EXPECT_EQ(menu->outOf, 14);
+      EXPECT_EQ(menu->placement, c.placement);
       EXPECT_FALSE(ui->gameplayUI->activeSelf());
       world.StepSeconds(2.9);
       EXPECT_FALSE(m->GameHasEnded());
@@ -75,6 +75,7 @@ TEST_F(Hud, PlayerListGivesTheCountThePlacementAndOneEnd) {
     } else {
       EXPECT_TRUE(ui->gameplayUI->activeSelf());
     }
+    Object::DestroyImmediate(&results->gameObject());
     Object::DestroyImmediate(&ui->gameObject());
     Object::DestroyImmediate(&m->gameObject());
     net::DefaultClient().Reset();

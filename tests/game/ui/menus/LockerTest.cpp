@@ -8,6 +8,7 @@
 #include "game/ui/menus/MenuCharacter.h"
 #include "game/ui/menus/UpgradeBar.h"
 #include "game/ui/menus/WatchAgainMenu.h"
+#include "game/ui/text/Localizer.h"
 
 namespace menustest {
 
@@ -165,7 +166,7 @@ TEST_F(RewardedVideos, TheLockersVideoPaysTwentyCoinsAndSaysSo) {
   Balance(0, 0);
   MenuCharacter::Instance()->FinishedRewardedVideo();
   EXPECT_TRUE(Shown("Windows/ConfirmationWindow/Window"));
-  EXPECT_EQ(At("Windows/ConfirmationWindow/Window/Card/Text")->GetComponent<Text>()->text, "获得 20 金币!");
+  EXPECT_EQ(At("Windows/ConfirmationWindow/Window/Card/Text")->GetComponent<Text>()->text, game::Localizer::String("mf_77", false, {"20"}));
   world.StepSeconds(3);
   EXPECT_EQ(PlayerPrefs::GetInt("numCoins", 0), 20);
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/net/NetworkManagerQor.h"
 #include "game/ui/menus/BestScoresUI.h"
+#include "game/ui/text/Localizer.h"
 
 namespace menustest {
 
@@ -109,17 +110,19 @@ TEST_F(StartScreen, TheSpendBadgeCountsWhatCanBeBought) {
 TEST_F(StartScreen, TheRankLineAndTrophyIconsFollowTheTier) {
   struct Row {
     int tier;
-    const char* line;
+    const char* title;
     int icons;
   };
-  const Row rows[] = {{-1, "段位: --", 0}, {0, "段位: 青铜", 1}, {7, "段位: 传奇", 8}, {8, "段位: --", 8}};
+  const Row rows[] = {{-1, nullptr, 0}, {0, "mf_57", 1}, {7, "mf_64", 8}, {8, nullptr, 8}};
   MenusManager* menus = MenusManager::Instance();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.tier);
     game::TrophiesManager::trophyUnlocked = r.tier;
     menus->OpenMenu(MenuType::CHARACTER);
     menus->OpenMenu(MenuType::START);
-    EXPECT_EQ(At("Menus/StartMenu/Content/Rank")->GetComponent<Text>()->text, r.line);
+    const std::string title = r.title ? game::Localizer::String(r.title) : "--";
+    EXPECT_EQ(At("Menus/StartMenu/Content/Rank")->GetComponent<Text>()->text,
+              game::Localizer::String("mf_56", true) + ": " + title);
     int shown = 0;
     for (int i = 0; i < 8; ++i) shown += Shown("Menus/StartMenu/Content/Trophies/Trophy" + std::to_string(i)) ? 1 : 0;
     EXPECT_EQ(shown, r.icons);
@@ -166,7 +169,7 @@ TEST_F(StartScreen, TheRecordsPanelFillsClampedAndNeverDividesByZero) {
   ASSERT_TRUE(Shown("Windows/RecordsPanel"));
   const std::string card = "Windows/RecordsPanel/Card/";
   EXPECT_EQ(At(card + "XpText")->GetComponent<Text>()->text, "350 / 600");
-  EXPECT_EQ(At(card + "HighScore")->GetComponent<Text>()->text, "最高分: 350");
+  EXPECT_EQ(At(card + "HighScore")->GetComponent<Text>()->text, game::Localizer::String("mf_13", true, {"350"}));
   EXPECT_TRUE(Shown(card + "Trophies/Trophy1"));
   EXPECT_FALSE(Shown(card + "Trophies/Trophy0"));
   // Every tier reached: no target is left.

@@ -13,6 +13,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/net/Net.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
@@ -24,6 +25,7 @@
 #include "engine/testing/display/VirtualWindow.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/bots/AIController.h"
 #include "game/bots/AIPlayer.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/core/catalogue/PrefabFactory.h"
@@ -119,6 +121,13 @@ TEST_F(HudShot, MatchShowsCountersMinimapWithZoneAndABotsNameTag) {
     if (auto* ai = dynamic_cast<game::AIPlayer*>(p.get()); ai && ai->IsAlive()) bot = ai;
   ASSERT_NE(bot, nullptr);
   GameObject* b = &bot->gameObject();
+  // It stands still for the picture: no decisions, no steps of its own.
+  if (auto* brain = b->GetComponent<game::AIController>()) {
+    brain->KillAllJobs();
+    brain->SetEnabled(false);
+  }
+  bot->SetEnabled(false);
+  if (bot->navAgent) bot->navAgent->Warp(at + Vector3(-2.2f, 0, 1));
   b->transform().SetPosition(at + Vector3(-2.2f, 0, 1));
 
   // A play zone of radius 60 around the avatar, shrinking slowly.

@@ -286,6 +286,31 @@ def plain_menu(name, cls, menu_type, title, note, back=None):
                [obj("Content", fill(), [image("#0E1A2BE0")] if menu_type == 3 else [], kids, active=False)])
 
 
+# The table-top setup. Its camera and frame live in a world-space view of their own (the frame's
+# world position is the arena's offset); the camera is switched on only while the menu is open.
+def ar_setup_menu():
+    name = "ArSetupMenu"
+    menu = plain_menu(name, "MenuArSetup", 5, "", None, ("返回", False))
+    p = "Menus/%s/Content" % name
+    menu["components"][0].update({
+        "arSetupCamera": "ArSetupView/ArSetupCamera", "planePrefab": "Prefabs/ArPlane",
+        "arFrameTransform": "ArSetupView/ArFrame", "warningMessage": p + "/Warning",
+        "bodyParent": "ArSetupView/ArFrame/BodyParent"})
+    warning = label("Warning", "没有找到平面，请对准桌面慢慢移动", 30, ORANGE, rect((900, 60), (0, 120), (0.5, 0)),
+                    bold=True, active=False)
+    menu["children"][0]["children"] = [warning] + menu["children"][0]["children"]
+    return menu
+
+
+def ar_setup_view():
+    return {"name": "ArSetupView", "components": [{"type": "DontDestroy"}], "children": [
+        {"name": "ArSetupCamera", "active": False, "components": [
+            {"type": "Camera", "clearFlags": 2, "backgroundColor": [0, 0, 0, 1], "cullingMask": ["AR"],
+             "nearClipPlane": 0.01, "farClipPlane": 20, "depth": 5}]},
+        {"name": "ArFrame", "active": False, "position": [0, 0, 1], "layer": "AR", "children": [
+            {"name": "BodyParent", "scale": [0.1, 0.1, 0.1], "layer": "AR"}]}]}
+
+
 def menus():
     return canvas_root("Menus", 5, [{"type": "MenusManager", "menuLight": "MenuLight", "menus": [
         "Menus/StartMenu", "Menus/LockerMenu", "Menus/JoinMenu", "MatchOverMenu", "Menus/TutorialMenu",
@@ -293,7 +318,7 @@ def menus():
         start_menu(), locker_menu(),
         plain_menu("JoinMenu", "MenuJoin", 2, "", None),
         plain_menu("TutorialMenu", "MenuLevelSelectSP", 4, "教程 TUTORIAL", "学习移动、射击和拾取装备", ("返回", False)),
-        plain_menu("ArSetupMenu", "MenuLevelSelectMP", 5, "", None, ("返回", False)),
+        ar_setup_menu(),
     ])
 
 
@@ -450,7 +475,8 @@ def watch_again():
 
 
 def objects():
-    return [menu_arena(), {"name": "MenuLight"},
+    return [menu_arena(), {"name": "MenuLight"}, {"name": "ArCameraManager", "components": [
+                {"type": "ArCameraManager", "enabled": False}]}, ar_setup_view(),
             menus(), currency(), perk_prompt(), difficulty_panel(), settings(), windows(), intro()]
 
 

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/core/profile/GameController.h"
+#include "game/ui/ar/ArCameraManager.h"
 
 namespace game {
 
@@ -22,7 +23,14 @@ void GameCamera::Start() {
   if (GameController::arMode != isArCamera) {
     gameObject().tag = "Untagged";
     gameObject().SetActive(false);
+  } else if (isArCamera) {
+    if (ArCameraManager* cameras = ArCameraManager::Instance()) cameras->SetCamera(gameCamera.get());
   }
+}
+
+void GameCamera::TearDown() {
+  if (!isArCamera) return;
+  if (ArCameraManager* cameras = ArCameraManager::Instance()) cameras->SetCamera(nullptr);
 }
 
 }  // namespace game

@@ -18,7 +18,8 @@ class GameCamera : public engine::Behaviour {
   static inline engine::Ref<engine::Camera> gameCamera;
 
   static engine::Camera* Instance() { return gameCamera.get(); }
-  void TearDown() {}
+  // Takes the table-top camera back from the camera manager.
+  void TearDown();
 
   void Awake() override;
   void Start() override;

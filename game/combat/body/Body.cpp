@@ -15,6 +15,7 @@
 #include "game/combat/body/Head.h"
 #include "game/combat/body/SkinPart.h"
 #include "game/combat/weapons/Gun.h"
+#include "game/combat/weapons/LaserPointer.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/sound/SoundManager.h"
 #include "game/match/world/FootstepZone.h"
@@ -163,6 +164,7 @@ void Body::RigGun(Gun* g) {
   t.SetParent(aimUpPivot_gun.get(), false);
   t.SetLocalRotation(Quaternion::identity);
   t.SetLocalPosition(Vector3::zero);
+  for (LaserPointer* laser : g->gameObject().GetComponentsInChildren<LaserPointer>(true)) laser->Show();
   ResolveAttackTransform();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
+#include "game/combat/weapons/LaserPointer.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "game/core/settings/ServerSideSettings.h"
@@ -114,6 +115,7 @@ void GunPickup::SetUp(std::string descriptorJson, bool defaultGun) {
       gameObject().name = Str(GunTypeName(gunDescriptor->type), " (", gunDescriptor->baseId, ")");
     }
   }
+  for (LaserPointer* laser : gameObject().GetComponentsInChildren<LaserPointer>(true)) laser->Hide();
   if (isHidden) Hide();
   if (Arena* a = Arena::Current()) {
     if (isDefaultGun) a->RegisterDefaultGunPickup(this);

@@ -13,6 +13,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
+#include "game/combat/weapons/LaserPointer.h"
 #include "game/match/loot/WorldPickupTrigger.h"
 
 namespace game {
@@ -74,6 +75,18 @@ Routine WorldPickup::WaitThenFreeze() {
 }
 
 void WorldPickup::SetLook(bool shown) {
+  if (shown) {
+    for (const Ref<GameObject>& g : hiddenLasers_)
+      if (g) g->SetActive(true);
+    hiddenLasers_.clear();
+  } else {
+    for (LaserPointer* laser : gameObject().GetComponentsInChildren<LaserPointer>(false)) {
+      // A sight on the pickup's own object would take the whole pickup with it.
+      if (&laser->gameObject() == &gameObject()) continue;
+      laser->gameObject().SetActive(false);
+      hiddenLasers_.emplace_back(&laser->gameObject());
+    }
+  }
   for (Collider* c : gameObject().GetComponentsInChildren<Collider>(!shown))
     if (!c->isTrigger) c->SetEnabled(shown);
   for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(!shown)) r->SetEnabled(shown);

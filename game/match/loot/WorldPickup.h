@@ -2,6 +2,7 @@
 // streamed pose, hidden flag and crate id, and the per-frame hiding, smoothing and rescue.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
@@ -12,6 +13,7 @@
 
 namespace engine {
 class Collider;
+class GameObject;
 class Rigidbody;
 class TypeBuilder;
 }  // namespace engine
@@ -82,6 +84,8 @@ class WorldPickup : public engine::NetBehaviour, public engine::NetObserved {
 
  private:
   void SetLook(bool shown);
+  // The laser-sight objects the last hiding switched off, for showing to switch back on.
+  std::vector<engine::Ref<engine::GameObject>> hiddenLasers_;
 };
 
 template <class Give>

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
 #include "game/combat/weapons/GunAttachment.h"
+#include "game/combat/weapons/LaserPointer.h"
 #include "game/core/sound/SoundManager.h"
 #include "game/match/loot/GunPickup.h"
 
@@ -48,6 +49,11 @@ void RecycleGunsUnder(Transform* holder) {
 void Tint(const std::vector<Color>& colors, Rarity rarity, Image* image) {
   const auto i = static_cast<std::size_t>(rarity);
   if (image && static_cast<int>(rarity) >= 0 && i < colors.size()) image->color = colors[i];
+}
+
+// Previews never show the laser sight.
+void HideLaserPointers(Gun& model) {
+  for (LaserPointer* laser : model.gameObject().GetComponentsInChildren<LaserPointer>(true)) laser->Hide();
 }
 
 }  // namespace
@@ -122,6 +128,7 @@ void WeaponSlot::Populate(const Gun::DescriptorPtr& withDescriptor, bool already
     if (me && me->hasSpawned) SoundManager::PlaySound2D(GameSound::Gameplay_Equip_Weapon, 1);
   }
   RecycleGunsUnder(weaponParentTransform.get());
+  HideLaserPointers(*model);
   const SlotFitSet set = CarriedSet();
   if (set.holder) SlotModelFit::Mount(set, model->transform());
   SlotModelFit::Fit(set, ShownRenderers(*model), false, false);
@@ -137,6 +144,7 @@ void WeaponSlot::SetComparison(GunPickup* forPickup) {
   if (model) {
     if (!currentComparisonPickup) SetActiveOnAnimators(true);
     RecycleGunsUnder(comparisonGunParentTransform.get());
+    HideLaserPointers(*model);
     const SlotFitSet set = ComparisonSet();
     if (set.holder) SlotModelFit::Mount(set, model->transform());
     SlotModelFit::Fit(set, ShownRenderers(*model), false, false);

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/combat/weapons/LaserPointer.h"
 #include "game/core/net/NetworkManagerQor.h"
 #include "game/core/profile/GameController.h"
 #include "game/core/sound/SoundManager.h"
@@ -71,6 +72,8 @@ void PerkPrompt::BuildModel() {
       if (Gun* g = child->gameObject().GetComponent<Gun>(); g && g != model) old.push_back(g);
     for (Gun* g : old) g->Recycle();
   }
+  if (model)
+    for (LaserPointer* laser : model->gameObject().GetComponentsInChildren<LaserPointer>(true)) laser->Hide();
   if (bonusPrompt_scalerTransform && bonusPrompt_centerTransform) {
     bonusPrompt_scalerTransform->SetParent(bonusPrompt_centerTransform->parent(), false);
     bonusPrompt_scalerTransform->SetLocalScale(Vector3::one);

@@ -5,6 +5,7 @@
 #include "FirstSceneFixture.h"
 #include "engine/json/Json.h"
 #include "game/bots/DifficultySelect.h"
+#include "game/combat/weapons/LaserPointer.h"
 #include "game/ui/menus/PerkPrompt.h"
 
 namespace menustest {
@@ -27,6 +28,10 @@ TEST_F(StartBonus, PlayOffersANewGunEachTimeUntilOneIsBought) {
   auto first = Prompt()->bonusGunDescriptor;
   ASSERT_TRUE(first);
   EXPECT_FALSE(first->baseId.empty());
+  ASSERT_TRUE(Prompt()->bonusPrompt_weaponParentTransform);
+  GameObject& anchor = Prompt()->bonusPrompt_weaponParentTransform->gameObject();
+  for (auto* laser : anchor.GetComponentsInChildren<game::LaserPointer>(true))
+    EXPECT_TRUE(laser->isHidden) << "the preview hides its laser sight";
   Press("PerkPrompt/BonusPrompt/Card/SkipButton");
   EXPECT_FALSE(PromptShown());
   EXPECT_TRUE(BarShown());

@@ -588,6 +588,13 @@ void MatchManager::CleanUp() {
   for (NetworkedPlayer* p : FindObjectsOfType<NetworkedPlayer>(true)) Object::Destroy(&p->gameObject());
 }
 
+namespace {
+Routine OpenStartAtEndOfFrame() {
+  co_await EndOfFrame{};
+  if (MenusManager* menus = MenusManager::Instance()) menus->OpenMenu(MenuType::START);
+}
+}  // namespace
+
 void MatchManager::LeaveEarly() {
   Freeze();
   netClient().LeaveRoom();
@@ -596,10 +603,9 @@ void MatchManager::LeaveEarly() {
   if (MatchManager* current = Instance()) current->CleanUp();
   else
     for (NetworkedPlayer* p : FindObjectsOfType<NetworkedPlayer>(true)) Object::Destroy(&p->gameObject());
-  // The load happens at the end of this frame, when this object goes with the scene; the start
-  // menu is chosen now so that it is open once "Empty" is.
   SceneManager::LoadScene("Empty");
-  if (MenusManager* menus = MenusManager::Instance()) menus->OpenMenu(MenuType::START);
+  // This object goes with the scene; the switcher outlives the load and opens START then.
+  if (MenusManager* menus = MenusManager::Instance()) menus->StartCoroutine(OpenStartAtEndOfFrame());
 }
 
 }  // namespace game

@@ -187,8 +187,13 @@ TEST_F(MatchFlow, LeavingEarlyReachesTheStartMenuThroughEmpty) {
   ASSERT_FALSE(m->MatchStarted());
   Ref<game::NetworkedPlayer> me = game::NetworkedPlayer::myPlayer;
   ASSERT_TRUE(me);
+  const game::MenuType before = game::MenusManager::Instance()->curMenu;
+  ASSERT_NE(before, game::MenuType::START);
   m->LeaveEarly();
-  world.Step(2);
+  EXPECT_EQ(game::MenusManager::Instance()->curMenu, before) << "the start menu waits for the end of the frame";
+  world.Step();
+  EXPECT_EQ(game::MenusManager::Instance()->curMenu, game::MenuType::START);
+  world.Step();
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Empty");
   EXPECT_EQ(game::MenusManager::Instance()->curMenu, game::MenuType::START);
   EXPECT_FALSE(me);

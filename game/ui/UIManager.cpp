@@ -301,13 +301,11 @@ void UIManager::DidGetAmmo(GunType ammoType) {
     case GunType::RIFLE: SoundManager::PlaySound2D(GameSound::Gameplay_Pickup_RIFLE, 1); break;
     default: return;
   }
-  ++gotAmmoCues;
   if (WeaponSlot* slot = AmmoSlot(Instance(), ammoType)) slot->GotAmmo();
 }
 
 void UIManager::DidDenyAmmo(GunType ammoType) {
   if (ammoType != GunType::SMG && ammoType != GunType::SHOTGUN && ammoType != GunType::RIFLE) return;
-  ++deniedAmmoCues;
   if (WeaponSlot* slot = AmmoSlot(Instance(), ammoType)) slot->DeniedAmmo();
 }
 
@@ -332,10 +330,6 @@ void UIManager::DidChangeHealthPickups(int count) {
 }
 
 void UIManager::SetWeaponComparison(GunType ofType, GunPickup* forPickup) {
-  const auto index = static_cast<std::size_t>(ofType);
-  if (index >= std::size(comparedWeapons)) return;
-  comparedWeapons[index] = forPickup;
-  ++comparisonChanges;
   if (UIManager* ui = Instance())
     if (WeaponSlot* slot = ui->SlotOf(ofType)) slot->SetComparison(forPickup);
 }
@@ -350,21 +344,15 @@ void UIManager::SetClothingComparison(ClothingType ofType, ClothingPickup* forPi
     case ClothingType::HEAD_ARMOR: break;
     default: return;
   }
-  comparedClothing[ofType] = forPickup;
-  ++comparisonChanges;
   if (UIManager* ui = Instance())
     if (ClothingSlot* slot = ui->SlotOf(ofType)) slot->SetComparison(forPickup);
 }
 
 void UIManager::SetHealthPickupComparison(HealthPickup* forPickup) {
-  comparedHealthPickup = forPickup;
-  ++comparisonChanges;
   if (UIManager* ui = Instance(); ui && ui->healthSlot) ui->healthSlot->SetComparison(forPickup);
 }
 
 void UIManager::SetGrenadePickupComparison(GrenadePickup* forPickup) {
-  comparedGrenadePickup = forPickup;
-  ++comparisonChanges;
   if (UIManager* ui = Instance(); ui && ui->grenadeSlot) ui->grenadeSlot->SetComparison(forPickup);
 }
 

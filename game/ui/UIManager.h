@@ -3,7 +3,6 @@
 // of a match that has one combatant left, and carries the kill line, zone line and banner calls.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -100,13 +99,6 @@ class UIManager : public engine::NetBehaviour {
   static void SetGrenadePickupComparison(GrenadePickup* forPickup);
   static void ShakeCamera(float strength, float duration);
 
-  // What the slots were last asked to compare, for the avatar's tests.
-  static inline engine::Ref<GunPickup> comparedWeapons[4];
-  static inline std::map<ClothingType, engine::Ref<ClothingPickup>> comparedClothing;
-  static inline engine::Ref<HealthPickup> comparedHealthPickup;
-  static inline engine::Ref<GrenadePickup> comparedGrenadePickup;
-  static inline std::int32_t comparisonChanges = 0;
-  static inline std::int32_t gotAmmoCues = 0, deniedAmmoCues = 0;
   static void CoverScreen() {}
 
   // Remote calls: a kill line, a zone-elimination line and a banner.

@@ -49,7 +49,8 @@ class ClothingSlot : public engine::Behaviour {
   std::vector<engine::Ref<engine::Animator>> animator;
 
   void Populate(const std::optional<Clothing::ClothingComboDescriptor>& withDescriptor);
-  void SetComparison(ClothingPickup* forPickup);
+  // The HUD routes comparisons and cues here; virtual so that a recording slot can stand in.
+  virtual void SetComparison(ClothingPickup* forPickup);
   static void SetStatVisual(const std::vector<engine::Ref<engine::Image>>& images, float oldStat, float newStat) {
     SlotModelFit::SetStatVisual(images, oldStat, newStat);
   }

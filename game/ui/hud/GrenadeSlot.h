@@ -11,7 +11,8 @@ class GrenadeSlot : public ConsumableSlot {
   static void Describe(engine::TypeBuilder& t);
 
   GrenadePickup* currentComparisonPickup() const;
-  void SetComparison(GrenadePickup* forPickup);
+  // Virtual so that a recording slot can stand in.
+  virtual void SetComparison(GrenadePickup* forPickup);
   void UseGrenade() { Use(); }
   void SelectComparedGrenadePickup(GrenadePickup* referencePickup);
   bool HasRoom(const NetworkedPlayer& avatar) const override;

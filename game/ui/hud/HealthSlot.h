@@ -11,8 +11,9 @@ class HealthSlot : public ConsumableSlot {
   static void Describe(engine::TypeBuilder& t);
 
   HealthPickup* currentComparisonPickup() const;
-  // A pickup also brings back the pick-up button a refusal hid.
-  void SetComparison(HealthPickup* forPickup);
+  // A pickup also brings back the pick-up button a refusal hid. Virtual so that a recording
+  // slot can stand in.
+  virtual void SetComparison(HealthPickup* forPickup);
   void UseHealth() { Use(); }
   void SelectComparedHealthPickup(HealthPickup* referencePickup);
   bool HasRoom(const NetworkedPlayer& avatar) const override;

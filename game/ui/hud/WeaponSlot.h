@@ -61,13 +61,14 @@ class WeaponSlot : public engine::Behaviour {
   Job dryFireJob;
 
   void Populate(const Gun::DescriptorPtr& withDescriptor, bool alreadyCarrying);
-  void SetComparison(GunPickup* forPickup);
+  // The HUD routes comparisons and cues here; virtual so that a recording slot can stand in.
+  virtual void SetComparison(GunPickup* forPickup);
   static void SetStatVisual(const std::vector<engine::Ref<engine::Image>>& images, float oldStat, float newStat) {
     SlotModelFit::SetStatVisual(images, oldStat, newStat);
   }
   void UpdateAmmo(int ammo, int capacity, int bonusCapacity);
-  void GotAmmo();
-  void DeniedAmmo();
+  virtual void GotAmmo();
+  virtual void DeniedAmmo();
   void DryFired();
   void SelectComparedWeapon(GunPickup* referencePickup);
 

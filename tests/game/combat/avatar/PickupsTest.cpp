@@ -1,5 +1,7 @@
 // The avatar's pickups in the offline arena: the comparison lists against the HUD, the
 // ammunition requests and grants with their limits, the consumables, and the personal crate.
+#include <map>
+
 #include "FightFixture.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/World.h"
@@ -10,7 +12,12 @@
 #include "game/match/loot/ClothingPickup.h"
 #include "game/match/loot/CratePickup.h"
 #include "game/match/loot/GunPickup.h"
+#include "game/match/loot/GrenadePickup.h"
 #include "game/match/loot/HealthPickup.h"
+#include "game/ui/hud/ClothingSlot.h"
+#include "game/ui/hud/GrenadeSlot.h"
+#include "game/ui/hud/HealthSlot.h"
+#include "game/ui/hud/WeaponSlot.h"
 
 namespace fighttest {
 namespace {
@@ -20,11 +27,101 @@ using game::ClothingPickup;
 using game::UIManager;
 using Type = game::Clothing::Type;
 
+// What the HUD's slots were asked: each comparison (pickup or none) and each ammunition cue.
+struct HudLog {
+  std::map<Type, Ref<ClothingPickup>> clothing;
+  Ref<game::GunPickup> weapons[4];
+  Ref<game::HealthPickup> health;
+  Ref<game::GrenadePickup> grenade;
+  int comparisonChanges = 0;
+  int gotAmmoCues = 0, deniedAmmoCues = 0;
+};
+HudLog* hudLog = nullptr;
+
+class RecordingWeaponSlot : public game::WeaponSlot {
+ public:
+  game::GunType type = game::GunType::PISTOL;
+  void SetComparison(game::GunPickup* forPickup) override {
+    hudLog->weapons[static_cast<int>(type)] = forPickup;
+    ++hudLog->comparisonChanges;
+    WeaponSlot::SetComparison(forPickup);
+  }
+  void GotAmmo() override {
+    ++hudLog->gotAmmoCues;
+    WeaponSlot::GotAmmo();
+  }
+  void DeniedAmmo() override {
+    ++hudLog->deniedAmmoCues;
+    WeaponSlot::DeniedAmmo();
+  }
+};
+class RecordingClothingSlot : public game::ClothingSlot {
+ public:
+  Type type = Type::SHOES;
+  void SetComparison(ClothingPickup* forPickup) override {
+    hudLog->clothing[type] = forPickup;
+    ++hudLog->comparisonChanges;
+    ClothingSlot::SetComparison(forPickup);
+  }
+};
+class RecordingHealthSlot : public game::HealthSlot {
+ public:
+  void SetComparison(game::HealthPickup* forPickup) override {
+    hudLog->health = forPickup;
+    ++hudLog->comparisonChanges;
+    HealthSlot::SetComparison(forPickup);
+  }
+};
+class RecordingGrenadeSlot : public game::GrenadeSlot {
+ public:
+  void SetComparison(game::GrenadePickup* forPickup) override {
+    hudLog->grenade = forPickup;
+    ++hudLog->comparisonChanges;
+    GrenadeSlot::SetComparison(forPickup);
+  }
+};
+const bool recordingSlotsRegistered = RegisterComponent<RecordingWeaponSlot>("PickupsTestWeaponSlot") &&
+                                      RegisterComponent<RecordingClothingSlot>("PickupsTestClothingSlot") &&
+                                      RegisterComponent<RecordingHealthSlot>("PickupsTestHealthSlot") &&
+                                      RegisterComponent<RecordingGrenadeSlot>("PickupsTestGrenadeSlot");
+
 class Pickups : public FightWorld {
  protected:
-  Pickups() {
-    UIManager::comparedClothing.clear();
-    UIManager::comparedHealthPickup.Reset();
+  Pickups() { hudLog = &hud; }
+  ~Pickups() override { hudLog = nullptr; }
+
+  // The arena with a HUD of recording slots in place of its own. Its object stays switched off,
+  // so the player list's end of a one-combatant match never starts.
+  NetworkedPlayer* Spawned() {
+    NetworkedPlayer* p = FightWorld::Spawned();
+    EXPECT_TRUE(recordingSlotsRegistered);
+    GameObject* g = GameObject::Create("RecordingHud");
+    g->SetActive(false);
+    auto* ui = g->AddComponent<UIManager>();
+    auto weapon = [&](game::GunType type) {
+      auto* slot = g->AddComponent<RecordingWeaponSlot>();
+      slot->type = type;
+      return slot;
+    };
+    ui->pistolSlot = weapon(game::GunType::PISTOL);
+    ui->smgSlot = weapon(game::GunType::SMG);
+    ui->shotgunSlot = weapon(game::GunType::SHOTGUN);
+    ui->rifleSlot = weapon(game::GunType::RIFLE);
+    auto clothing = [&](Type type) {
+      auto* slot = g->AddComponent<RecordingClothingSlot>();
+      slot->type = type;
+      return slot;
+    };
+    ui->footSlot = clothing(Type::SHOES);
+    ui->legSlot = clothing(Type::LEG_ARMOR);
+    ui->bodySlot = clothing(Type::BODY_ARMOR);
+    ui->faceSlot = clothing(Type::MASK);
+    ui->backpackSlot = clothing(Type::BACKPACK);
+    ui->headSlot = clothing(Type::HEAD_ARMOR);
+    ui->healthSlot = g->AddComponent<RecordingHealthSlot>();
+    ui->grenadeSlot = g->AddComponent<RecordingGrenadeSlot>();
+    UIManager::instance = ui;
+    return p;
   }
   // An armour pickup of a type lying at `at` (not networked: the lists only read its place).
   ClothingPickup* Armour(Type type, const Vector3& at) {
@@ -43,6 +140,8 @@ class Pickups : public FightWorld {
   }
   // The floating texts on show.
   static int TextsShown() { return static_cast<int>(FindObjectsOfType<game::AmmoPickupUI>().size()); }
+
+  HudLog hud;
 };
 
 TEST_F(Pickups, TheHudComparesTheNearestArmourOfAType) {
@@ -52,32 +151,32 @@ TEST_F(Pickups, TheHudComparesTheNearestArmourOfAType) {
   ClothingPickup* nearer = Armour(Type::BODY_ARMOR, at + Vector3(1, 0, 0));
   ClothingPickup* farther = Armour(Type::BODY_ARMOR, at + Vector3(0, 0, 3));
   ClothingPickup* other = Armour(Type::MASK, at + Vector3(5, 0, 0));
-  auto shown = [] { return UIManager::comparedClothing[Type::BODY_ARMOR].get(); };
+  auto shown = [this] { return hud.clothing[Type::BODY_ARMOR].get(); };
   auto& list = p->proximalClothingPickups[Type::BODY_ARMOR];
-  const int calls0 = UIManager::comparisonChanges;
+  const int calls0 = hud.comparisonChanges;
 
   farther->RegisterWithPlayer(p);
   EXPECT_EQ(shown(), farther);
   nearer->RegisterWithPlayer(p);
   EXPECT_EQ(shown(), nearer);
   other->RegisterWithPlayer(p);
-  EXPECT_EQ(UIManager::comparedClothing[Type::MASK].get(), other);
-  EXPECT_EQ(UIManager::comparisonChanges - calls0, 3);
+  EXPECT_EQ(hud.clothing[Type::MASK].get(), other);
+  EXPECT_EQ(hud.comparisonChanges - calls0, 3);
   // Arriving again adds no second entry and tells the HUD nothing new.
   nearer->RegisterWithPlayer(p);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].get(), nearer);
-  EXPECT_EQ(UIManager::comparisonChanges - calls0, 3);
+  EXPECT_EQ(hud.comparisonChanges - calls0, 3);
 
   nearer->DeregisterWithPlayer(p);
   EXPECT_EQ(shown(), farther);
   // Leaving one that is not in the list changes nothing.
   nearer->DeregisterWithPlayer(p);
-  EXPECT_EQ(UIManager::comparisonChanges - calls0, 4);
+  EXPECT_EQ(hud.comparisonChanges - calls0, 4);
   farther->DeregisterWithPlayer(p);
   EXPECT_EQ(shown(), nullptr);
   EXPECT_TRUE(list.empty());
-  EXPECT_EQ(UIManager::comparisonChanges - calls0, 5);
+  EXPECT_EQ(hud.comparisonChanges - calls0, 5);
 }
 
 TEST_F(Pickups, OnlyTheLocalHumanKeepsComparisonLists) {
@@ -94,9 +193,9 @@ TEST_F(Pickups, OnlyTheLocalHumanKeepsComparisonLists) {
   EXPECT_TRUE(p->proximalClothingPickups.empty());
   health->RegisterWithPlayer(p);
   ASSERT_EQ(p->proximalHealthPickups.size(), 1u);
-  EXPECT_EQ(UIManager::comparedHealthPickup.get(), health);
+  EXPECT_EQ(hud.health.get(), health);
   health->DeregisterWithPlayer(p);
-  EXPECT_EQ(UIManager::comparedHealthPickup.get(), nullptr);
+  EXPECT_EQ(hud.health.get(), nullptr);
 }
 
 TEST_F(Pickups, GivenAmmunitionStopsAtTheLimitAndKeepsTheBoxId) {
@@ -105,7 +204,7 @@ TEST_F(Pickups, GivenAmmunitionStopsAtTheLimitAndKeepsTheBoxId) {
   p->rifleCapacity = 45;
   p->rifleBonusCapacity = 0;
   p->rifleAmmo = 40;
-  const int cues = UIManager::gotAmmoCues;
+  const int cues = hud.gotAmmoCues;
   const Vector3 at = p->transform().position() + Vector3(1, 0, 0);
   auto give = [&](game::GunType type, int amount, int id) {
     p->networkView()->Rpc("GiveAmmo", RpcTarget::All, static_cast<std::int32_t>(type),
@@ -118,12 +217,12 @@ TEST_F(Pickups, GivenAmmunitionStopsAtTheLimitAndKeepsTheBoxId) {
   for (game::AmmoPickupUI* ui : FindObjectsOfType<game::AmmoPickupUI>())
     for (Text* t : ui->gameObject().GetComponentsInChildren<Text>()) plusFive = plusFive || t->text == "+5";
   EXPECT_TRUE(plusFive);
-  EXPECT_EQ(UIManager::gotAmmoCues - cues, 1);
+  EXPECT_EQ(hud.gotAmmoCues - cues, 1);
   // Full: nothing shown, the box id still kept.
   give(game::GunType::RIFLE, 30, 62);
   EXPECT_EQ(p->rifleAmmo, 45);
   EXPECT_EQ(TextsShown(), 1);
-  EXPECT_EQ(UIManager::gotAmmoCues - cues, 1);
+  EXPECT_EQ(hud.gotAmmoCues - cues, 1);
   EXPECT_EQ(p->rifleAmmoPickupIds, (std::vector<std::int32_t>{61, 62}));
   // Twice the same box keeps it once; a pistol box or a negative amount changes nothing.
   give(game::GunType::RIFLE, 30, 62);
@@ -153,11 +252,11 @@ TEST_F(Pickups, AmmunitionIsAskedForOnlyWithItsGunAndRoom) {
     ASSERT_NE(box, nullptr);
     box->Drop(p->transform().position() + Vector3(30, 0, 0), Quaternion::identity, false);
     world.Step();
-    const int denied = UIManager::deniedAmmoCues;
+    const int denied = hud.deniedAmmoCues;
     p->TryGetAmmo(box);
     EXPECT_EQ(box->IsHidden(), c == Case::Room) << which;
     EXPECT_EQ(p->rifleAmmo, c == Case::Full ? 45 : c == Case::Room ? 40 : 10) << which;
-    EXPECT_EQ(UIManager::deniedAmmoCues - denied, c == Case::Full ? 1 : 0) << which;
+    EXPECT_EQ(hud.deniedAmmoCues - denied, c == Case::Full ? 1 : 0) << which;
     // A taken box is not asked for again.
     p->TryGetAmmo(box);
     EXPECT_EQ(p->rifleAmmo, c == Case::Full ? 45 : c == Case::Room ? 40 : 10) << which;
@@ -176,9 +275,9 @@ TEST_F(Pickups, ABotOnTheMasterClientAsksWithoutTheHudsCue) {
   ASSERT_NE(box, nullptr);
   box->Drop(Vector3(40, 1, 40), Quaternion::identity, false);
   world.Step();
-  const int denied = UIManager::deniedAmmoCues;
+  const int denied = hud.deniedAmmoCues;
   bot->TryGetAmmo(box);
-  EXPECT_EQ(UIManager::deniedAmmoCues, denied);
+  EXPECT_EQ(hud.deniedAmmoCues, denied);
   EXPECT_FALSE(box->IsHidden());
   bot->rifleAmmo = 5;
   bot->TryGetAmmo(box);
@@ -200,15 +299,15 @@ TEST_F(Pickups, TheAmmunitionVolumeAsksOncePerVisit) {
   Collider* body = p->GetComponentInChildren<Collider>();
   ASSERT_TRUE(volume && body);
   // A full avatar's request ends in the deny cue: one cue per request.
-  const int denied = UIManager::deniedAmmoCues;
+  const int denied = hud.deniedAmmoCues;
   volume->OnContactEnter(*body);
   volume->OnContactEnter(*body);
   EXPECT_EQ(volume->Contacts(p), 2);
-  EXPECT_EQ(UIManager::deniedAmmoCues - denied, 1);
+  EXPECT_EQ(hud.deniedAmmoCues - denied, 1);
   volume->OnContactLeave(*body);
   EXPECT_EQ(volume->Contacts(p), 0);
   volume->OnContactEnter(*body);
-  EXPECT_EQ(UIManager::deniedAmmoCues - denied, 2);
+  EXPECT_EQ(hud.deniedAmmoCues - denied, 2);
 }
 
 TEST_F(Pickups, AmmunitionUnderfootIsTakenOnceItsGunIsCarried) {

@@ -23,7 +23,8 @@ ArAnchorManager::~ArAnchorManager() {
 void ArAnchorManager::Sync() {
   const std::vector<engine::ArPlane> found = engine::Services::Ar().planes();
   auto lost = [&](const Tracked& p) {
-    bool gone = !p.object || std::none_of(found.begin(), found.end(), [&](const engine::ArPlane& f) { return f.id == p.id; });
+    bool gone = !p.object ||
+                std::none_of(found.begin(), found.end(), [&](const engine::ArPlane& f) { return f.id == p.id; });
     if (gone && p.object) engine::Object::Destroy(p.object.get());
     return gone;
   };

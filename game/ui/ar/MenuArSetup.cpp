@@ -143,8 +143,9 @@ void MenuArSetup::OnPosition(const engine::Gesture& gesture) {
     if (engine::Camera* camera = arSetupCamera.get()) {
       engine::Vector3 v = camera->ScreenToViewportPoint(engine::Vector3(gesture.position.x, gesture.position.y, 0));
       // What a hit should do to the frame is not decided, so the frame stays where it is.
-      for (ArHitTestResultType type : {ArHitTestResultType::ExistingPlaneUsingExtent,
-                                       ArHitTestResultType::EstimatedHorizontalPlane, ArHitTestResultType::FeaturePoint})
+      for (ArHitTestResultType type :
+           {ArHitTestResultType::ExistingPlaneUsingExtent, ArHitTestResultType::EstimatedHorizontalPlane,
+            ArHitTestResultType::FeaturePoint})
         if (HitTestWithResultType(engine::Vector2(v.x, v.y), type)) break;
     }
   }

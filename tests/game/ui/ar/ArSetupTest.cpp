@@ -49,7 +49,9 @@ class ArSetup : public menustest::FirstScene {
   }
   static MenuArSetup* Menu() { return At(kMenu)->GetComponent<MenuArSetup>(); }
   static ArCameraManager* Cameras() { return ArCameraManager::Instance(); }
-  static GameObject* Frame() { return Menu()->arFrameTransform->gameObject().activeSelf() ? &Menu()->arFrameTransform->gameObject() : nullptr; }
+  static GameObject* Frame() {
+    return Menu()->arFrameTransform->gameObject().activeSelf() ? &Menu()->arFrameTransform->gameObject() : nullptr;
+  }
   static std::vector<game::Body*> Bodies() {
     return Menu()->bodyParent->gameObject().GetComponentsInChildren<game::Body>(true);
   }
@@ -252,7 +254,8 @@ TEST_F(ArSetupModeOn, ClosingHandsTheOffsetAndTheMatchCameraIsScaledAndShifted) 
   EXPECT_NE(g->GetComponent<game::ArVideoBackground>(), nullptr);
   g->transform().SetLocalPosition(Vector3(0.2f, 0.3f, 0.4f));
   world.Step();
-  EXPECT_TRUE(Vector3::Distance(g->transform().localPosition(), Vector3(3, 9, 6)) < 1e-5f) << g->transform().localPosition();
+  EXPECT_TRUE(Vector3::Distance(g->transform().localPosition(), Vector3(3, 9, 6)) < 1e-5f)
+      << g->transform().localPosition();
 
   gameCamera->TearDown();
   EXPECT_EQ(Cameras()->m_camera.get(), nullptr);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/input/Gestures.h"
+#include "engine/input/Touch.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
@@ -30,7 +32,7 @@ using game::MenuType;
 constexpr const char* kMenu = "Menus/ArSetupMenu";
 constexpr const char* kContent = "Menus/ArSetupMenu/Content";
 
-Gesture Touch(GestureType type, Vector2 position, Vector2 delta = {}) {
+Gesture GestureAt(GestureType type, Vector2 position, Vector2 delta = {}) {
   Gesture g;
   g.type = type;
   g.position = position;
@@ -38,7 +40,22 @@ Gesture Touch(GestureType type, Vector2 position, Vector2 delta = {}) {
   return g;
 }
 bool Near(const Quaternion& a, const Quaternion& b) { return std::abs(Quaternion::Dot(a, b)) > 0.99999f; }
-const Gesture kTap = Touch(GestureType::TouchUp, {640, 360});
+const Gesture kTap = GestureAt(GestureType::TouchUp, {640, 360});
+
+// A finger through the gesture facility, as the frame hands it over.
+void Finger(TouchPhase phase, Vector2 at, Vector2 delta = {}) {
+  engine::Touch t;
+  t.fingerId = FingerIds::FirstDevice;
+  t.phase = phase;
+  t.position = at;
+  t.deltaPosition = delta;
+  t.deltaTime = 1.0f / 60;
+  Gestures::Process({t});
+}
+void RealTap(Vector2 at) {
+  Finger(TouchPhase::Began, at);
+  Finger(TouchPhase::Ended, at);
+}
 
 class ArSetup : public menustest::FirstScene {
  protected:
@@ -80,8 +97,9 @@ TEST_F(ArSetup, ModeOffRefusesToOpenAndTapsDoNothing) {
   EXPECT_FALSE(Menu()->arSetupCamera->gameObject().activeSelf());
 
   Menu()->OnPosition(kTap);
-  Menu()->OnRotate(Touch(GestureType::Swipe, {700, 360}, {60, 0}));
+  Menu()->OnRotate(GestureAt(GestureType::Swipe, {700, 360}, {60, 0}));
   Menu()->OnPosition(kTap);
+  RealTap({640, 360});
   world.Step();
   EXPECT_EQ(Frame(), nullptr);
   EXPECT_TRUE(Bodies().empty());
@@ -198,19 +216,19 @@ TEST_F(ArSetupModeOn, TheFirstTapShowsTheFrameAndBuildsTheCharacterOnce) {
 
 TEST_F(ArSetupModeOn, SwipesTurnOnlyAShownFrameAndTheirEndStoresTheAngle) {
   Open();
-  Menu()->OnRotate(Touch(GestureType::Swipe, {700, 360}, {60, 0}));
+  Menu()->OnRotate(GestureAt(GestureType::Swipe, {700, 360}, {60, 0}));
   EXPECT_FALSE(Menu()->isRotating);
   EXPECT_EQ(Menu()->twistAngle, 0);
 
   Menu()->OnPosition(kTap);
   world.Step();
-  Menu()->OnRotate(Touch(GestureType::Swipe, {670, 360}, {30, 4}));
-  Menu()->OnRotate(Touch(GestureType::Swipe, {685, 360}, {15, -2}));
+  Menu()->OnRotate(GestureAt(GestureType::Swipe, {670, 360}, {30, 4}));
+  Menu()->OnRotate(GestureAt(GestureType::Swipe, {685, 360}, {15, -2}));
   EXPECT_TRUE(Menu()->isRotating);
   EXPECT_FLOAT_EQ(Menu()->twistAngle, 45);
   EXPECT_TRUE(Near(Menu()->arFrameTransform->rotation(), Quaternion::Euler(0, 45, 0)));
   EXPECT_EQ(GameController::arTwistAngle, 0);
-  Menu()->OnRotateEnd(Touch(GestureType::SwipeEnd, {685, 360}));
+  Menu()->OnRotateEnd(GestureAt(GestureType::SwipeEnd, {685, 360}));
   EXPECT_FLOAT_EQ(GameController::arTwistAngle, 45);
 
   // The touch release that ends the swipe only clears the flag.
@@ -263,6 +281,20 @@ TEST_F(ArSetupModeOn, ClosingHandsTheOffsetAndTheMatchCameraIsScaledAndShifted) 
   g->transform().SetLocalPosition(Vector3(0.2f, 0.3f, 0.4f));
   world.Step();
   EXPECT_EQ(g->transform().localPosition(), Vector3(0.2f, 0.3f, 0.4f)) << "without a camera the step does nothing";
+}
+
+TEST_F(ArSetupModeOn, TouchesReachTheMenuThroughTheGestureFacility) {
+  Open();
+  RealTap({640, 360});
+  ASSERT_NE(Frame(), nullptr);
+  EXPECT_EQ(Bodies().size(), 1u);
+  Finger(TouchPhase::Began, {100, 300});
+  Finger(TouchPhase::Moved, {160, 300}, {60, 0});
+  EXPECT_TRUE(Menu()->isRotating);
+  EXPECT_FLOAT_EQ(Menu()->twistAngle, 60);
+  Finger(TouchPhase::Ended, {160, 300});
+  EXPECT_FLOAT_EQ(GameController::arTwistAngle, 60);
+  EXPECT_FALSE(Menu()->isRotating) << "the release after the swipe clears the flag";
 }
 
 }  // namespace

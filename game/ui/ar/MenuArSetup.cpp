@@ -34,8 +34,7 @@ void MenuArSetup::Describe(engine::TypeBuilder& t) {
       .Field("planePrefab", &MenuArSetup::planePrefab)
       .Field("arFrameTransform", &MenuArSetup::arFrameTransform)
       .Field("warningMessage", &MenuArSetup::warningMessage)
-      .Field("bodyParent", &MenuArSetup::bodyParent)
-      .Field("twistAngle", &MenuArSetup::twistAngle);
+      .Field("bodyParent", &MenuArSetup::bodyParent);
 }
 
 void MenuArSetup::Awake() {
@@ -94,7 +93,9 @@ void MenuArSetup::CloseMenu() {
         if (engine::Transform* frame = arFrameTransform.get()) cameras->SetOffset(frame->position());
       }
       arAnchorManager.reset();
+      // The view outlives scene loads; only the open menu shows it.
       if (engine::Camera* camera = arSetupCamera.get()) camera->gameObject().SetActive(false);
+      if (engine::Transform* frame = arFrameTransform.get()) frame->gameObject().SetActive(false);
     }
     isOpen = false;
   }

@@ -93,9 +93,8 @@ void MenuArSetup::CloseMenu() {
         if (engine::Transform* frame = arFrameTransform.get()) cameras->SetOffset(frame->position());
       }
       arAnchorManager.reset();
-      // The view outlives scene loads; only the open menu shows it.
+      // The view outlives scene loads; only the open menu draws it.
       if (engine::Camera* camera = arSetupCamera.get()) camera->gameObject().SetActive(false);
-      if (engine::Transform* frame = arFrameTransform.get()) frame->gameObject().SetActive(false);
     }
     isOpen = false;
   }

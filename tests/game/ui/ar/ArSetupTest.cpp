@@ -259,7 +259,7 @@ TEST_F(ArSetupModeOn, ClosingHandsTheOffsetAndTheMatchCameraIsScaledAndShifted) 
   EXPECT_EQ(Cameras()->m_camera.get(), nullptr);
   EXPECT_EQ(setupCamera->GetComponent<game::ArVideoBackground>(), nullptr);
   EXPECT_FALSE(setupCamera->gameObject().activeSelf()) << "the setup view draws only while open";
-  EXPECT_EQ(Frame(), nullptr);
+  EXPECT_NE(Frame(), nullptr) << "the frame keeps its character until the next opening";
 
   // The match's table-top camera, fields first as the scene loader sets them.
   GameObject* g = GameObject::Create("AR Camera");

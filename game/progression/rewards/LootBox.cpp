@@ -269,6 +269,12 @@ void LootBox::FinishLootBox(bool useItem) {
   PlayerPrefs::SetInt(kOpenedKey, now);
   if (now == 1) GameController::IncrementMenuTutorialStatus();
   GameController::Save();
+  // A stage already hidden has no frames to wait through: it closes now.
+  if (!gameObject().activeInHierarchy()) {
+    EndClose();
+    phase_ = Phase::Idle;
+    return;
+  }
   StartCoroutine(CloseLater());
 }
 

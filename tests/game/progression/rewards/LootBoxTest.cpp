@@ -38,6 +38,7 @@ class Crates : public RewardsWorld {
     for (int i = 0; i < n; ++i) Clothing::UnlockId(ordered[std::size_t(i)]);
   }
   void Reveal(Rarity crate, bool noDuplicates = false) {
+    box->transform().parent()->gameObject().SetActive(true);
     box->StartLootBox(static_cast<int>(crate), noDuplicates);
     box->OpenLootBox();
     box->GiveLoot();
@@ -186,22 +187,22 @@ TEST_F(Crates, ACrateUnderWayIgnoresASecondStartAndASecondRoll) {
 }
 
 TEST_F(Crates, ARespinAfterADuplicateIsFreeAndNeverRepeatsIt) {
-  PlayerPrefs::SetInt(LootBox::kOpenedKey, 4);
-  OwnCommons(9);
-  Random::Script({0.5f, 0.0f, Pick(1, 9)});
-  Reveal(Rarity::COMMON);
-  ASSERT_TRUE(box->prizeIsDuplicate);
   struct Row {
     float gemRoll;
     bool gems;
   };
   for (const Row& r : {Row{0.35f, true}, Row{0.36f, false}}) {
     SCOPED_TRACE(r.gemRoll);
+    PlayerPrefs::DeleteAll();
+    factory->lastRandomPrizeWasDuplicate = LootBox::lastPrizeWasDuplicate = false;
+    PlayerPrefs::SetInt(LootBox::kOpenedKey, 4);
+    OwnCommons(9);
+    Random::Script({0.5f, 0.0f, Pick(1, 9)});
+    Reveal(Rarity::COMMON);
+    ASSERT_TRUE(box->prizeIsDuplicate);
+    ASSERT_TRUE(factory->lastRandomPrizeWasDuplicate);
     // The pool remembers its duplicate: the respin draws among the locked ones only.
-    factory->lastRandomPrizeWasDuplicate = true;
-    LootBox::lastPrizeWasDuplicate = true;
-    box->prizeIsDuplicate = true;
-    Random::Script(r.gems ? std::vector<float>{r.gemRoll} : std::vector<float>{r.gemRoll, Pick(1, 2)});
+    Random::Script(r.gems ? std::vector<float>{r.gemRoll} : std::vector<float>{r.gemRoll, Pick(0, 2)});
     box->RestartLootbox();
     EXPECT_TRUE(box->respin);
     box->OpenLootBox();
@@ -214,8 +215,12 @@ TEST_F(Crates, ARespinAfterADuplicateIsFreeAndNeverRepeatsIt) {
       EXPECT_FALSE(box->prizeIsDuplicate);
     }
     EXPECT_EQ(Random::ScriptedRemaining(), 0u);
+    box->RestartLootbox();
+    EXPECT_FALSE(box->respin) << "no try again after gems or a new item";
+    box->FinishLootBox(false);
+    EXPECT_EQ(PlayerPrefs::GetInt(LootBox::kOpenedKey, 0), 5) << "the respin is not counted";
+    world.StepSeconds(0.8);
   }
-  EXPECT_EQ(PlayerPrefs::GetInt(LootBox::kOpenedKey, 0), 4) << "respins are not counted";
 }
 
 TEST_F(Crates, ARespinOnAnOwnedFirstShirtDrawsFromThePool) {

@@ -142,7 +142,7 @@ TEST_F(PrizePool, CorrectedRarityTakesTheFirstLockedRarityOfTheTargetsOrder) {
       {false, true, false, R::UNCOMMON, R::UNCOMMON, R::UNCOMMON}, {false, false, false, R::COMMON, R::UNCOMMON, R::RARE},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.c << k.u << k.r);
+    SCOPED_TRACE(::testing::Message() << k.c << k.u << k.r);
     for (auto [id, locked] : {std::pair{commons[0], k.c}, {blues[0], k.u}, {purples[0], k.r}})
       locked ? Clothing::LockId(id) : Clothing::UnlockId(id);
     EXPECT_EQ(factory->CorrectedRarity(R::COMMON), k.common);

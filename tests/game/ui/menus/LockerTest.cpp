@@ -93,11 +93,11 @@ TEST_F(Locker, CratesCostZeroFiveOrFifteenGems) {
   for (const Row& r : rows) {
     SCOPED_TRACE("crate " + std::to_string(r.type) + " with " + std::to_string(r.gems) + " gems");
     ASSERT_TRUE(locker->lootBox);
-    locker->lootBox->SetActive(false);
+    locker->lootBox->gameObject().SetActive(false);
     Balance(0, r.gems);
     locker->BuyLootBox(r.type);
     EXPECT_EQ(PlayerPrefs::GetInt("numGems", -1), r.left);
-    EXPECT_EQ(Shown("Menus/LockerMenu/Content/CrateOpener"), r.opened);
+    EXPECT_EQ(Shown("CrateMenu/Opener"), r.opened);
   }
 }
 

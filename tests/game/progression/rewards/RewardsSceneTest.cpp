@@ -8,6 +8,8 @@
 #include "game/progression/rewards/LootBox.h"
 #include "game/progression/rewards/PrizePanel.h"
 #include "game/progression/rewards/RewardBox.h"
+#include "game/progression/rewards/TrophiesManager.h"
+#include "engine/ui/Text.h"
 #include "game/progression/wardrobe/Clothing.h"
 #include "game/ui/menus/MenuCharacter.h"
 #include "game/ui/menus/MenuMatchOverMP.h"
@@ -52,6 +54,33 @@ TEST_F(RewardsScene, ALockerCrateOpensThroughItsAnimationsAndIsWorn) {
   Balance(0, 0);
   Press("Menus/LockerMenu/Content/Crates/UncommonCrate");
   EXPECT_FALSE(Shown(kStage)) << "5 gems short";
+}
+
+TEST_F(RewardsScene, GemsFromACrateFlyIntoTheBar) {
+  game::MenusManager::Instance()->OpenMenu(game::MenuType::CHARACTER);
+  world.Step();
+  PlayerPrefs::SetInt(LootBox::kOpenedKey, 3);
+  Balance(0, 0);
+  Press("Menus/LockerMenu/Content/Crates/CommonCrate");
+  world.StepSeconds(2);
+  ASSERT_TRUE(Stage()->lootIsGems) << "the fourth common crate gives gems";
+  EXPECT_TRUE(Shown(std::string(kStage) + "/AcceptGems"));
+  Press(std::string(kStage) + "/AcceptGems");
+  EXPECT_FALSE(Shown(std::string(kStage) + "/AcceptGems"));
+  Stage()->FinishLootBox(true);
+  world.StepSeconds(3);
+  EXPECT_EQ(PlayerPrefs::GetInt("numGems", 0), 3) << "3 gems, paid once";
+  EXPECT_EQ(PlayerPrefs::GetInt(LootBox::kOpenedKey, 0), 4);
+}
+
+TEST_F(RewardsScene, ResultsThatReachATierAnnounceTheTrophy) {
+  game::MenuMatchOverMP* results = game::MenuMatchOverMP::Instance();
+  ASSERT_NE(results, nullptr);
+  PlayerPrefs::SetInt("highScore", 99);
+  results->Populate(1, 14);
+  EXPECT_TRUE(results->newTrophy);
+  EXPECT_EQ(game::TrophiesManager::trophyUnlocked, 0);
+  EXPECT_EQ(results->trophyKills->text, "100") << "the threshold of the tier just reached";
 }
 
 TEST_F(RewardsScene, TheLockersPrizeCrateSpinsIntoACrate) {

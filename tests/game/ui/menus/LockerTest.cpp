@@ -5,6 +5,7 @@
 #include "FirstSceneFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/progression/rewards/LootBoxMenuController.h"
 #include "game/ui/menus/MenuCharacter.h"
 #include "game/ui/menus/UpgradeBar.h"
 #include "game/ui/menus/WatchAgainMenu.h"

@@ -5,6 +5,7 @@
 
 #include "../../ui/menus/FirstSceneFixture.h"
 #include "engine/core/Random.h"
+#include "game/core/catalogue/PrefabFactory.h"
 #include "game/progression/rewards/LootBox.h"
 #include "game/progression/rewards/PrizePanel.h"
 #include "game/progression/rewards/RewardBox.h"
@@ -137,6 +138,17 @@ TEST_F(RewardsScene, PremiumCratesAreOfferedWhileTheirRarityHoldsLockedItems) {
   world.Step();
   EXPECT_FALSE(Shown("Menus/LockerMenu/Content/Crates/UncommonCrate/Disabled"));
   EXPECT_FALSE(Shown("Menus/LockerMenu/Content/Crates/RareCrate/Disabled"));
+
+  const auto& lists = game::PrefabFactory::Instance()->organizedEntries.starterClothingList;
+  for (const auto& list : lists)
+    for (game::Rarity r : {game::Rarity::UNCOMMON, game::Rarity::RARE})
+      for (const std::string& id : list.rarityList[std::size_t(r)].ids) Clothing::UnlockId(id);
+  game::MenusManager::Instance()->OpenMenu(game::MenuType::START);
+  game::MenusManager::Instance()->OpenMenu(game::MenuType::CHARACTER);
+  world.Step();
+  EXPECT_TRUE(Shown("Menus/LockerMenu/Content/Crates/UncommonCrate/Disabled")) << "nothing left to win";
+  EXPECT_TRUE(Shown("Menus/LockerMenu/Content/Crates/RareCrate/Disabled"));
+  EXPECT_FALSE(At("Menus/LockerMenu/Content/Crates/RareCrate")->GetComponent<engine::Button>()->enabled());
 }
 
 }  // namespace menustest

@@ -40,7 +40,7 @@ def crate_menu():
          "crateBottoms": [s + "/Crate/Bottom%d" % i for i in range(3)]},
         {"type": "Animation", "clips": "UI/LootBox", "playAutomatically": False}], [
         obj("Shade", fill(), [image(SHADE)]),
-        obj("RadialLight", rect((520, 520), (0, 60)), [image("#FFE9A055", False),
+        obj("RadialLight", rect((420, 420), (0, 40)), [image("#FFE9A038", False),
             {"type": "Animation", "clips": "UI/RadialLight", "playAutomatically": False}], active=False),
         crate, prize,
         buttons("PlayButtons", [

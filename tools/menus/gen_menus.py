@@ -165,6 +165,7 @@ def start_menu():
         push_button("SettingsButton", rect((150, 54), (20, -20), (0, 1), pivot=(0, 1)), WHITE, "设置",
                     [call("Settings", "Toggle")], 26),
         figure, cloth,
+        {"template": "UI/RewardBox", "name": "RewardBox", "components": [{"type": "RewardBox", "startMenuUI": start}]},
         label("GlobalRank", "", 18, DIM, rect((360, 30), (-16, 14), (1, 0), pivot=(1, 0)), align=8),
         obj("Footer", rect((520, 34), (-16, 50), (1, 0), pivot=(1, 0)), children=[
             push_button(n, rect((120, 34), (-520 + 130 * i, 0), (1, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c,
@@ -184,6 +185,7 @@ def start_menu():
         "tutorialCharButton": p + "/TutorialHint", "spendNotification": p + "/Buttons/LockerButton/SpendBadge",
         "notificationCount": p + "/Buttons/LockerButton/SpendBadge/Count", "upgrader": "Menus/LockerMenu/Content/Upgrades",
         "rank": p + "/Rank", "trophyIcons": [p + "/Trophies/Trophy%d" % i for i in range(8)],
+        "rewardBox": p + "/RewardBox",
     }], [content])
 
 
@@ -240,12 +242,16 @@ def locker_menu():
     for i, (zh, en, color, price) in enumerate([("普通箱", "COMMON", WHITE, "免费"), ("稀有箱", "UNCOMMON", GEM, "5"),
                                                  ("史诗箱", "RARE", "#C77DFFFF", "15")]):
         crates.append(push_button(en.title() + "Crate", rect((150, 190), (-170 + 170 * i, 60)), color, zh,
-                                  [call("Menus/LockerMenu", "BuyLootBox", i)], 28, sub=en + "  ·  " + price))
-    crates.append(obj("PrizeCrate", rect((500, 90), (0, -140)), [image(GOLD)], [
+                                  [call("Menus/LockerMenu", "BuyLootBox", i)], 28, sub=en + "  ·  " + price,
+                                  children=[obj("Disabled", fill(), [image("#000000A0")], active=False)] if i else []))
+    crates.append(obj("PrizeCrate", rect((500, 90), (0, -140)), [image(GOLD), button(call(p + "/PrizePanel", "OpenPrizeCrate"))], [
         label("Label", "奖励箱 PRIZE CRATE", 28, INK, rect(amin=(0, 0.45), amax=(1, 1)), bold=True),
         obj("DisabledPrize", fill(), [image("#000000A0")], [
             label("Why", "需要 100 金币", 22, WHITE, rect(amin=(0, 0), amax=(1, 0.45)))])]))
-    right = obj("Crates", rect((520, 440), (-20, -40), (1, 0.5), pivot=(1, 0.5)), children=[
+    c = p + "/Crates/"
+    right = obj("Crates", rect((520, 440), (-20, -40), (1, 0.5), pivot=(1, 0.5)), [{
+        "type": "PremiumPrizePanel", "blueButton": c + "UncommonCrate", "blueDisabled": c + "UncommonCrate/Disabled",
+        "purpleButton": c + "RareCrate", "purpleDisabled": c + "RareCrate/Disabled"}], children=[
         label("Header", "战利品箱 CRATES", 26, TEAL, rect((500, 40), (0, 205)), bold=True)] + crates + [
         push_button("VideoButton", rect((260, 54), (0, -220)), GEM, "看视频得金币", [], 22, active=False)])
     content = obj("Content", fill(), [{"type": "ShowMenuArena"}], children=[
@@ -254,11 +260,7 @@ def locker_menu():
                     [call(p + "/BackButton", "OnClick")], 26,
                     extra=[{"type": "MenuSwitchButton", "menuType": 0}, {"type": "BackButton", "priority": 1}]),
         upgrades, right,
-        obj("CrateOpener", fill(), [image(SHADE)], [obj("Card", rect((480, 260)), [image(PANEL)], [
-            label("Text", "开箱中...", 36, GOLD, rect((440, 80), (0, 40)), bold=True),
-            push_button("Close", rect((160, 54), (0, -80)), WHITE, "关闭",
-                        [call(p + "/CrateOpener", "SetActive", False)], 24,
-                        extra=[{"type": "BackButton", "priority": 6}])])], active=False),
+        {"template": "UI/PrizePanel", "name": "PrizePanel", "components": [{"type": "PrizePanel", "lootBox": "CrateMenu/Opener"}]},
         obj("TutorialUpgrades", fill(), [image(SHADE)], [obj("Card", rect((520, 240)), [image(PANEL)], [
             label("Text", "用宝石升级你的能力!", 30, GOLD, rect((480, 80), (0, 40)), bold=True),
             push_button("Ok", rect((160, 54), (0, -70)), GREEN, "好的",
@@ -266,7 +268,7 @@ def locker_menu():
     ])
     content["active"] = False
     return obj("LockerMenu", fill(), [{
-        "type": "MenuCharacter", "menuType": 1, "menuObj": p, "lootBox": p + "/CrateOpener",
+        "type": "MenuCharacter", "menuType": 1, "menuObj": p, "lootBox": "CrateMenu/Opener",
         "vidButton": p + "/Crates/VideoButton", "tutorialUpgrades": p + "/TutorialUpgrades",
         "DisabledPrize": p + "/Crates/PrizeCrate/DisabledPrize"}], [content])
 
@@ -477,7 +479,8 @@ def watch_again():
 def objects():
     return [menu_arena(), {"name": "MenuLight"}, {"name": "ArCameraManager", "components": [
                 {"type": "ArCameraManager", "enabled": False}]}, ar_setup_view(),
-            menus(), currency(), perk_prompt(), difficulty_panel(), settings(), windows(), intro()]
+            menus(), currency(), {"template": "UI/CrateMenu", "name": "CrateMenu"}, perk_prompt(),
+            difficulty_panel(), settings(), windows(), intro()]
 
 
 def animators():

@@ -135,6 +135,15 @@ class PrefabFactory : public engine::Behaviour {
                                       const std::vector<std::string>& rareIds, float absentProb);
 
   std::vector<PrefabEntry> StarterClothingEntries(Clothing::Type type) const;
+
+  // The crates' prize pool (defined with the crates, game/progression/rewards/PrizePool.cpp).
+  // A pooled item of the target rarity, or null when no locked item is left to give.
+  Clothing* CreateRandomPrizeClothing(Rarity targetRarity, bool shirtsOnly, bool noDuplicates);
+  bool ClothingCanAppearInLootBox(std::string_view id) const;
+  bool AnyBluesLocked() const;
+  bool AnyPurplesLocked() const;
+  // The target, or the nearest rarity in its search order that still holds a locked item.
+  Rarity CorrectedRarity(Rarity targetRarity) const;
   const std::vector<std::string>& ClothingIds() const { return organizedEntries.starterClothingIds; }
   static bool IsBlackListed(std::string_view id);
 

@@ -125,6 +125,8 @@ class Clothing : public engine::Behaviour {
   // A hit's damage after that resistance; never below 0.
   static float DamageAfterArmor(float damage, float damageResistance);
 
+  // A crate's prize from the catalogue's prize pool; null when the pool has none.
+  static Clothing* CreateRandomPrize(Rarity targetRarity, bool shirtsOnly, bool noDuplicates);
   // A drop's armour type, weighted by the drop rates of the settings in force.
   static Type RandomArmorType(bool baseItemsOnly);
 

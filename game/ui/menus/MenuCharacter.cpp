@@ -5,6 +5,7 @@
 #include "game/core/net/JoinGamePromptController.h"
 #include "game/core/profile/GameController.h"
 #include "game/core/sound/SoundManager.h"
+#include "game/progression/rewards/LootBoxMenuController.h"
 #include "game/ui/menus/MenuWindows.h"
 #include "game/ui/menus/CurrencyUI.h"
 #include "game/ui/text/Localizer.h"
@@ -63,7 +64,8 @@ void MenuCharacter::CheckDoTutorial() {
 void MenuCharacter::BuyLootBox(int type) {
   const int price = CratePrice(type);
   // A number outside the crates would otherwise price it at a negative sum and pay gems out.
-  if (price < 0) return;
+  // A crate still on show keeps the stage: paying now would buy a crate that never opens.
+  if (price < 0 || (lootBox && lootBox->Busy())) return;
   if (GameController::numGems < price) {
     SoundManager::PlaySound2D(GameSound::Menu_Error, 1);
     return;
@@ -71,7 +73,10 @@ void MenuCharacter::BuyLootBox(int type) {
   GameController::GetGems(-price);
   if (CurrencyUI* bar = CurrencyUI::Instance()) bar->UpdateUI();
   SoundManager::PlaySound2D(GameSound::Menu_GemCollect, 1);
-  if (lootBox) lootBox->SetActive(true);
+  if (lootBox) {
+    lootBox->gameObject().SetActive(true);
+    lootBox->Open(type, true);
+  }
 }
 
 void MenuCharacter::GiveRewardedCoins(int amount) {

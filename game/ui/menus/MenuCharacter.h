@@ -11,13 +11,15 @@ class TypeBuilder;
 
 namespace game {
 
+class LootBoxMenuController;
+
 class MenuCharacter : public Menu {
  public:
   static inline engine::Ref<MenuCharacter> instance;
   static MenuCharacter* Instance() { return instance.get(); }
 
   // The crate opener, shown when a crate is bought.
-  engine::Ref<engine::GameObject> lootBox;
+  engine::Ref<LootBoxMenuController> lootBox;
   engine::Ref<engine::GameObject> vidButton;
   engine::Ref<engine::GameObject> tutorialUpgrades;
   engine::Ref<engine::GameObject> DisabledPrize;

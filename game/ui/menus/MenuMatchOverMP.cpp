@@ -21,6 +21,7 @@
 #include "game/core/util/AndroidTool.h"
 #include "game/match/MatchManager.h"
 #include "game/progression/missions/MissionsManager.h"
+#include "game/progression/rewards/PrizePanel.h"
 #include "game/progression/rewards/TrophiesManager.h"
 #include "game/ui/menus/CurrencyUI.h"
 #include "game/ui/menus/MenuWindows.h"
@@ -273,8 +274,18 @@ void MenuMatchOverMP::Populate(int rank, int outOf) {
                                        total, std::numeric_limits<std::int32_t>::max())));
 
   placement = neverSpawned ? 0 : rank;
-  if (TrophiesManager* trophiesManager = TrophiesManager::Instance())
+  if (TrophiesManager* trophiesManager = TrophiesManager::Instance()) {
     SetText(trophyKills, std::to_string(trophiesManager->GetCurrentTargetXP()));
+    if (trophiesManager->SubmitXP(score)) {
+      SetText(trophyKills, std::to_string(trophiesManager->GetTargetXP(TrophiesManager::trophyUnlocked)));
+      newTrophy = true;
+      for (std::size_t i = 0; i < trophies.size(); ++i) {
+        const bool shown = static_cast<int>(i) == TrophiesManager::trophyUnlocked;
+        for (auto* list : {&trophies, &trophyTitles, &topBands, &midBands, &bottomBands})
+          if (i < list->size()) SetActive((*list)[i], shown);
+      }
+    }
+  }
 }
 
 void MenuMatchOverMP::OpenMenu() {
@@ -382,6 +393,7 @@ Routine MenuMatchOverMP::CheckNumCoinStatus() {
 }
 
 void MenuMatchOverMP::OpenPrizeCrate() {
+  if (prizePanel) prizePanel->OpenPrizeCrate();
   Trigger(dmAnimator, "static");
   StartCoroutine(CheckNumCoinStatus());
 }

@@ -27,6 +27,7 @@ class TypeBuilder;
 namespace game {
 
 class MatchManager;
+class PrizePanel;
 
 class MenuMatchOverMP : public Menu {
  public:
@@ -38,7 +39,7 @@ class MenuMatchOverMP : public Menu {
   engine::Ref<engine::GameObject> rewardedAdButton;
   engine::Ref<engine::GameObject> freeCoinsButton;
   engine::Ref<engine::GameObject> lootBoxButton;
-  engine::Ref<engine::GameObject> prizePanel;
+  engine::Ref<PrizePanel> prizePanel;
   std::vector<engine::Ref<engine::GameObject>> trophies, trophyTitles, topBands, midBands, bottomBands;
   engine::Ref<engine::Text> trophyKills;
   engine::Ref<engine::Text> getCoinsText;

@@ -16,6 +16,7 @@
 #include "game/core/settings/ServerSideSettings.h"
 #include "game/core/sound/SoundManager.h"
 #include "game/core/util/AndroidTool.h"
+#include "game/progression/rewards/RewardBox.h"
 #include "game/progression/rewards/TrophiesManager.h"
 #include "game/ui/menus/CurrencyUI.h"
 #include "game/ui/menus/MenusManager.h"
@@ -47,6 +48,7 @@ void MenuStart::Describe(TypeBuilder& t) {
       .Field("upgrader", &MenuStart::upgrader)
       .Field("rank", &MenuStart::rank)
       .Field("trophyIcons", &MenuStart::trophyIcons)
+      .Field("rewardBox", &MenuStart::rewardBox)
       .Method("DoStartStuff", &MenuStart::DoStartStuff)
       .Method("CheckSpendNotification", &MenuStart::CheckSpendNotification)
       .Method("ToggleSound", &MenuStart::ToggleSound)
@@ -80,6 +82,7 @@ void MenuStart::Start() {
 void MenuStart::OpenMenu() {
   if (ServerSideSettings* settings = ServerSideSettings::Instance()) settings->FetchSettings(false);
   Menu::OpenMenu();
+  if (rewardBox) rewardBox->Activate();
   if (MenusManager::lastMenu != MenuType::CHARACTER) {
     if (menuAnim) menuAnim->SetTrigger("Reset");
     if (titleAnim) titleAnim->SetTrigger("TitleLoad");

@@ -18,6 +18,8 @@ class TypeBuilder;
 
 namespace game {
 
+class RewardBox;
+
 class UpgradeBar;
 
 class MenuStart : public Menu {
@@ -35,6 +37,8 @@ class MenuStart : public Menu {
   engine::Ref<UpgradeBar> upgrader;
   engine::Ref<engine::Text> rank;
   std::vector<engine::Ref<engine::GameObject>> trophyIcons;
+  // The free coin box.
+  engine::Ref<RewardBox> rewardBox;
   bool doTutorial = false;
   bool soundOn = true;
 

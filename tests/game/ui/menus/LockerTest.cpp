@@ -5,6 +5,7 @@
 #include "FirstSceneFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/progression/rewards/LootBoxMenuController.h"
 #include "game/ui/menus/MenuCharacter.h"
 #include "game/ui/menus/UpgradeBar.h"
 #include "game/ui/menus/WatchAgainMenu.h"
@@ -93,11 +94,11 @@ TEST_F(Locker, CratesCostZeroFiveOrFifteenGems) {
   for (const Row& r : rows) {
     SCOPED_TRACE("crate " + std::to_string(r.type) + " with " + std::to_string(r.gems) + " gems");
     ASSERT_TRUE(locker->lootBox);
-    locker->lootBox->SetActive(false);
+    locker->lootBox->gameObject().SetActive(false);
     Balance(0, r.gems);
     locker->BuyLootBox(r.type);
     EXPECT_EQ(PlayerPrefs::GetInt("numGems", -1), r.left);
-    EXPECT_EQ(Shown("Menus/LockerMenu/Content/CrateOpener"), r.opened);
+    EXPECT_EQ(Shown("CrateMenu/Opener"), r.opened);
   }
 }
 

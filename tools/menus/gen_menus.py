@@ -451,7 +451,16 @@ def watch_again():
 
 def objects():
     return [menu_arena(), {"name": "MenuLight"},
-            menus(), currency(), perk_prompt(), difficulty_panel(), settings(), windows(), intro()]
+            menus(), currency(), perk_prompt(), difficulty_panel(), settings(), windows(), intro(),
+            portraits()]
+
+
+def portraits():
+    # The portraits' own template, linked here to the results screen that shows and shares the picture.
+    c = "MatchOverMenu/Content/"
+    return {"template": "UI/Portraits", "components": [{
+        "type": "HighScoreSnapshot", "snapshotRenderers": [c + "Portrait"], "mmo": "MatchOverMenu",
+        "rankText": c + "Portrait/Rank", "shareButton": c + "PictureButton"}]}
 
 
 def animators():

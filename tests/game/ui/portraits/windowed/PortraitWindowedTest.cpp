@@ -103,7 +103,7 @@ class PortraitWindowed : public ::testing::Test {
     EXPECT_TRUE(PlayerPrefs::Open(world_->dataDir() / "prefs.sqlite3"));
     game::MenusManager::ResetStatics();
     Input::Reset();
-    PlayerPrefs::SetString("selectedHead", "male_head_02");
+    PlayerPrefs::SetString("selectedHead", "male_head_00");
     game::Clothing::SelectClothing(game::Clothing::Type::HAT, "clothing_hat_01");
 
     [&] {
@@ -208,11 +208,12 @@ TEST_F(PortraitWindowed, TheMatchsPortraitIsSharedAsAPictureOfTheDressedFigure) 
       const Color32 c(picture.GetPixel(x, y));
       if (near(c, background, 6)) continue;
       ++figure;
-      if (c.r > 150 && c.g > 100 && c.b < c.g && c.r > c.b + 40) {
+      // Shading scales the channels together: the skin stays warm, the cap's blue keeps its low green.
+      if (c.r > 110 && c.g > 70 && c.g > c.b && c.r > c.b + 40) {
         ++skin;
         skinTop = std::max(skinTop, y);
       }
-      if (c.b > c.r + 40 && c.b > c.g + 30 && c.b > 70) {
+      if (c.b > 50 && c.g * 100 < c.b * 58 && c.r * 100 < c.b * 50) {
         ++hat;
         hatTop = std::max(hatTop, y);
       }

@@ -2,7 +2,7 @@
 // a script walks the local avatar and presses the leave button, the results screen asks for the
 // portrait, and a click on its picture button shares it; the desktop share sheet writes the
 // picture as a PNG, which shows the dressed figure. Two runs with one seed write the same
-// picture. Skips without Xvfb or GL, unless MF_REQUIRE_DISPLAY=1.
+// picture, and nothing logs a warning. Skips without Xvfb or GL, unless MF_REQUIRE_DISPLAY=1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,8 +60,12 @@ class PortraitWindowed : public ::testing::Test {
     if (!screen_.Open(kWidth, kHeight, "portrait test", error))
       MF_SKIP_UNLESS_DISPLAY_REQUIRED("portrait test: " + error);
     Debug::quiet = true;
+    Debug::SetSink([this](LogLevel level, std::string_view message) {
+      if (level == LogLevel::Error || level == LogLevel::Warning) problems_.emplace_back(message);
+    });
   }
   void TearDown() override {
+    Debug::SetSink(nullptr);
     screen_.Close();
     Screen::Reset();
     Debug::quiet = false;
@@ -183,6 +187,7 @@ class PortraitWindowed : public ::testing::Test {
 
   engine::testing::VirtualWindow screen_;
   std::unique_ptr<engine::testing::TestWorld> world_;
+  std::vector<std::string> problems_;
 };
 
 TEST_F(PortraitWindowed, TheMatchsPortraitIsSharedAsAPictureOfTheDressedFigure) {
@@ -226,6 +231,7 @@ TEST_F(PortraitWindowed, TheMatchsPortraitIsSharedAsAPictureOfTheDressedFigure) 
   const Shared second = Run(11, "second");
   EXPECT_EQ(second.rank, first.rank);
   EXPECT_TRUE(second.png == first.png) << "one seed, one picture";
+  for (const std::string& p : problems_) ADD_FAILURE() << "logged: " << p;
 }
 
 }  // namespace

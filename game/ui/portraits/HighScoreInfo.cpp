@@ -22,11 +22,37 @@ HighScoreInfo HighScoreInfo::Default() {
   return info;
 }
 
+namespace {
+
+template <class E>
+bool Below(E value, int end) {
+  return static_cast<int>(value) >= 0 && static_cast<int>(value) < end;
+}
+
+// Rarities, gun types and clothing types of the record name members of their enumerations.
+bool Valid(const HighScoreInfo& info) {
+  const int rarities = static_cast<int>(Rarity::COUNT);
+  for (const auto& combo : info.armor) {
+    if (!combo) continue;
+    if (!Below(combo->rarity, rarities) || !Below(combo->type, static_cast<int>(Clothing::Type::COUNT))) return false;
+    for (const Clothing::ClothingDescriptor& part : combo->clothingParts)
+      if (!Below(part.type, static_cast<int>(Clothing::Type::COUNT))) return false;
+  }
+  for (const auto& gun : info.guns)
+    if (gun && (!Below(gun->rarity, rarities) || !Below(gun->type, static_cast<int>(Gun::Type::SHOTGUN) + 1)))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 std::optional<HighScoreInfo> HighScoreInfo::ReadStored() {
   if (!PlayerPrefs::HasKey(kKey)) return std::nullopt;
   const std::string text = PlayerPrefs::GetString(kKey, "");
   if (text.empty()) return std::nullopt;
-  return json::Read<HighScoreInfo>(text);
+  std::optional<HighScoreInfo> info = json::Read<HighScoreInfo>(text);
+  if (info && !Valid(*info)) return std::nullopt;
+  return info;
 }
 
 bool HighScoreInfo::Store(const HighScoreInfo& info) {

@@ -25,7 +25,8 @@ struct HighScoreInfo {
   // The selected head, shirt and pants (an unset slot gives an empty id), no armour and the
   // default gun, with no placement.
   static HighScoreInfo Default();
-  // The stored record; none when the key is absent, empty or does not read as a record.
+  // The stored record; none when the key is absent, empty or does not read as a record (also
+  // when it names a rarity or a type outside its enumeration).
   static std::optional<HighScoreInfo> ReadStored();
   // Writes the record under the key; false (and nothing stored) when it gives no JSON text.
   static bool Store(const HighScoreInfo& info);

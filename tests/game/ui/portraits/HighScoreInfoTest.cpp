@@ -64,7 +64,9 @@ TEST_F(HighScoreInfoTest, WhatDoesNotReadAsARecordGivesTheDefaultRecordStored) {
                         {"empty", ""},
                         {"not JSON", "{rank: 3"},
                         {"wrong type", R"({"rank":"first"})"},
-                        {"not an object", "[1,2]"}};
+                        {"not an object", "[1,2]"},
+                        {"a gun type out of range", R"({"rank":2,"guns":[{"type":9}]})"},
+                        {"an armour rarity out of range", R"({"rank":2,"armor":[{"rarity":3,"type":5}]})"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlayerPrefs::DeleteKey(HighScoreInfo::kKey);

@@ -29,8 +29,10 @@ game::HighScoreInfo Record() {
   head.type = game::Clothing::Type::HEAD_ARMOR;
   head.clothingParts = {{"clothing_headarmor_01", head.type}};
   info.armor = {head, std::nullopt, body, std::nullopt, std::nullopt};
-  for (auto [type, id] : {std::pair{game::Gun::Type::PISTOL, "pistol_1911"}, {game::Gun::Type::SMG, "smg_mp5"},
-                          {game::Gun::Type::SHOTGUN, "shotgun_pump"}, {game::Gun::Type::RIFLE, "rifle_ak"}}) {
+  for (auto [type, id] : {std::pair{game::Gun::Type::PISTOL, "pistol_1911"},
+                          {game::Gun::Type::SMG, "smg_mp5"},
+                          {game::Gun::Type::SHOTGUN, "shotgun_pump"},
+                          {game::Gun::Type::RIFLE, "rifle_ak"}}) {
     game::Gun::GunDescriptor g;
     g.type = type;
     g.baseId = id;

@@ -18,7 +18,8 @@ using namespace engine;
 MF_COMPONENT(HighScoreSnapshot);
 
 namespace {
-[[maybe_unused]] const bool kReset = FrameHooks::OnReset("high score snapshot", [] { HighScoreSnapshot::ResetStatics(); });
+[[maybe_unused]] const bool kReset = FrameHooks::OnReset("high score snapshot",
+                                                         [] { HighScoreSnapshot::ResetStatics(); });
 }  // namespace
 
 void HighScoreSnapshot::Describe(TypeBuilder& t) {

@@ -11,7 +11,7 @@
 namespace engine {
 class Button;
 class RawImage;
-}
+}  // namespace engine
 
 namespace game {
 

@@ -98,7 +98,8 @@ void PortraitMaker::MakeSnapshot(const std::string& headId, const std::vector<st
     body->RigAimUpPivot();
 
     for (const std::string& id : baseClothingIds)
-      if (Clothing* c = ClothingOf(factory ? factory->CreateClothingPrefab(id) : nullptr)) body->RigClothing(c, true, true);
+      if (Clothing* c = ClothingOf(factory ? factory->CreateClothingPrefab(id) : nullptr))
+        body->RigClothing(c, true, true);
 
     for (const auto& combo : armor) {
       if (!combo || combo->clothingParts.empty()) continue;
@@ -139,8 +140,8 @@ void PortraitMaker::ProcessSnapshot() {
   if (!target) return;
   snapshotTexture = std::make_shared<Texture2D>(target->width(), target->height(), TextureFormat::ARGB32, false);
   RenderTexture::SetActive(target);
-  snapshotTexture->ReadPixels(Rect(0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())),
-                              0, 0);
+  snapshotTexture->ReadPixels(Rect(0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())), 0,
+                              0);
   snapshotTexture->Apply();
   RenderTexture::SetActive(nullptr);
   OnPictureReady();

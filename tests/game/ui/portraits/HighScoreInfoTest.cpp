@@ -106,15 +106,15 @@ TEST_F(HighScoreInfoTest, AStoredRecordGivesTheBestPlacementAndIsLeftAsItIs) {
 }
 
 TEST(PortraitRules, PoseByPlacement) {
-  const std::pair<int, int> table[] = {{1, 5},  {2, 4},  {3, 4},   {4, 3},  {5, 3}, {6, 2}, {7, 2}, {8, 1},
-                                       {9, 1},  {10, 0}, {14, 0},  {1000, 0}, {0, 5}, {-3, 5}};
+  const std::pair<int, int> table[] = {{1, 5}, {2, 4}, {3, 4},  {4, 3},  {5, 3},    {6, 2}, {7, 2},
+                                       {8, 1}, {9, 1}, {10, 0}, {14, 0}, {1000, 0}, {0, 5}, {-3, 5}};
   for (auto [rank, pose] : table) EXPECT_EQ(HighScoreInfo::PoseForRank(rank), pose) << "placement " << rank;
 }
 
 TEST(PortraitRules, PlacementLabel) {
-  const std::pair<int, const char*> table[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},
-                                               {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},
-                                               {111, "111th"}, {1000, ""},  {0, ""},      {-1, ""}};
+  const std::pair<int, const char*> table[] = {{1, "1st"},     {2, "2nd"},   {3, "3rd"},   {4, "4th"},
+                                               {11, "11th"},   {12, "12th"}, {13, "13th"}, {21, "21st"},
+                                               {111, "111th"}, {1000, ""},   {0, ""},      {-1, ""}};
   for (auto [rank, text] : table) EXPECT_EQ(HighScoreInfo::RankText(rank), text) << "placement " << rank;
 }
 
@@ -134,14 +134,18 @@ TEST(PortraitRules, TheGunHeldIsTheRarestThenTheHighestType) {
   };
   const Case cases[] = {
       {"equal rarity: the rifle over the pistol",
-       {gun(Gun::Type::PISTOL, Rarity::COMMON, "p"), gun(Gun::Type::RIFLE, Rarity::COMMON, "r")}, "r"},
+       {gun(Gun::Type::PISTOL, Rarity::COMMON, "p"), gun(Gun::Type::RIFLE, Rarity::COMMON, "r")},
+       "r"},
       {"a rare pistol beats an uncommon rifle",
-       {gun(Gun::Type::RIFLE, Rarity::UNCOMMON, "r"), gun(Gun::Type::PISTOL, Rarity::RARE, "p")}, "p"},
+       {gun(Gun::Type::RIFLE, Rarity::UNCOMMON, "r"), gun(Gun::Type::PISTOL, Rarity::RARE, "p")},
+       "p"},
       {"the shotgun is the highest type",
-       {gun(Gun::Type::SMG, Rarity::RARE, "s"), gun(Gun::Type::SHOTGUN, Rarity::RARE, "sg")}, "sg"},
+       {gun(Gun::Type::SMG, Rarity::RARE, "s"), gun(Gun::Type::SHOTGUN, Rarity::RARE, "sg")},
+       "sg"},
       {"absent entries come last", {std::nullopt, gun(Gun::Type::PISTOL, Rarity::COMMON, "p")}, "p"},
       {"ties keep their order",
-       {gun(Gun::Type::RIFLE, Rarity::RARE, "first"), gun(Gun::Type::RIFLE, Rarity::RARE, "second")}, "first"},
+       {gun(Gun::Type::RIFLE, Rarity::RARE, "first"), gun(Gun::Type::RIFLE, Rarity::RARE, "second")},
+       "first"},
       {"no guns", {}, nullptr},
       {"only empty slots", {std::nullopt, std::nullopt}, nullptr},
   };

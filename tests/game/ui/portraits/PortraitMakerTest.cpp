@@ -33,9 +33,7 @@ class PortraitMakerTest : public PortraitsWorld {
     empty.type = Clothing::Type::BODY_ARMOR;
     return {std::nullopt, empty, mask};
   }
-  static Body* FigureBody(game::PortraitMaker* m) {
-    return m->Figure() ? m->Figure()->GetComponent<Body>() : nullptr;
-  }
+  static Body* FigureBody(game::PortraitMaker* m) { return m->Figure() ? m->Figure()->GetComponent<Body>() : nullptr; }
   static bool AllOnLayer(GameObject& g, int layer) {
     if (g.layer() != layer) return false;
     for (Transform* c : g.transform().children())

@@ -37,8 +37,8 @@ class PortraitsWorld : public ::testing::Test {
     EXPECT_TRUE(PlayerPrefs::Open(world.dataDir() / "prefs.sqlite3"));
     auto* factory = GameObject::Create("PrefabFactory")->AddComponent<game::PrefabFactory>();
     EXPECT_TRUE(factory->LoadCatalogue("catalogue.json", nullptr));
-    game::Localizer::SetEntries({Row("mf_1", "Unlocked!"), Row("mf_65", "Come fight with me!"),
-                                 Row("mf_189", "I got _placeholder_! ")});
+    game::Localizer::SetEntries(
+        {Row("mf_1", "Unlocked!"), Row("mf_65", "Come fight with me!"), Row("mf_189", "I got _placeholder_! ")});
   }
   ~PortraitsWorld() override {
     World::Clear();
@@ -81,7 +81,9 @@ class PortraitsWorld : public ::testing::Test {
     root->SetActive(true);
     return maker;
   }
-  game::HighScoreSnapshot* Best() { return MakeMaker<game::HighScoreSnapshot, game::SnapshotCamera>("HighScoreSnapshot"); }
+  game::HighScoreSnapshot* Best() {
+    return MakeMaker<game::HighScoreSnapshot, game::SnapshotCamera>("HighScoreSnapshot");
+  }
   game::ShareSnapshot* Sharer() { return MakeMaker<game::ShareSnapshot, game::SnapshotShareCamera>("ShareSnapshot"); }
   RecordingShareSheet& Sheet() { return *services->share; }
 

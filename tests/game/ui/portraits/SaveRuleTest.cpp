@@ -33,15 +33,15 @@ TEST_F(SaveRuleTest, TheRecordIsReplacedByAnEqualOrBetterPlacement) {
     bool written;
   };
   const Case cases[] = {
-      {3, 3, true, true},    {3, 4, true, false},   {3, 1, true, true},  {0, 14, true, true},
-      {1000, 9, true, true}, {1, 2, true, false},   {5, 2, false, false}, {0, 7, false, false},
+      {3, 3, true, true},    {3, 4, true, false}, {3, 1, true, true},   {0, 14, true, true},
+      {1000, 9, true, true}, {1, 2, true, false}, {5, 2, false, false}, {0, 7, false, false},
   };
   Clothing::SelectClothing(Clothing::Type::HAT, "clothing_hat_02");
   Clothing::SelectClothing(Clothing::Type::SHIRT, "clothing_shirt_01");
   engine::PlayerPrefs::SetString("selectedHead", "female_head_03");
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "stored " << c.storedBest << ", placed " << c.placement
-                                    << (c.spawned ? "" : ", never spawned"));
+                                      << (c.spawned ? "" : ", never spawned"));
     HighScoreSnapshot::SaveInfo("male_head_00", {}, {}, {}, c.storedBest);
     ASSERT_EQ(HighScoreSnapshot::highestRank, c.storedBest);
     Avatar(c.spawned);

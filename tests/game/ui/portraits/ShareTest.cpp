@@ -94,12 +94,13 @@ TEST_F(ShareTest, WhichClosedSheetsUnlockTheEntry) {
     bool unlocks;
   };
   const Case cases[] = {
-      {true, true, true, true},   {true, false, true, false}, {true, true, false, false},
-      {false, true, true, true},  {false, false, true, true}, {false, false, false, false},
+      {true, true, true, true},  {true, false, true, false}, {true, true, false, false},
+      {false, true, true, true}, {false, false, true, true}, {false, false, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.bestPortrait ? "best" : "share") << (c.completes ? " completed" : " cancelled")
-                                    << (c.withEntry ? " with entry" : " without entry"));
+    SCOPED_TRACE(::testing::Message() << (c.bestPortrait ? "best" : "share")
+                                      << (c.completes ? " completed" : " cancelled")
+                                      << (c.withEntry ? " with entry" : " without entry"));
     game::PortraitMaker* maker = c.bestPortrait ? static_cast<game::PortraitMaker*>(Rendered(Best(), 5))
                                                 : static_cast<game::PortraitMaker*>(Rendered(Sharer(), 5));
     entry->unlocks = 0;

@@ -154,8 +154,8 @@ class PortraitWindowed : public ::testing::Test {
       }
       ASSERT_FALSE(out.png.empty()) << "the share sheet wrote the picture";
       const char* dir = std::getenv("MF_SCREENSHOT_DIR");
-      const std::filesystem::path file =
-          std::filesystem::path(dir ? dir : ::testing::TempDir()) / ("marrowfell-portrait-" + name + ".png");
+      const std::filesystem::path file = std::filesystem::path(dir ? dir : ::testing::TempDir()) /
+                                         ("marrowfell-portrait-" + name + ".png");
       std::ofstream(file, std::ios::binary)
           .write(reinterpret_cast<const char*>(out.png.data()), static_cast<std::streamsize>(out.png.size()));
       std::cout << "portrait written to " << file << "\n";
@@ -179,8 +179,8 @@ class PortraitWindowed : public ::testing::Test {
     shot.ReadPixels(Rect(0, 0, kWidth, kHeight), 0, 0);
     const std::vector<std::uint8_t> png = shot.EncodeToPNG();
     const char* dir = std::getenv("MF_SCREENSHOT_DIR");
-    const std::filesystem::path file =
-        std::filesystem::path(dir ? dir : ::testing::TempDir()) / ("marrowfell-results-" + name + ".png");
+    const std::filesystem::path file = std::filesystem::path(dir ? dir : ::testing::TempDir()) /
+                                       ("marrowfell-results-" + name + ".png");
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }

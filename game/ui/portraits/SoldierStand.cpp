@@ -67,6 +67,9 @@ void SoldierStand::Repopulate() {
   t.SetLocalScale(Vector3::one);
   t.SetLocalRotation(Quaternion::identity);
   body->RigHead(head);
+  // A head comes switched off; left so, the stand would show neither the selected head nor the
+  // hat and mask worn on it.
+  if (head) head->gameObject().SetActive(true);
   body->RigAimUpPivot();
 
   PrefabFactory* factory = PrefabFactory::Instance();

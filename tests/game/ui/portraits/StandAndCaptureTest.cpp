@@ -50,7 +50,7 @@ TEST_F(StandAndCaptureTest, TheStandWearsTheWornItemsInSlotOrderWithTheDefaultGu
   Body* body = figure->GetComponent<Body>();
   ASSERT_NE(body, nullptr);
   EXPECT_FALSE(body->head->male) << "the selected head";
-  EXPECT_FALSE(body->head->gameObject().activeSelf()) << "the stand's head stays hidden";
+  EXPECT_TRUE(body->head->gameObject().activeSelf()) << "the head is shown, and the hat on it";
   EXPECT_EQ(WornIds(*figure), (std::vector<std::string>{"clothing_hat_01", "clothing_shirt_02", "clothing_shoes_01"}));
   for (Clothing* c : figure->GetComponentsInChildren<Clothing>(true)) {
     if (c->id == "clothing_hat_01") {

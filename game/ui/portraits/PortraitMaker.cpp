@@ -24,6 +24,12 @@
 #include "game/ui/menus/MenusManager.h"
 #include "game/ui/text/Localizer.h"
 
+// The wardrobe's list entries may not be built yet; until they are, an entry is reached by name.
+#if __has_include("game/progression/wardrobe/ClothingPanelEntry.h")
+#include "game/progression/wardrobe/ClothingPanelEntry.h"
+#define MF_HAS_CLOTHING_PANEL_ENTRY 1
+#endif
+
 namespace game {
 
 using namespace engine;
@@ -36,6 +42,16 @@ Clothing* ClothingOf(GameObject* model) {
   if (Clothing* c = model->GetComponent<Clothing>()) return c;
   ObjectPoolManager::DestroyPooled(model);
   return nullptr;
+}
+
+void UnlockEntry(Behaviour& entry) {
+#ifdef MF_HAS_CLOTHING_PANEL_ENTRY
+  if (auto* listEntry = dynamic_cast<ClothingPanelEntry*>(&entry)) {
+    listEntry->Unlock();
+    return;
+  }
+#endif
+  entry.gameObject().SendMessage("Unlock");
 }
 
 void DestroyChildren(Transform* parent) {
@@ -168,7 +184,7 @@ void PortraitMaker::ShareClosed(const ShareResult& result) {
   Debug::Log(Str("Share closed: ", result.completed ? "completed" : "not completed",
                  result.error.empty() ? "" : " (" + result.error + ")"));
   if (!UnlocksOn(result) || !prizeEntry) return;
-  prizeEntry->gameObject().SendMessage("Unlock");
+  UnlockEntry(*prizeEntry);
   if (ConfirmationWindow* window = ConfirmationWindow::Instance()) window->Open(Localizer::String("mf_1"));
 }
 

@@ -34,7 +34,7 @@ class PortraitMaker : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> rankPlaqueImages;
   engine::Texture2DPtr snapshotTexture;
   std::int32_t lastRank = 0;
-  // The clothing list entry a completed share unlocks (reached by its "Unlock" operation).
+  // The clothing list entry a share unlocks.
   engine::Ref<engine::Behaviour> prizeEntry;
   // The game's store-page address that ends every share text.
   std::string storeLink;

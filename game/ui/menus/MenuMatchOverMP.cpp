@@ -393,15 +393,6 @@ Routine MenuMatchOverMP::CheckNumCoinStatus() {
   if (GameController::numCoins < 100) SetActive(lootBoxButton, false);
 }
 
-Routine MenuMatchOverMP::MakePortraits(std::string headId, std::vector<std::string> baseClothingIds,
-                                       std::vector<std::optional<Clothing::ClothingComboDescriptor>> armor,
-                                       std::vector<std::optional<Gun::GunDescriptor>> guns, int rank) {
-  co_await Seconds{3};
-  if (HighScoreSnapshot* best = HighScoreSnapshot::Instance())
-    best->MakeSnapshot(headId, baseClothingIds, armor, guns, rank);
-  if (ShareSnapshot* share = ShareSnapshot::Instance()) share->MakeSnapshot(headId, baseClothingIds, armor, guns, rank);
-}
-
 void MenuMatchOverMP::OpenPrizeCrate() {
   Trigger(dmAnimator, "static");
   StartCoroutine(CheckNumCoinStatus());
@@ -416,6 +407,15 @@ void MenuMatchOverMP::ShowPictureButton() {
   if (!pictureButton) return;
   pictureButton->gameObject().SetActive(true);
   pictureButton->Play("pictureButton_appear");
+}
+
+Routine MenuMatchOverMP::MakePortraits(std::string headId, std::vector<std::string> baseClothingIds,
+                                       std::vector<std::optional<Clothing::ClothingComboDescriptor>> armor,
+                                       std::vector<std::optional<Gun::GunDescriptor>> guns, int rank) {
+  co_await Seconds{3};
+  if (HighScoreSnapshot* best = HighScoreSnapshot::Instance())
+    best->MakeSnapshot(headId, baseClothingIds, armor, guns, rank);
+  if (ShareSnapshot* share = ShareSnapshot::Instance()) share->MakeSnapshot(headId, baseClothingIds, armor, guns, rank);
 }
 
 void MenuMatchOverMP::PlayAgain(std::string name) {

@@ -4,6 +4,7 @@
 
 #include "PortraitsFixture.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/ui/Button.h"
 #include "game/ui/menus/MenuWindows.h"
 #include "game/ui/menus/MenusManager.h"
 
@@ -117,6 +118,22 @@ TEST_F(ShareTest, WhichClosedSheetsUnlockTheEntry) {
     Object::Destroy(&maker->gameObject());
     world.Step();
   }
+}
+
+TEST_F(ShareTest, TheScenesShareButtonSharesTheBestPlacementPicture) {
+  auto* button = GameObject::Create("PictureButton")->AddComponent<Button>();
+  GameObject* root = GameObject::Create("Maker");
+  root->SetActive(false);
+  auto* maker = root->AddComponent<game::HighScoreSnapshot>();
+  maker->shareButton = button;
+  root->SetActive(true);
+  world.Step();
+  maker->snapshotTexture = std::make_shared<Texture2D>(8, 8);
+  Open(MenuType::MP_MATCH_OVER);
+  button->Press();
+  ASSERT_EQ(Sheet().shares().size(), 1u);
+  EXPECT_EQ(Sheet().shares()[0].text.rfind("I got ", 0), 0u);
+  world.Step();
 }
 
 TEST_F(ShareTest, TheEntryStaysRememberedUntilTheNextShare) {

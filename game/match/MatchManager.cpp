@@ -37,6 +37,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/menus/MenuMatchOverMP.h"
 #include "game/ui/menus/MenusManager.h"
+#include "game/ui/portraits/CaptureManager.h"
 #include "game/ui/text/Localizer.h"
 
 namespace game {
@@ -110,6 +111,7 @@ void MatchManager::Start() {
   startTime = Time::time;
   if (MenuMatchOverMP* menu = MenuMatchOverMP::Instance()) menu->donePopulate = false;
   MenuMatchOverMP::coinsCollected = 0;
+  CaptureManager::Reset();
   if (ConnectionOverlay* overlay = ConnectionOverlay::Instance()) overlay->HideAll();
   c.SetPlayerName(PlayerPrefs::GetString("playerName", c.playerName()));
   StartCoroutine(PingReport(5));

@@ -480,7 +480,15 @@ def objects():
     return [menu_arena(), {"name": "MenuLight"}, {"name": "ArCameraManager", "components": [
                 {"type": "ArCameraManager", "enabled": False}]}, ar_setup_view(),
             menus(), currency(), {"template": "UI/CrateMenu", "name": "CrateMenu"}, perk_prompt(),
-            difficulty_panel(), settings(), windows(), intro()]
+            difficulty_panel(), settings(), windows(), intro(), portraits()]
+
+
+def portraits():
+    # The portraits' own template, linked here to the results screen that shows and shares the picture.
+    c = "MatchOverMenu/Content/"
+    return {"template": "UI/Portraits", "components": [{
+        "type": "HighScoreSnapshot", "snapshotRenderers": [c + "Portrait"], "mmo": "MatchOverMenu",
+        "rankText": c + "Portrait/Rank", "shareButton": c + "PictureButton"}]}
 
 
 def animators():

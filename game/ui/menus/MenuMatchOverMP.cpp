@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/combat/avatar/NetworkedPlayer.h"
+#include "game/combat/body/Head.h"
 #include "game/core/net/JoinGamePromptController.h"
 #include "game/core/net/NetworkManagerQor.h"
 #include "game/core/profile/GameController.h"
@@ -25,6 +26,8 @@
 #include "game/progression/rewards/TrophiesManager.h"
 #include "game/ui/menus/CurrencyUI.h"
 #include "game/ui/menus/MenuWindows.h"
+#include "game/ui/portraits/HighScoreSnapshot.h"
+#include "game/ui/portraits/ShareSnapshot.h"
 #include "game/ui/text/Localizer.h"
 
 namespace game {
@@ -273,6 +276,15 @@ void MenuMatchOverMP::Populate(int rank, int outOf) {
   PlayerPrefs::SetInt("highScore", static_cast<std::int32_t>(std::min<std::int64_t>(
                                        total, std::numeric_limits<std::int32_t>::max())));
 
+  const int portraitRank = neverSpawned ? 0 : rank;
+  const std::string headId = Head::SelectedHeadId();
+  std::vector<std::string> baseClothingIds = HighScoreInfo::WornBaseClothingIds();
+  std::vector<std::optional<Gun::GunDescriptor>> gunRecords = HighScoreInfo::GunsOf(guns);
+  // A match the player never spawned in leaves the best placement as it was.
+  if (!neverSpawned && HighScoreSnapshot::ShouldSave(rank))
+    HighScoreSnapshot::SaveInfo(headId, baseClothingIds, armor, gunRecords, portraitRank);
+  StartCoroutine(MakePortraits(headId, std::move(baseClothingIds), armor, std::move(gunRecords), portraitRank));
+
   placement = neverSpawned ? 0 : rank;
   if (TrophiesManager* trophiesManager = TrophiesManager::Instance()) {
     SetText(trophyKills, std::to_string(trophiesManager->GetCurrentTargetXP()));
@@ -407,6 +419,15 @@ void MenuMatchOverMP::ShowPictureButton() {
   if (!pictureButton) return;
   pictureButton->gameObject().SetActive(true);
   pictureButton->Play("pictureButton_appear");
+}
+
+Routine MenuMatchOverMP::MakePortraits(std::string headId, std::vector<std::string> baseClothingIds,
+                                       std::vector<std::optional<Clothing::ClothingComboDescriptor>> armor,
+                                       std::vector<std::optional<Gun::GunDescriptor>> guns, int rank) {
+  co_await Seconds{3};
+  if (HighScoreSnapshot* best = HighScoreSnapshot::Instance())
+    best->MakeSnapshot(headId, baseClothingIds, armor, guns, rank);
+  if (ShareSnapshot* share = ShareSnapshot::Instance()) share->MakeSnapshot(headId, baseClothingIds, armor, guns, rank);
 }
 
 void MenuMatchOverMP::PlayAgain(std::string name) {

@@ -96,6 +96,9 @@ class MenuMatchOverMP : public Menu {
  private:
   engine::Routine OfferLootCrate();
   engine::Routine CheckNumCoinStatus();
+  engine::Routine MakePortraits(std::string headId, std::vector<std::string> baseClothingIds,
+                                std::vector<std::optional<Clothing::ClothingComboDescriptor>> armor,
+                                std::vector<std::optional<Gun::GunDescriptor>> guns, int rank);
   static void SetText(const engine::Ref<engine::Text>& label, const std::string& text);
   static void SetActive(const engine::Ref<engine::GameObject>& obj, bool active);
 

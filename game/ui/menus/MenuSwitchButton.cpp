@@ -16,6 +16,7 @@
 #include "game/match/MatchManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/menus/MenusManager.h"
+#include "game/ui/portraits/HighScoreSnapshot.h"
 
 namespace game {
 
@@ -55,6 +56,8 @@ void MenuSwitchButton::OnClick() {
   if (Camera* cam = GameCamera::Instance())
     if (auto* gameCamera = cam->GetComponent<GameCamera>()) gameCamera->TearDown();
   SceneManager::LoadScene("Empty");
+  if (menuType == MenuType::START)
+    if (HighScoreSnapshot* portrait = HighScoreSnapshot::Instance()) portrait->MakeHighestSnapshot();
   // The switcher outlives the load; this button may not be shown (or alive) by then.
   if (menus) menus->StartCoroutine(OpenAtEndOfFrame(menuType));
 }

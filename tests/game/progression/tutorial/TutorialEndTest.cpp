@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/net/NetworkView.h"
 #include "game/match/world/PlayAreaWall.h"
+#include "game/ui/menus/MenuMatchOverMP.h"
 
 namespace tutorialtest {
 namespace {
@@ -53,6 +54,8 @@ TEST_F(TutorialEnd, ThePlayersDeathEndsItThreeSecondsLaterAndTheBotsDie) {
   EXPECT_EQ(t->tutorialStep, 11);
   world.StepSeconds(0.3);
   ExpectEnded(t);
+  EXPECT_FALSE(game::MenuMatchOverMP::Instance()->donePopulate) << "no results for the tutorial";
+  EXPECT_FALSE(t->GameHasEnded()) << "the base's end of the match does not run";
   for (game::AIPlayer* bot : FindObjectsOfType<game::AIPlayer>(true)) EXPECT_TRUE(bot->isDead);
   world.StepSeconds(6);
   EXPECT_EQ(BotCount(), 0);

@@ -48,6 +48,7 @@ class TutorialWorld : public ::testing::Test {
     PlayerPrefs::Close();
     game::MatchManager::isInTutorial = false;
     game::InputManager::Unfreeze();
+    game::InputManager::moveStart_screen = game::InputManager::curMove_screen = Vector3();
     game::GameController::difficulty = game::Difficulty::MEDIUM;
     game::MenusManager::ResetStatics();
     Paths::SetAssetDir({});

@@ -10,6 +10,7 @@
 #include "game/match/loot/ClothingPickup.h"
 #include "game/match/loot/GunPickup.h"
 #include "game/match/world/PlayAreaWall.h"
+#include "game/ui/UIManager.h"
 
 namespace tutorialtest {
 namespace {
@@ -201,6 +202,35 @@ TEST_F(TutorialScript, WithNoTaskDoneEachTimerMovesTheScriptOn) {
   world.StepSeconds(15.1);
   EXPECT_EQ(t->tutorialStep, 9);
   EXPECT_TRUE(Shown(t->prompt5_a));
+}
+
+TEST_F(TutorialScript, TheAvatarsOwnStepsAndShotsCountForTheirTasks) {
+  TutorialManager* t = Enter();
+  ASSERT_NE(t, nullptr);
+  world.StepSeconds(6.1 - Time::time);
+  // The move stick held forward while the controls are frozen moves nothing.
+  game::InputManager::moveStart_screen = Vector3(320, 200, 0);
+  game::InputManager::curMove_screen = Vector3(320, 260, 0);
+  const Vector3 from = Me()->transform().position();
+  world.StepSeconds(1);
+  EXPECT_EQ(Horizontal(Me()->transform().position(), from), 0);
+  Press(t->prompt1);
+  const double pressed = Time::time;
+  while (t->tutorialStep == 2 && Time::time < pressed + 14) world.Step();
+  game::InputManager::curMove_screen = game::InputManager::moveStart_screen;
+  EXPECT_EQ(t->tutorialStep, 3) << "walked the 20 units before the timer";
+  EXPECT_GT(t->totalMoveDist, 20);
+  EXPECT_NEAR(Horizontal(Me()->transform().position(), from), t->totalMoveDist, 1.0f);
+
+  // The fire button held: the avatar's firing loop counts its frames.
+  Press(t->prompt2);
+  game::UIManager::Instance()->OnDownShort();
+  const double firing = Time::time;
+  while (t->tutorialStep == 4 && Time::time < firing + 5) world.Step();
+  game::UIManager::Instance()->OnUpShort();
+  EXPECT_EQ(t->tutorialStep, 5);
+  EXPECT_GT(t->totalShootTime, 2);
+  EXPECT_LT(Time::time - firing, 3);
 }
 
 TEST_F(TutorialScript, PromptControlsOutOfTurnDoNothing) {

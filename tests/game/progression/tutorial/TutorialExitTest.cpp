@@ -59,7 +59,11 @@ TEST_F(TutorialExit, AFirstCompletionOfflineStoresItAndOpensTheStartMenuAfterFiv
   world.Step();
   EXPECT_FALSE(net::Client().insideLobby()) << "offline, the client reports no lobby";
   EXPECT_EQ(FindObjectsOfType<game::NetworkedPlayer>(true).size(), 0u) << "every avatar destroyed";
-  world.StepSeconds(4.8);
+  // The HUD is back for the wait; its leave button must not start a second exit.
+  game::UIManager::Instance()->EndGameButtonClicked();
+  world.Step();
+  EXPECT_EQ(SceneName(), "battleMapTutorial");
+  world.StepSeconds(4.8 - world.frameSeconds());
   EXPECT_EQ(SceneName(), "battleMapTutorial");
   world.StepSeconds(0.4);
   EXPECT_EQ(SceneName(), "Empty");

@@ -161,6 +161,8 @@ TEST_F(TutorialScript, APlayThroughShowsEachPromptFreezesBetweenTasksAndReleases
   world.StepSeconds(1);
   EXPECT_GE(ShownPickups<WorldPickup>().size(), 50u) << "the loot rain";
 
+  ASSERT_EQ(BotCount(), 4) << "the bots waited unspawned, never cleaned up";
+  for (game::AIPlayer* bot : FindObjectsOfType<game::AIPlayer>()) EXPECT_FALSE(bot->hasSpawned);
   Press(t->prompt5_b);
   EXPECT_EQ(t->tutorialStep, 11);
   EXPECT_FALSE(Shown(t->prompt5));
@@ -202,6 +204,7 @@ TEST_F(TutorialScript, WithNoTaskDoneEachTimerMovesTheScriptOn) {
   world.StepSeconds(15.1);
   EXPECT_EQ(t->tutorialStep, 9);
   EXPECT_TRUE(Shown(t->prompt5_a));
+  EXPECT_EQ(BotCount(), 4) << "a minute on, the unspawned bots are still there";
 }
 
 TEST_F(TutorialScript, TheAvatarsOwnStepsAndShotsCountForTheirTasks) {

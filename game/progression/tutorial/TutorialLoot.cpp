@@ -90,12 +90,13 @@ Routine TutorialManager::DropTutorialLoot() {
 
 void TutorialManager::DropOneLoot(int ammoPerGun) {
   auto s = ServerSideSettings::CurrentSettings();
-  const Rarity rarity = Util::WeightedChoice<Rarity>(
-      {s->extra_commonDropRate, s->extra_uncommonDropRate, s->extra_rareDropRate},
-      {Rarity::COMMON, Rarity::UNCOMMON, Rarity::RARE});
-  const auto kind = Util::WeightedChoice<LootArea::LootType>(
-      {s->extra_weaponDropRate, s->extra_clothingDropRate, s->extra_consumableDropRate},
-      {LootArea::LootType::WEAPONS, LootArea::LootType::CLOTHING, LootArea::LootType::CONSUMABLES});
+  const Rarity rarity = Util::WeightedChoice<Rarity>({s->extra_commonDropRate, s->extra_uncommonDropRate,
+                                                      s->extra_rareDropRate},
+                                                     {Rarity::COMMON, Rarity::UNCOMMON, Rarity::RARE});
+  const auto kind = Util::WeightedChoice<LootArea::LootType>({s->extra_weaponDropRate, s->extra_clothingDropRate,
+                                                              s->extra_consumableDropRate},
+                                                             {LootArea::LootType::WEAPONS, LootArea::LootType::CLOTHING,
+                                                              LootArea::LootType::CONSUMABLES});
   const float x = Random::value();
   const Vector3 ground = NormalizedPositionToWalkablePosition(Vector2(x, Random::value()));
   const Vector3 at = ground + Vector3::up * 0.5f;

@@ -17,7 +17,8 @@ std::string RunSummary(int frames) {
   fs::path dir = fs::temp_directory_path() / ("marrowfell-tutorial-" + std::to_string(rd()));
   fs::create_directories(dir);
   std::string cmd = "XDG_STATE_HOME='" + (dir / "state").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
-                    "' MF_ASSET_DIR='" MF_SOURCE_DIR "/data' '" MF_APP_BINARY "' --headless --tutorial --seed 2 --frames " +
+                    "' MF_ASSET_DIR='" MF_SOURCE_DIR "/data' '" MF_APP_BINARY
+                    "' --headless --tutorial --seed 2 --frames " +
                     std::to_string(frames) + " --data-dir '" + (dir / "data").string() + "' 2>/dev/null";
   std::string out;
   if (FILE* f = popen(cmd.c_str(), "r")) {

@@ -21,7 +21,8 @@ class TutorialExit : public TutorialWorld {
     MissionsManager* m = MissionsManager::Instance();
     if (!m) return nullptr;
     for (int i = 0; i < MissionsManager::kSlots; ++i)
-      if (MissionsManager::Mission* mission = m->GetActiveMission(i); mission && mission->goal == MissionGoal::PLAY_TUTORIAL) {
+      if (MissionsManager::Mission* mission = m->GetActiveMission(i);
+          mission && mission->goal == MissionGoal::PLAY_TUTORIAL) {
         mission->Start();
         return mission;
       }

@@ -138,7 +138,8 @@ TEST_F(TutorialLoot, TheRectanglesPointsAreClampedOntoTheMesh) {
   struct Case {
     Vector2 n;
     Vector3 want;
-  } cases[] = {{{0, 0}, o}, {{1, 0}, r}, {{0, 1}, f}, {{-3, 0}, o}, {{2, 5}, r + (f - o)}, {{0.5f, 0.5f}, (r + f) * 0.5f}};
+  } cases[] = {{{0, 0}, o},  {{1, 0}, r},           {{0, 1}, f},
+               {{-3, 0}, o}, {{2, 5}, r + (f - o)}, {{0.5f, 0.5f}, (r + f) * 0.5f}};
   for (const Case& c : cases) {
     const Vector3 p = t->NormalizedPositionToWalkablePosition(c.n);
     EXPECT_NEAR(p.x, c.want.x, 0.3f) << c.n.x << "," << c.n.y;

@@ -65,7 +65,9 @@ class PromptShot : public ::testing::Test {
   std::unique_ptr<engine::testing::TestWorld> world_;
 };
 
-bool Near(Color32 c, int r, int g, int b) { return std::abs(c.r - r) < 24 && std::abs(c.g - g) < 24 && std::abs(c.b - b) < 24; }
+bool Near(Color32 c, int r, int g, int b) {
+  return std::abs(c.r - r) < 24 && std::abs(c.g - g) < 24 && std::abs(c.b - b) < 24;
+}
 
 TEST_F(PromptShot, TheFirstPromptShowsItsPanelTextAndControl) {
   NetClient& client = net::DefaultClient();
@@ -85,7 +87,8 @@ TEST_F(PromptShot, TheFirstPromptShowsItsPanelTextAndControl) {
   shot.ReadPixels(Rect(0, 0, kWidth, kHeight), 0, 0);
   auto png = shot.EncodeToPNG();
   std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "marrowfell-tutorial-prompt.png";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   std::cout << "screenshot written to " << file << "\n";
 
   // The panel spans 720 x 280 of the 1280 x 720 reference: 540 x 210 here, around the middle.

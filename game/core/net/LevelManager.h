@@ -18,8 +18,8 @@ class LevelManager {
 
   // hostLevel, or a level drawn from MAP1..MAP3 when it is COUNT; hostLevel goes back to COUNT.
   static int HostLevel();
-  // MAP1..MAP3 load the arena scene, TUTORIAL the tutorial's, in place of the current one; COUNT and every
-  // other value hide the connection overlay, leave the room and open the start menu.
+  // MAP1..MAP3 load the arena scene, TUTORIAL the tutorial's, in place of the current one; COUNT
+  // and every other value hide the connection overlay, leave the room and open the start menu.
   static void LoadLevel(Level level);
 };
 

@@ -147,9 +147,11 @@ TEST_F(TutorialScript, APlayThroughShowsEachPromptFreezesBetweenTasksAndReleases
   EXPECT_FALSE(HudShown());
   EXPECT_TRUE(Frozen());
 
-  // The zone waits for the fight.
+  // The zone waits for the fight, on its first circle of radius 80 around the zone's start.
   game::PlayAreaWall* zone = game::PlayAreaWall::Instance();
   ASSERT_NE(zone, nullptr);
+  EXPECT_LT(Horizontal(zone->transform().position(), t->zoneStartPosition->position()), 1e-3f);
+  EXPECT_FLOAT_EQ(zone->transform().localScale().x, 160);
   EXPECT_EQ(zone->remainingTimeToStart, 1);
   EXPECT_FALSE(game::PlayAreaWall::playZoneActive);
 

@@ -3,11 +3,11 @@
 #include "game/progression/tutorial/TutorialManager.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Time.h"
 #include "engine/hooks/FrameHooks.h"
 #include "engine/net/NetClient.h"
 #include "engine/net/NetworkView.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -294,6 +294,8 @@ void TutorialManager::QuitTutorial(bool goPlay) {
 }
 
 Routine TutorialManager::WaitThenJoinRandomGame() {
+  // An offline client is not in the lobby after leaving its room: offline, this ends in the
+  // start menu after the wait.
   NetClient& c = net::Client();
   const double start = Time::time;
   while (!c.insideLobby() && Time::time - start < 5) co_await EndOfFrame{};

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   // A window opens on the start screen; the headless run plays the offline match by itself, as
   // the scripts and tests that read its summary expect.
   options.autoplay = cl.headless;
+  options.autoplayTutorial = cl.tutorial;
   Engine::Boot(options);
   PlayerPrefs::Open(Paths::DataDir() / "prefs.sqlite3");
   if (!cl.inputScript.empty()) {

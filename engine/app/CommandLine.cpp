@@ -60,6 +60,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       c.checkData = true;
     } else if (a == "--fullscreen") {
       c.fullscreen = true;
+    } else if (a == "--tutorial") {
+      c.tutorial = true;
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else if (a == "--version") {
@@ -80,6 +82,8 @@ const char* CommandLine::HelpText() {
          "  --data-dir DIR    keep the profile and preferences in DIR\n"
          "  --input-script F  play the timed touches and keys of the JSON file F\n"
          "  --check-data      load every scene and template, report problems, exit\n"
+         "  --tutorial        with --headless: play the tutorial match (through its prompts) instead of\n"
+         "                    an offline match; the run ends when the tutorial does\n"
          "  --size WxH        window size (default 1280x720)\n"
          "  --fullscreen      open the window full screen\n"
          "  --version         print the version and exit\n"

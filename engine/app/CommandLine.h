@@ -18,6 +18,7 @@ struct CommandLine {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool tutorial = false;  // the headless demo plays the tutorial match instead of a match
   bool help = false;
   bool version = false;
 

@@ -15,6 +15,7 @@ double Engine::fixedAccumulator_ = 0;
 double Engine::realtime_ = -1;
 int Engine::maxFixedSteps_ = 8;
 bool Engine::autoplay_ = false;
+bool Engine::autoplayTutorial_ = false;
 bool Engine::headless_ = true;
 bool Engine::inFrame_ = false;
 
@@ -62,6 +63,7 @@ void Engine::Boot(const EngineOptions& options) {
   realtime_ = -1;
   maxFixedSteps_ = options.maxFixedStepsPerFrame;
   autoplay_ = options.autoplay;
+  autoplayTutorial_ = options.autoplayTutorial;
   headless_ = options.headless;
   Time::Reset();
   Random::InitState(options.seed);

@@ -26,6 +26,8 @@ struct EngineOptions {
   int maxFixedStepsPerFrame = 8;
   // A headless demo run of the app: the game may start a match by itself (tests leave it off).
   bool autoplay = false;
+  // The demo plays the game's tutorial instead of a match.
+  bool autoplayTutorial = false;
 };
 
 class Engine {
@@ -40,6 +42,7 @@ class Engine {
   static void Shutdown();
   static void SetRealtime(double seconds) { realtime_ = seconds; }
   static bool autoplay() { return autoplay_; }
+  static bool autoplayTutorial() { return autoplay_ && autoplayTutorial_; }
   static bool headless() { return headless_; }
 
   // Extra members of the summary line the app prints at exit: a name and a function giving the
@@ -54,6 +57,7 @@ class Engine {
   static double realtime_;
   static int maxFixedSteps_;
   static bool autoplay_;
+  static bool autoplayTutorial_;
   static bool headless_;
   static bool inFrame_;
 };

@@ -64,7 +64,8 @@ class MatchManager : public engine::NetBehaviour, public engine::NetObserved {
   // Kills (self-kills aside) and zone deaths reported in this match.
   std::int32_t killsReported = 0;
   std::int32_t zoneDeaths = 0;
-  // How this client's match ended: "death", "lastStanding", "notSpawned", "left"; empty while it runs.
+  // How this client's match ended: "death", "lastStanding", "notSpawned", "left", or the tutorial's
+  // "tutorialDone"; empty while it runs.
   std::string endedBy;
   // Match time at the spawn command (for the summary's seconds); negative before it.
   double matchStartTime = -1;

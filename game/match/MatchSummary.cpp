@@ -1,6 +1,6 @@
 // The app's exit summary gains the match: its start and end, the combatants, kills, zone
 // deaths, loot, the local player's placement, the match time, how it ended, and the zone's stage
-// and radius.
+// and radius, and whether it is the tutorial.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "game/match/MatchManager.h"
 #include "game/match/world/PlayAreaWall.h"
+#include "game/progression/tutorial/TutorialManager.h"
 #include "game/ui/menus/MenuMatchOverMP.h"
 
 namespace game {
@@ -32,7 +33,8 @@ std::string MatchJson() {
                      ",\"remaining\":", m->RemainingPlayers(), ",\"kills\":", m->killsReported,
                      ",\"zoneDeaths\":", m->zoneDeaths, ",\"lootDropped\":", m->lootDropped,
                      ",\"placement\":", placement, ",\"seconds\":", seconds, ",\"endedBy\":", endedBy,
-                     ",\"zoneStage\":", zoneStage, ",\"zoneRadius\":", zoneRadius, "}");
+                     ",\"zoneStage\":", zoneStage, ",\"zoneRadius\":", zoneRadius,
+                     ",\"tutorial\":", dynamic_cast<TutorialManager*>(m) ? "true" : "false", "}");
 }
 
 [[maybe_unused]] const bool registered = engine::Engine::AddSummaryField("match", MatchJson);

@@ -373,8 +373,10 @@ void UIManager::EndGameButtonClicked() {
     m->LeaveEarly();
     return;
   }
-  // Quitting the tutorial belongs to the tutorial's own controller.
-  if (TutorialManager::Current()) return;
+  if (TutorialManager* tutorial = TutorialManager::Current()) {
+    tutorial->QuitTutorial(false);
+    return;
+  }
   for (NetworkedPlayer* p : FindObjectsOfType<NetworkedPlayer>()) {
     if (!IsLocalHuman(*p)) continue;
     if (p->IsAlive()) {

@@ -20,6 +20,7 @@
 #include "game/combat/input/InputManager.h"
 #include "game/combat/input/Joystick.h"
 #include "game/match/world/FootstepZone.h"
+#include "game/progression/tutorial/TutorialManager.h"
 
 namespace game {
 
@@ -149,6 +150,10 @@ void NetworkedPlayer::InputMovement() {
   if (navMeshHit0.mask != lastArea) {
     if (body) body->surfaceType = FootstepZone::NavMaskToSurfaceType(navMeshHit0.mask);
     lastArea = navMeshHit0.mask;
+  }
+  if (TutorialManager* tutorial = TutorialManager::Current()) {
+    tutorial->PlayerMoved(Vector3::Distance(position, destination));
+    if (IsFiring()) tutorial->PlayerShot(dt);
   }
   transform().SetPosition(destination);
   moveVelocity = dt > 0 ? delta / dt : Vector3();

@@ -26,8 +26,13 @@ namespace {
 void DemoAutoplay::Start() {
   NetworkManagerQor* m = NetworkManagerQor::Instance();
   if (!Engine::autoplay() || !m) return;
-  Debug::Log("autoplay: offline mode and random matchmaking");
   m->EnterOfflineMode(false);
+  if (Engine::autoplayTutorial()) {
+    Debug::Log("autoplay: offline mode and the tutorial");
+    m->DoTutorial(false);
+    return;
+  }
+  Debug::Log("autoplay: offline mode and random matchmaking");
   m->JoinRandomGame(false);
 }
 

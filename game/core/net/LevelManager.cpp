@@ -22,8 +22,8 @@ void LevelManager::LoadLevel(Level level) {
   switch (level) {
     case Level::MAP1:
     case Level::MAP2:
-    case Level::MAP3:
-    case Level::TUTORIAL: SceneManager::LoadScene(arenaScene); return;
+    case Level::MAP3: SceneManager::LoadScene(arenaScene); return;
+    case Level::TUTORIAL: SceneManager::LoadScene(tutorialScene); return;
     default:
       if (ConnectionOverlay* overlay = ConnectionOverlay::Instance()) overlay->HideAll();
       NetworkManagerQor::Client().LeaveRoom();

@@ -24,6 +24,7 @@
 #include "game/core/sound/SoundManager.h"
 #include "game/match/MatchManager.h"
 #include "game/match/world/SafeAreaLine.h"
+#include "game/progression/tutorial/TutorialManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/hud/MiniMap.h"
 
@@ -206,6 +207,8 @@ void PlayAreaWall::Start() {
   remainingTimeToStart = TimeToStart(0) + (tutorial ? 0 : MatchManager::StartTimerLength());
   lastRadius = tutorial ? firstRadiusTutorial : firstRadius;
   nextRadius = Radius(0);
+  if (TutorialManager* t = tutorial ? TutorialManager::Current() : nullptr; t && t->zoneStartPosition)
+    nextPosition = t->zoneStartPosition->position();
   lastPosition = nextPosition;
   if (!tutorial) {
     float L = lastRadius - nextRadius;
@@ -242,7 +245,9 @@ void PlayAreaWall::Update() {
       safeZoneTransform->Rotate(Vector3::up, dt * 175 / nextRadius, Space::World);
   } else {
     prevTime_ = remainingTimeToStart;
-    remainingTimeToStart -= dt;
+    // The tutorial holds its first countdown until the fight begins.
+    const TutorialManager* t = MatchManager::isInTutorial ? TutorialManager::Current() : nullptr;
+    if (!t || t->ShouldDoPlayZone()) remainingTimeToStart -= dt;
     if (remainingTimeToStart < 0) {
       remainingTimeToStart = 0;
       HideTime();

@@ -22,6 +22,7 @@ NetworkFixture::~NetworkFixture() {
 
 void NetworkFixture::UseArenaStandIn() {
   SceneManager::RegisterScene("battleMap2", [] { GameObject::Create("ArenaStandIn"); });
+  SceneManager::RegisterScene("battleMapTutorial", [] { GameObject::Create("ArenaStandIn"); });
 }
 
 void NetworkFixture::LoadFirstScene() {

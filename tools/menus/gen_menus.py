@@ -166,6 +166,7 @@ def start_menu():
                     [call("Settings", "Toggle")], 26),
         figure, cloth,
         label("GlobalRank", "", 18, DIM, rect((360, 30), (-16, 14), (1, 0), pivot=(1, 0)), align=8),
+        {"template": "UI/OutreachLinks", "name": "OutreachLinks"}, {"template": "UI/TipsTicker", "name": "TipsTicker"},
         obj("Footer", rect((520, 34), (-16, 50), (1, 0), pivot=(1, 0)), children=[
             push_button(n, rect((120, 34), (-520 + 130 * i, 0), (1, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c,
                         [call(start, m)], 18, ink=WHITE)
@@ -451,7 +452,8 @@ def watch_again():
 
 def objects():
     return [menu_arena(), {"name": "MenuLight"},
-            menus(), currency(), perk_prompt(), difficulty_panel(), settings(), windows(), intro()]
+            menus(), currency(), perk_prompt(), difficulty_panel(), settings(), windows(), intro(),
+            {"template": "UI/TutorialOffer", "name": "TutorialOffer"}, {"template": "UI/PromoButton", "name": "PromoButton"}]
 
 
 def animators():

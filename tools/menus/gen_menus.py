@@ -287,13 +287,19 @@ def plain_menu(name, cls, menu_type, title, note, back=None):
                [obj("Content", fill(), [image("#0E1A2BE0")] if menu_type == 3 else [], kids, active=False)])
 
 
+def tutorial_menu():
+    menu = plain_menu("TutorialMenu", "MenuLevelSelectSP", 4, "教程 TUTORIAL", "学习移动、射击和拾取装备", ("返回", False))
+    menu["children"][0]["children"].append({"template": "UI/TutorialOffer", "name": "TutorialOffer"})
+    return menu
+
+
 def menus():
     return canvas_root("Menus", 5, [{"type": "MenusManager", "menuLight": "MenuLight", "menus": [
         "Menus/StartMenu", "Menus/LockerMenu", "Menus/JoinMenu", "MatchOverMenu", "Menus/TutorialMenu",
         "Menus/ArSetupMenu"]}], [
         start_menu(), locker_menu(),
         plain_menu("JoinMenu", "MenuJoin", 2, "", None),
-        plain_menu("TutorialMenu", "MenuLevelSelectSP", 4, "教程 TUTORIAL", "学习移动、射击和拾取装备", ("返回", False)),
+        tutorial_menu(),
         plain_menu("ArSetupMenu", "MenuLevelSelectMP", 5, "", None, ("返回", False)),
     ])
 
@@ -453,7 +459,7 @@ def watch_again():
 def objects():
     return [menu_arena(), {"name": "MenuLight"},
             menus(), currency(), perk_prompt(), difficulty_panel(), settings(), windows(), intro(),
-            {"template": "UI/TutorialOffer", "name": "TutorialOffer"}, {"template": "UI/PromoButton", "name": "PromoButton"}]
+            {"template": "UI/PromoButton", "name": "PromoButton"}]
 
 
 def animators():

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the templates of the tutorial offer, the outreach links of the start screen, the
+"""Writes the templates of the tutorial menu's offer, the outreach links of the start screen, the
 cross-promotion button and the tips ticker (data/templates/UI/), and the ticker's animator.
 gen_menus.py places them in the first scene. Run from the repository root:
 tools/menus/outreach_menus.py"""
 import os
 
-from gen_menus import (DIM, GEM, GOLD, GREEN, INK, PANEL, SCALER, SHADE, TEAL, WHITE, ROOT, call, dump, image,
-                       label, obj, push_button, rect, shade, fill)
+from gen_menus import (DIM, GEM, GOLD, GREEN, INK, PANEL, ROOT, SCALER, WHITE, call, dump, fill, image, label, obj,
+                       push_button, rect, shade)
 
 STORE_PAGE = "https://store.marrowfell.example/app/marrowfell"
 
@@ -17,17 +17,13 @@ def canvas(name, order, components=(), children=(), active=True):
 
 
 def tutorial_offer():
-    # Asked until the tutorial is done; a root canvas of its own above the start screen.
-    return canvas("TutorialOffer", 26, [{"type": "DestroyIfDoneTutorial"}, {"type": "TutBut"}], [
-        shade(), obj("Card", rect((560, 300)), [image(PANEL)], [
-            label("Title", "新手教程", 40, GOLD, rect((520, 56), (0, 95)), bold=True),
-            label("Text", "先学习移动、射击和拾取装备吗?", 26, WHITE, rect((500, 80), (0, 15))),
-            push_button("Play", rect((200, 64), (-115, -95)), GREEN, "开始教程",
-                        [call("TutorialOffer", "OnPressed", True)], 28),
-            push_button("Skip", rect((200, 64), (115, -95)), WHITE, "跳过",
-                        [call("TutorialOffer", "OnPressed", False), call("TutorialOffer", "SetActive", False)], 28,
-                        extra=[{"type": "BackButton", "priority": 10}]),
-        ])])
+    # The tutorial menu's two answers; once the tutorial is done the offer leaves that menu.
+    p = "TutorialOffer"
+    return obj(p, rect((560, 70), (0, -25)), [{"type": "DestroyIfDoneTutorial"}, {"type": "TutBut"}], [
+        push_button("Play", rect((240, 70), (-130, 0)), GREEN, "开始教程", [call(p, "OnPressed", True)], 30),
+        push_button("Skip", rect((240, 70), (130, 0)), WHITE, "跳过教程",
+                    [call(p, "OnPressed", False), call(p, "SetActive", False)], 30),
+    ])
 
 
 def outreach_links():
@@ -62,15 +58,14 @@ def outreach_links():
 def promo_button():
     # A root of its own: the button outlives scene loads once it has started fetching.
     p = "PromoButton"
-    return canvas(p, 24, [], [
+    return canvas(p, 24, [{"type": "PromoButton", "objectToTexture": p + "/Button/Icon", "widget": p + "/Button/Badge"}], [
         obj("Button", rect((120, 120), (-20, -96), (1, 1), pivot=(1, 1)),
-            [image("#FFFFFF20"), {"type": "Button", "onClick": [call(p + "/Button", "OnClick")]},
-             {"type": "PromoButton", "objectToTexture": p + "/Button/Icon", "widget": p + "/Button/Badge"}], [
+            [image("#FFFFFF20"), {"type": "Button", "onClick": [call(p, "OnClick")]}], [
                 obj("Icon", rect((104, 104)), [{"type": "RawImage", "raycastTarget": False}]),
                 obj("Badge", rect((40, 22), (0, 8), (1, 1), pivot=(1, 1)), [image(GEM, False)], [
                     label("Text", "NEW", 14, INK, bold=True)]),
                 push_button("Close", rect((26, 26), (8, 8), (1, 1), pivot=(0.5, 0.5)), "#00000080", "×",
-                            [call(p + "/Button", "OnKill")], 18, ink=WHITE)])])
+                            [call(p, "OnKill")], 18, ink=WHITE)])])
 
 
 def tips_ticker():

@@ -110,6 +110,13 @@ class Promo : public OutreachWorld {
       HttpRequest::WaitAllForTests(5);
     }
   }
+  // Frames until the icon has arrived, the network given a moment between them.
+  void AwaitIcon() {
+    for (int i = 0; i < 60 && button && button->incomplete; ++i) {
+      world.Step();
+      HttpRequest::WaitAllForTests(0.05);
+    }
+  }
   bool Shown() const { return button && icon->enabled() && caption->enabled(); }
   const Strings& opened() const { return services->urls->opened(); }
 
@@ -213,6 +220,7 @@ TEST_F(Promo, AnyFailedOrUnusableAnswerRemovesTheButtonSilently) {
   host.SetDestination({200, "  HTTPS://promo.example/trimmed?id=7 \r\n"});
   Launch();
   Settle();
+  ASSERT_TRUE(button);
   ASSERT_TRUE(Shown());
   EXPECT_EQ(button->destinationUrl, "HTTPS://promo.example/trimmed?id=7");
   button->OnClick();
@@ -240,7 +248,7 @@ TEST_F(Promo, AnIconSlowerThanTwoSecondsRemovesTheButtonButASlowDestinationDoesN
   host.SetIcon({200, IconPng()});
   host.SetDestination({200, "https://promo.example/slow", true});
   Launch();
-  Settle();
+  AwaitIcon();
   world.StepSeconds(3);
   ASSERT_TRUE(button);
   EXPECT_FALSE(button->incomplete);

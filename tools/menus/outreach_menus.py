@@ -51,7 +51,7 @@ def outreach_links():
          "urlReddit": "https://www.reddit.com/r/marrowfell", "urlInstagram": "https://www.instagram.com/marrowfell"},
         {"type": "Emailer", "subject": "Marrowfell 反馈", "body": "请描述你遇到的问题:"},
         {"type": "RateUsPrompt", "appStoreLinkAnd": STORE_PAGE, "prompt": p + "/RatePrompt"}], [
-        obj("Links", rect((700, 34), (16, 14), (0, 0), pivot=(0, 0)), children=buttons),
+        obj("Links", rect((700, 34), (16, 50), (0, 0), pivot=(0, 0)), children=buttons),
         prompt])
 
 
@@ -70,7 +70,7 @@ def promo_button():
 
 def tips_ticker():
     p = "TipsTicker"
-    return obj(p, rect((640, 40), (0, 110), (0.5, 0)), [
+    return obj(p, rect((560, 36), (90, 110), (0.5, 0)), [
         {"type": "TipsManager", "tipsText": p + "/Tip/Text", "animator": p + "/Tip"}], [
         obj("Tip", fill(), [image("#00000060", False), {"type": "Animator", "controller": "UI/TipsTicker"}], [
             label("Text", "", 20, DIM)])])

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the templates of the tutorial menu's offer, the outreach links of the start screen, the
-cross-promotion button and the tips ticker (data/templates/UI/), and the ticker's animator.
-gen_menus.py places them in the first scene. Run from the repository root:
+"""Writes the templates of the tutorial menu's offer, the hold-both tutorial screen, the outreach
+links of the start screen, the cross-promotion button and the tips ticker (data/templates/UI/),
+and the ticker's animator. gen_menus.py places them in the first scene (not the tutorial screen,
+which the scene that shows it places). Run from the repository root:
 tools/menus/outreach_menus.py"""
 import os
 
@@ -24,6 +25,18 @@ def tutorial_offer():
         push_button("Skip", rect((240, 70), (130, 0)), WHITE, "跳过教程",
                     [call(p, "OnPressed", False), call(p, "SetActive", False)], 30),
     ])
+
+
+def tutorial_screen():
+    # Hold both halves of the screen for three seconds; placed by the scene that wants it.
+    p = "TutorialScreen"
+    half = lambda name, amin, amax: obj(name, rect(amin=amin, amax=amax), [image("#FFFFFF14"), {"type": "TutorialButton"}])
+    return canvas(p, 28, [{"type": "TutorialScreen", "leftButton": p + "/Left", "rightButton": p + "/Right",
+                           "countdownText": p + "/Countdown"}], [
+        obj("Shade", fill(), [image("#000000A0", False)]),
+        half("Left", (0, 0), (0.5, 1)), half("Right", (0.5, 0), (1, 1)),
+        label("Hint", "用两只手按住屏幕两侧", 34, WHITE, rect((900, 60), (0, 120)), bold=True),
+        label("Countdown", "", 120, GOLD, rect((300, 160), (0, -20)), bold=True)])
 
 
 def outreach_links():
@@ -94,7 +107,8 @@ def animator():
 
 
 def main():
-    for name, data in [("TutorialOffer", tutorial_offer()), ("OutreachLinks", outreach_links()),
+    for name, data in [("TutorialOffer", tutorial_offer()), ("TutorialScreen", tutorial_screen()),
+                       ("OutreachLinks", outreach_links()),
                        ("PromoButton", promo_button()), ("TipsTicker", tips_ticker())]:
         with open(os.path.join(ROOT, "data/templates/UI", name + ".json"), "w", encoding="utf-8") as f:
             f.write(dump(data, 0) + "\n")

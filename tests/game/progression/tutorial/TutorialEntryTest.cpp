@@ -147,5 +147,23 @@ TEST_F(HoldScreen, PointerDownAndUpSetTheButtonsPressedFlag) {
   EXPECT_FALSE(left->isPressed);
 }
 
+TEST_F(TutorialEntry, TheScreenTemplateClosesAtOnceAndCountsWhenBothHalvesAreHeld) {
+  GameObject* g = Instantiate(Templates::Load("UI/TutorialScreen"));
+  ASSERT_NE(g, nullptr);
+  auto* screen = g->GetComponent<TutorialScreen>();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(screen->leftButton && screen->rightButton && screen->countdownText);
+  world.Step();
+  EXPECT_FALSE(g->activeSelf());
+  g->SetActive(true);
+  screen->leftButton->isPressed = screen->rightButton->isPressed = true;
+  world.StepSeconds(1.5);
+  EXPECT_EQ(screen->countdownText->text, "2");
+  world.StepSeconds(1.6);
+  EXPECT_FALSE(g->activeSelf());
+  World::Destroy(g, 0);
+  TutorialScreen::hasDoneTutorial = false;
+}
+
 }  // namespace
 }  // namespace tutorialentry

@@ -301,6 +301,7 @@ def menus():
         plain_menu("JoinMenu", "MenuJoin", 2, "", None),
         tutorial_menu(),
         plain_menu("ArSetupMenu", "MenuLevelSelectMP", 5, "", None, ("返回", False)),
+        {"template": "UI/OutreachServices", "name": "OutreachServices"},
     ])
 
 

@@ -10,6 +10,7 @@ from gen_menus import (DIM, GEM, GOLD, GREEN, INK, PANEL, ROOT, SCALER, WHITE, c
                        push_button, rect, shade)
 
 STORE_PAGE = "https://store.marrowfell.example/app/marrowfell"
+SERVICES = "Menus/OutreachServices"
 
 
 def canvas(name, order, components=(), children=(), active=True):
@@ -39,16 +40,25 @@ def tutorial_screen():
         label("Countdown", "", 120, GOLD, rect((300, 160), (0, -20)), bold=True)])
 
 
+def outreach_services():
+    # On the menus' root, which stays active in every menu: the wardrobe's unlocks come back here.
+    return obj("OutreachServices", fill(), [
+        {"type": "SocialPrize", "idFacebook": "marrowfell", "urlTwitter": "https://twitter.com/marrowfell",
+         "urlYoutube": "https://www.youtube.com/@marrowfell", "urlDiscord": "https://discord.gg/marrowfell",
+         "urlReddit": "https://www.reddit.com/r/marrowfell", "urlInstagram": "https://www.instagram.com/marrowfell"},
+        {"type": "Emailer", "subject": "Marrowfell 反馈", "body": "请描述你遇到的问题:"}, {"type": "FacebookQor"}])
+
+
 def outreach_links():
     # A row of small links along the start screen's bottom left, the rate-us question above all.
     p = "OutreachLinks"
     links = [("Leaderboard", "排行榜", [call(p + "/Links/Leaderboard", "OnClick")], [{"type": "LeaderboardsButton"}]),
              ("Ranks", "全球排名", [], [{"type": "OpenLeaderboard"}]),
-             ("Support", "联系我们", [call(p, "SendEmail")], []),
+             ("Support", "联系我们", [call(SERVICES, "SendEmail")], []),
              ("MoreFromUs", "更多作品", [call(p + "/Links/MoreFromUs", "OnClick")], [{"type": "StorePageButton"}]),
-             ("Facebook", "Facebook", [call(p, "OpenFacebook")], []),
-             ("Discord", "Discord", [call(p, "OpenDiscord")], []),
-             ("Reddit", "Reddit", [call(p, "OpenReddit")], [])]
+             ("Facebook", "Facebook", [call(SERVICES, "OpenFacebook")], []),
+             ("Discord", "Discord", [call(SERVICES, "OpenDiscord")], []),
+             ("Reddit", "Reddit", [call(SERVICES, "OpenReddit")], [])]
     buttons = [push_button(n, rect((96, 34), (100 * i, 0), (0, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c, calls, 16,
                            ink=WHITE, extra=extra) for i, (n, c, calls, extra) in enumerate(links)]
     prompt = obj("RatePrompt", fill(), children=[shade(), obj("Card", rect((540, 280)), [image(PANEL)], [
@@ -58,12 +68,7 @@ def outreach_links():
         push_button("No", rect((200, 64), (115, -85)), WHITE, "以后再说", [call(p, "PressedNo")], 28,
                     extra=[{"type": "BackButton", "priority": 11}]),
     ])], active=False)
-    return obj(p, fill(), [
-        {"type": "SocialPrize", "idFacebook": "marrowfell", "urlTwitter": "https://twitter.com/marrowfell",
-         "urlYoutube": "https://www.youtube.com/@marrowfell", "urlDiscord": "https://discord.gg/marrowfell",
-         "urlReddit": "https://www.reddit.com/r/marrowfell", "urlInstagram": "https://www.instagram.com/marrowfell"},
-        {"type": "Emailer", "subject": "Marrowfell 反馈", "body": "请描述你遇到的问题:"},
-        {"type": "RateUsPrompt", "appStoreLinkAnd": STORE_PAGE, "prompt": p + "/RatePrompt"}], [
+    return obj(p, fill(), [{"type": "RateUsPrompt", "appStoreLinkAnd": STORE_PAGE, "prompt": p + "/RatePrompt"}], [
         obj("Links", rect((700, 34), (16, 50), (0, 0), pivot=(0, 0)), children=buttons),
         prompt])
 
@@ -108,7 +113,7 @@ def animator():
 
 def main():
     for name, data in [("TutorialOffer", tutorial_offer()), ("TutorialScreen", tutorial_screen()),
-                       ("OutreachLinks", outreach_links()),
+                       ("OutreachServices", outreach_services()), ("OutreachLinks", outreach_links()),
                        ("PromoButton", promo_button()), ("TipsTicker", tips_ticker())]:
         with open(os.path.join(ROOT, "data/templates/UI", name + ".json"), "w", encoding="utf-8") as f:
             f.write(dump(data, 0) + "\n")

@@ -1,6 +1,7 @@
 // The outreach pieces as the first scene places them: the tutorial menu's offer, the start
 // screen's links and rate-us question, the tips ticker, and the promotion button's first launch.
 #include "engine/net/Net.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/services/RecordingGamesService.h"
 #include "engine/services/RecordingUrlOpener.h"
 #include "engine/ui/Text.h"
@@ -29,7 +30,8 @@ class OutreachScene : public FirstScene {
 TEST_F(OutreachScene, TheStartScreenCarriesTheLinksTheQuestionAndTheTicker) {
   world.StepSeconds(1);
   ASSERT_NE(At(kLinks), nullptr);
-  EXPECT_NE(game::SocialPrize::Instance(), nullptr);
+  ASSERT_NE(game::SocialPrize::Instance(), nullptr);
+  EXPECT_EQ(&game::SocialPrize::Instance()->gameObject(), At("Menus/OutreachServices"));
   EXPECT_NE(game::Emailer::Instance(), nullptr);
   auto* rate = At(kLinks)->GetComponent<game::RateUsPrompt>();
   ASSERT_NE(rate, nullptr);
@@ -53,6 +55,28 @@ TEST_F(OutreachScene, TheStartScreenCarriesTheLinksTheQuestionAndTheTicker) {
   const Text* tip = GameObject::Find("Menus/StartMenu/Content/TipsTicker/Tip/Text")->GetComponent<Text>();
   ASSERT_NE(tip, nullptr);
   EXPECT_NE(tip->text.find(": "), std::string::npos) << tip->text;
+}
+
+// A wardrobe entry waiting for its unlock.
+class SceneEntryProbe : public Behaviour {
+ public:
+  int unlocks = 0;
+  void Unlock() { ++unlocks; }
+};
+MF_COMPONENT(SceneEntryProbe);
+
+TEST_F(OutreachScene, AnUnlockStartedFromAnotherMenuStillComesBack) {
+  Press("Menus/StartMenu/Content/Buttons/LockerButton");
+  world.Step(2);
+  ASSERT_FALSE(Shown("Menus/StartMenu/Content"));
+  auto* entry = GameObject::Create("Entry")->AddComponent<SceneEntryProbe>();
+  game::SocialPrize::Instance()->OpenFacebook(*entry);
+  world.Step();
+  EXPECT_EQ(services->urls->opened(), std::vector<std::string>{"https://www.facebook.com/marrowfell"});
+  World::BroadcastApplicationPause(true);
+  World::BroadcastApplicationPause(false);
+  EXPECT_EQ(entry->unlocks, 1);
+  EXPECT_TRUE(Shown("Windows/ConfirmationWindow/Window"));
 }
 
 TEST_F(OutreachScene, SkippingTheTutorialStoresItAndTheOfferLeavesTheMenu) {

@@ -167,6 +167,7 @@ def start_menu():
         figure, cloth,
         {"template": "UI/RewardBox", "name": "RewardBox", "components": [{"type": "RewardBox", "startMenuUI": start}]},
         label("GlobalRank", "", 18, DIM, rect((360, 30), (-16, 14), (1, 0), pivot=(1, 0)), align=8),
+        {"template": "UI/OutreachLinks", "name": "OutreachLinks"}, {"template": "UI/TipsTicker", "name": "TipsTicker"},
         obj("Footer", rect((520, 34), (-16, 50), (1, 0), pivot=(1, 0)), children=[
             push_button(n, rect((120, 34), (-520 + 130 * i, 0), (1, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c,
                         [call(start, m)], 18, ink=WHITE)
@@ -313,14 +314,21 @@ def ar_setup_view():
             {"name": "BodyParent", "scale": [0.1, 0.1, 0.1], "layer": "AR"}]}]}
 
 
+def tutorial_menu():
+    menu = plain_menu("TutorialMenu", "MenuLevelSelectSP", 4, "教程 TUTORIAL", "学习移动、射击和拾取装备", ("返回", False))
+    menu["children"][0]["children"].append({"template": "UI/TutorialOffer", "name": "TutorialOffer"})
+    return menu
+
+
 def menus():
     return canvas_root("Menus", 5, [{"type": "MenusManager", "menuLight": "MenuLight", "menus": [
         "Menus/StartMenu", "Menus/LockerMenu", "Menus/JoinMenu", "MatchOverMenu", "Menus/TutorialMenu",
         "Menus/ArSetupMenu"]}], [
         start_menu(), locker_menu(),
         plain_menu("JoinMenu", "MenuJoin", 2, "", None),
-        plain_menu("TutorialMenu", "MenuLevelSelectSP", 4, "教程 TUTORIAL", "学习移动、射击和拾取装备", ("返回", False)),
+        tutorial_menu(),
         ar_setup_menu(),
+        {"template": "UI/OutreachServices", "name": "OutreachServices"},
     ])
 
 
@@ -480,7 +488,8 @@ def objects():
     return [menu_arena(), {"name": "MenuLight"}, {"name": "ArCameraManager", "components": [
                 {"type": "ArCameraManager", "enabled": False}]}, ar_setup_view(),
             menus(), currency(), {"template": "UI/CrateMenu", "name": "CrateMenu"}, perk_prompt(),
-            difficulty_panel(), settings(), windows(), intro(), portraits()]
+            difficulty_panel(), settings(), windows(), intro(), portraits(),
+            {"template": "UI/PromoButton", "name": "PromoButton"}]
 
 
 def portraits():

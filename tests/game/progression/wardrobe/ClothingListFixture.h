@@ -17,6 +17,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/services/Services.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/sound/GameSound.h"
 #include "game/progression/wardrobe/ClothingPanel.h"
@@ -134,6 +135,8 @@ class ClothingListFixture : public ::testing::Test {
     return g ? g->GetComponent<ClothingPanel>() : nullptr;
   }
 
+
+ public:
   // The built entries under the list (the prototype and entries on their way out left out).
   static std::vector<ClothingPanelEntry*> Entries(const ClothingPanel& list) {
     std::vector<ClothingPanelEntry*> out;
@@ -143,6 +146,8 @@ class ClothingListFixture : public ::testing::Test {
     }
     return out;
   }
+
+ protected:
   static std::vector<std::string> Ids(const ClothingPanel& list) {
     std::vector<std::string> ids;
     for (ClothingPanelEntry* e : Entries(list)) ids.push_back(e->id);

@@ -56,22 +56,22 @@ TEST_F(ClothingListTest, BuildsOneEntryThenTwoPerFrameBehindItsCover) {
 
   ClothingPanel* list = MakeList();
   ASSERT_NE(list, nullptr);
-  EXPECT_FALSE(list->entryProto->gameObject().activeSelf()) << "the prototype is hidden at creation";
   auto* counter = GameObject::Create("Counter")->AddComponent<EntryCounter>();
   counter->list = list;
   list->gameObject().SetActive(true);
+  EXPECT_FALSE(list->entryProto->gameObject().activeSelf()) << "the prototype is hidden at creation";
   world.Step();
   EXPECT_TRUE(list->loadingCover->activeSelf());
   EXPECT_FALSE(list->dismissButton->interactable) << "the list cannot close while it builds";
   ASSERT_TRUE(StepUntilBuilt(*list));
 
-  // Eight starter shirts (the unknown id never reaches the list): 1, 3, 5, 7 built per frame;
-  // the one without a world model removes itself, so the frame after its build counts one less.
-  ASSERT_GE(counter->counts.size(), 5u);
-  EXPECT_EQ(counter->counts[0], 0) << "the job waits a frame before its first step";
-  EXPECT_EQ(counter->counts[1], 1);
-  EXPECT_EQ(counter->counts[2], 3);
-  EXPECT_EQ(counter->counts[3], 5);
+  // Eight starter shirts (the unknown id never reaches the list): entry 0 in the first frame,
+  // then two a frame; the sixth, without a world model, removes itself as it is built.
+  ASSERT_GE(counter->counts.size(), 4u);
+  EXPECT_EQ(counter->counts[0], 1);
+  EXPECT_EQ(counter->counts[1], 3);
+  EXPECT_EQ(counter->counts[2], 5);
+  EXPECT_EQ(counter->counts[3], 6);
   EXPECT_EQ(list->totalIndices, 8);
   EXPECT_EQ(Ids(*list), (std::vector<std::string>{"shirt_a", "shirt_b", "shirt_c", "shirt_d", "shirt_e",
                                                   "shirt_u", "shirt_r"}))

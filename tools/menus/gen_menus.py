@@ -254,6 +254,8 @@ def locker_menu():
                     [call(p + "/BackButton", "OnClick")], 26,
                     extra=[{"type": "MenuSwitchButton", "menuType": 0}, {"type": "BackButton", "priority": 1}]),
         upgrades, right,
+        push_button("WardrobeButton", rect((240, 56), (0, 30), (0.5, 0), pivot=(0.5, 0)), TEAL, "衣柜",
+                    [call("Wardrobe/WardrobeCanvas", "SetActive", True)], 26, sub="WARDROBE"),
         obj("CrateOpener", fill(), [image(SHADE)], [obj("Card", rect((480, 260)), [image(PANEL)], [
             label("Text", "开箱中...", 36, GOLD, rect((440, 80), (0, 40)), bold=True),
             push_button("Close", rect((160, 54), (0, -80)), WHITE, "关闭",
@@ -451,7 +453,8 @@ def watch_again():
 
 def objects():
     return [menu_arena(), {"name": "MenuLight"},
-            menus(), currency(), perk_prompt(), difficulty_panel(), settings(), windows(), intro()]
+            menus(), currency(), perk_prompt(), difficulty_panel(), settings(), windows(), {"template": "UI/Wardrobe"},
+            intro()]
 
 
 def animators():

@@ -38,12 +38,12 @@ def slot_button(i, slot):
 
 def entry(base):
     e = base + "/Proto"
-    return obj("Proto", rect((180, 180)), [image("#1B2E47FF"), button(call(e, "OnButtonPressed")), {
+    return obj("Proto", rect((140, 140)), [image("#1B2E47FF"), button(call(e, "OnButtonPressed")), {
         "type": "ClothingPanelEntry", "selectedImage": e + "/Selected", "mainImage": e, "contents": e + "/Contents",
         "centerTransform": e + "/Center", "clothingParentTransform": e + "/Holder", "scalerTransform": e + "/Scaler",
         "rarityBackground": e + "/Back", "rarityForeground": e + "/Front", "rarityColors": RARITY,
         "lockObject": e + "/Lock", "border": e + "/Border", "scrollRect": base.rsplit("/", 1)[0],
-        "scalingFactor": 190, "itemRotation": [12, 150, 0]}], [
+        "scalingFactor": 150, "itemRotation": [12, 150, 0]}], [
         obj("Back", rect(amin=(0, 0), amax=(1, 1)), [image("#9DA5AD40", False)]),
         obj("Front", rect((0, 10), (0, 5), (0, 0), (1, 0)), [image("#9DA5ADFF", False)]),
         obj("Border", fill(), [{"type": "Image", "color": "#FFFFFF30", "raycastTarget": False}]),
@@ -62,11 +62,11 @@ def clothing_list(slot):
     name, type_no, sid, list_name = slot
     p = CARD + "/Lists/" + list_name
     view, content = p + "/View", p + "/View/Content"
-    remove = obj("Remove", rect((180, 180)), [image("#2A3B55FF"), button(call(content + "/Remove", "OnPressed")),
+    remove = obj("Remove", rect((140, 140)), [image("#2A3B55FF"), button(call(content + "/Remove", "OnPressed")),
                                               {"type": "RemoveButton"}], [
         words("Label", "wardrobe_remove", 24, WHITE)])
     grid = obj("Content", rect((0, 0), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)), [
-        {"type": "GridLayoutGroup", "cellSize": [180, 180], "cellSpacing": [14, 14], "constraintCount": 3,
+        {"type": "GridLayoutGroup", "cellSize": [140, 140], "cellSpacing": [12, 12], "constraintCount": 3,
          "padding": [14, 14, 14, 14]},
         {"type": "ContentSizeFitter", "verticalFit": 2}], [remove, entry(content)])
     previews = obj("Previews", fill(), [
@@ -81,11 +81,11 @@ def clothing_list(slot):
         "type": "Camera", "orthographic": True, "cullingMask": ["UI"], "clearFlags": 2,
         "backgroundColor": [0, 0, 0, 0], "depth": -20, "nearClipPlane": 0.3, "farClipPlane": 1000,
         "targetTexture": "WardrobePreviews"}])
-    return obj(list_name, rect((640, 600), (-20, -10), (1, 0.5), pivot=(1, 0.5)), [image(PANEL), {
+    return obj(list_name, rect((480, 600), (-20, -10), (1, 0.5), pivot=(1, 0.5)), [image(PANEL), {
         "type": "ClothingPanel", "clothingType": type_no, "entryParent": content, "entryProto": content + "/Proto",
         "dismissButton": p + "/Close", "scrollRect": view, "loadingBar": p + "/Cover/BarBack/Bar",
         "loadingCover": p + "/Cover", "removeButton": content + "/Remove"}], [
-        words("Title", sid, 30, WHITE, rect((400, 44), (0, -28), (0.5, 1))),
+        words("Title", sid, 30, WHITE, rect((300, 44), (-60, -28), (0.5, 1))),
         obj("View", rect((0, -80), (0, -26), (0, 0), (1, 1)), [image("#0B1626FF"), {"type": "RectMask2D"}, {
             "type": "ScrollRect", "content": content, "horizontal": False, "movementType": 2, "inertia": True}],
             [grid, previews]),

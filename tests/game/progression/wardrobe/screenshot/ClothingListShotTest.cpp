@@ -1,6 +1,6 @@
 // The wardrobe's shirt list in the window on a private Xvfb display, its previews drawn over
 // their entries and written to PNG files; and a script of mouse clicks from the start screen
-// through the locker into the list that wears a shirt and finds it on the figure. Skips without
+// through the locker into the hat list that wears a hat and finds it on the figure. Skips without
 // Xvfb or a GL context, unless MF_REQUIRE_DISPLAY=1 makes that a failure.
 #include <gtest/gtest.h>
 
@@ -43,6 +43,7 @@ namespace {
 using namespace engine;
 
 constexpr const char* kList = "Wardrobe/WardrobeCanvas/Card/Lists/ShirtList";
+constexpr const char* kHats = "Wardrobe/WardrobeCanvas/Card/Lists/HatList";
 
 class ClothingListShot : public ::testing::Test {
  protected:
@@ -114,8 +115,17 @@ class ClothingListShot : public ::testing::Test {
       }
     return n;
   }
-  static std::vector<game::ClothingPanelEntry*> Entries() {
-    auto* list = GameObject::Find(kList)->GetComponent<game::ClothingPanel>();
+  // Pixels of a box that differ clearly between two shots.
+  static int Changed(const Texture2D& a, const Texture2D& b, const Rect& box) {
+    int n = 0;
+    for (int y = static_cast<int>(box.y); y < box.y + box.height; y += 2)
+      for (int x = static_cast<int>(box.x); x < box.x + box.width; x += 2) {
+        const Color32 p(a.GetPixel(x, y)), q(b.GetPixel(x, y));
+        n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
+      }
+    return n;
+  }
+  static std::vector<game::ClothingPanelEntry*> Entries(game::ClothingPanel* list) {
     std::vector<game::ClothingPanelEntry*> out;
     for (Transform* c : list->entryParent->children()) {
       auto* e = c->gameObject().GetComponent<game::ClothingPanelEntry>();
@@ -145,7 +155,7 @@ TEST_F(ClothingListShot, TheShirtListShowsAPreviewOnEveryEntry) {
   ASSERT_NE(shown, nullptr);
   auto* list = shown->GetComponent<game::ClothingPanel>();
   ASSERT_TRUE(list->populated);
-  const std::vector<game::ClothingPanelEntry*> entries = Entries();
+  const std::vector<game::ClothingPanelEntry*> entries = Entries(list);
   EXPECT_EQ(entries.size(), 7u) << "every starter shirt of the catalogue";
   std::unique_ptr<Texture2D> taken = Shot("wardrobe-shirts");
 
@@ -163,11 +173,12 @@ TEST_F(ClothingListShot, TheShirtListShowsAPreviewOnEveryEntry) {
   EXPECT_GT(Differing(*taken, figure, Color32(0x0D, 0x17, 0x26, 0xFF)), 50) << "the dressed figure shows";
 }
 
-TEST_F(ClothingListShot, ClicksWearAShirtFromTheListAndTheFigureWearsIt) {
+TEST_F(ClothingListShot, ClicksWearAHatFromTheListAndTheFigureWearsIt) {
   ASSERT_TRUE(world_->LoadScene(SceneManager::SceneNameAt(0)));
-  // The first run dresses a random shirt: wear the list's first one, so that the click on the
-  // second wears it rather than taking it off.
-  game::Clothing::SelectClothing(game::Clothing::Type::SHIRT, "clothing_shirt_001");
+  // The figure starts bareheaded, whatever the first run dressed it in.
+  game::Clothing::DeselectClothing(game::Clothing::Type::HAT);
+  ASSERT_NE(game::SoldierStand::Instance(), nullptr);
+  game::SoldierStand::Instance()->Repopulate();
   std::string error;
   auto script = InputScript::Load(
       std::string(MF_SOURCE_DIR) + "/tests/game/progression/wardrobe/screenshot/WearFromList.json", error);
@@ -178,30 +189,36 @@ TEST_F(ClothingListShot, ClicksWearAShirtFromTheListAndTheFigureWearsIt) {
   Step(0.6);
   EXPECT_TRUE(ScreenRectOf("Menus/LockerMenu/Content/WardrobeButton").Contains(Vector2(640, 58)));
   Step(0.6);
-  EXPECT_TRUE(ScreenRectOf("Wardrobe/WardrobeCanvas/Card/Slots/ShirtButton").Contains(Vector2(610, 490)));
+  EXPECT_TRUE(ScreenRectOf("Wardrobe/WardrobeCanvas/Card/Slots/HatButton").Contains(Vector2(610, 178)));
+  const std::unique_ptr<Texture2D> before = Shot("wardrobe-bareheaded");
   Step(1.0);
-  GameObject* shown = GameObject::Find(kList);
-  ASSERT_NE(shown, nullptr) << "the shirts button opened the list";
+  GameObject* shown = GameObject::Find(kHats);
+  ASSERT_NE(shown, nullptr) << "the hats button opened the list";
   auto* list = shown->GetComponent<game::ClothingPanel>();
-  ASSERT_TRUE(list->populated) << "the shirts button opened the list and it is built";
-  const std::vector<game::ClothingPanelEntry*> entries = Entries();
+  ASSERT_TRUE(list->populated) << "the list is built";
+  const std::vector<game::ClothingPanelEntry*> entries = Entries(list);
   ASSERT_GE(entries.size(), 2u);
   ASSERT_TRUE(ScreenRectOf(&entries[1]->gameObject()).Contains(Vector2(1118, 500)));
-  const std::string shirt = entries[1]->id;
-  EXPECT_EQ(shirt, "clothing_shirt_01");
-  EXPECT_TRUE(entries[0]->selectedImage->activeSelf()) << "the worn shirt is marked";
+  const std::string hat = entries[1]->id;
+  EXPECT_EQ(hat, "clothing_hat_01");
+  for (game::ClothingPanelEntry* e : entries) EXPECT_FALSE(e->selectedImage->activeSelf()) << "no hat is worn";
   Step(0.5);
 
-  EXPECT_EQ(game::Clothing::SelectedClothingId(game::Clothing::Type::SHIRT), shirt);
+  EXPECT_EQ(game::Clothing::SelectedClothingId(game::Clothing::Type::HAT), hat);
   EXPECT_FALSE(list->gameObject().activeSelf()) << "wearing closes the list";
   EXPECT_EQ(game::MenusManager::Instance()->curMenu, game::MenuType::CHARACTER) << "the locker stays open";
   game::SoldierStand* stand = game::SoldierStand::Instance();
   ASSERT_NE(stand, nullptr);
   bool worn = false;
   for (game::Clothing* c : stand->bodyParent->gameObject().GetComponentsInChildren<game::Clothing>(true))
-    worn = worn || c->id == shirt;
-  EXPECT_TRUE(worn) << "the figure wears " << shirt;
-  Shot("wardrobe-worn");
+    worn = worn || c->id == hat;
+  EXPECT_TRUE(worn) << "the figure wears " << hat;
+  const std::unique_ptr<Texture2D> after = Shot("wardrobe-hat");
+  const Rect figure = ScreenRectOf("Wardrobe/WardrobeCanvas/Card/Figure");
+  const Rect head(figure.x, figure.y + figure.height * 0.6f, figure.width, figure.height * 0.4f);
+  EXPECT_GT(Changed(*before, *after, head), 30) << "the hat shows on the figure's head";
+  const Rect legs(figure.x, figure.y, figure.width, figure.height * 0.35f);
+  EXPECT_LT(Changed(*before, *after, legs), 5) << "nothing else changed";
 }
 
 }  // namespace

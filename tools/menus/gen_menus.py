@@ -255,7 +255,8 @@ def locker_menu():
                     extra=[{"type": "MenuSwitchButton", "menuType": 0}, {"type": "BackButton", "priority": 1}]),
         upgrades, right,
         push_button("WardrobeButton", rect((240, 56), (0, 30), (0.5, 0), pivot=(0.5, 0)), TEAL, "衣柜",
-                    [call("Wardrobe/WardrobeCanvas", "SetActive", True)], 26, sub="WARDROBE"),
+                    [call("Wardrobe/WardrobeCanvas", "SetActive", True), call("Wardrobe/Stand/FigureCamera", "SetActive", True)],
+                    26, sub="WARDROBE"),
         obj("CrateOpener", fill(), [image(SHADE)], [obj("Card", rect((480, 260)), [image(PANEL)], [
             label("Text", "开箱中...", 36, GOLD, rect((440, 80), (0, 40)), bold=True),
             push_button("Close", rect((160, 54), (0, -80)), WHITE, "关闭",

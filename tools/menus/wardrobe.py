@@ -106,19 +106,21 @@ def wardrobe():
         obj("Slots", rect((240, 420), (450, -20), (0, 0.5), pivot=(0, 0.5)), children=[
             slot_button(i, s) for i, s in enumerate(SLOTS)]),
         obj("Back", rect((150, 54), (30, 26), (0, 0), pivot=(0, 0)),
-            [image(WHITE), button(call(CANVAS, "SetActive", False)), {"type": "BackButton", "priority": 8}],
+            [image(WHITE), button(call(CANVAS, "SetActive", False), call(W + "/Stand/FigureCamera", "SetActive", False)),
+             {"type": "BackButton", "priority": 8}],
             [words("Label", "wardrobe_back", 24, INK)]),
         obj("Lists", fill(), children=[clothing_list(s) for s in SLOTS]),
     ])
     canvas = obj("WardrobeCanvas", {"type": "RectTransform"}, [{"type": "Canvas", "sortingOrder": 7}, SCALER],
                  [obj("Shade", fill(), [image(SHADE)]), card], active=False)
-    # The figure stands far below the menus, seen only by its own camera.
+    # The figure stands far below the menus, seen only by its own camera, which films only while
+    # the wardrobe is open (the stand outlives the menu scene).
     stand = obj("Stand", {"type": "Transform"}, [{"type": "SoldierStand", "bodyParent": W + "/Stand/BodyParent"}], [
         obj("BodyParent", {"type": "Transform"}, rotation=[0, 180, 0]),
         obj("FigureCamera", {"type": "Transform"}, [{
             "type": "Camera", "fieldOfView": 30, "cullingMask": ["UI_World"], "clearFlags": 2,
             "backgroundColor": [0.05, 0.09, 0.15, 1], "depth": -30, "nearClipPlane": 0.1, "farClipPlane": 50,
-            "targetTexture": "WardrobeFigure"}], position=[0, 1.0, -4.6]),
+            "targetTexture": "WardrobeFigure"}], position=[0, 1.0, -4.6], active=False),
         obj("FigureLight", {"type": "Transform"}, [{"type": "Light", "intensity": 1.1}], rotation=[40, 30, 0]),
     ], position=[0, -300, 0])
     return {"name": W, "comment": "the locker's wardrobe: the dressed figure and a clothing list per slot",

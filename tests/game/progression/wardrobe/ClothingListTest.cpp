@@ -272,5 +272,36 @@ TEST_F(ClothingListTest, EntriesFarFromTheViewSwitchTheirPreviewOff) {
   EXPECT_TRUE(e->mainImage->enabled());
 }
 
+TEST_F(ClothingListTest, UnlockStoresOwnershipAndRebuildsTheEntryWithOnePreview) {
+  AddStarter("shirt_a");
+  ClothingPanel* list = MakeList();
+  list->gameObject().SetActive(true);
+  ASSERT_TRUE(StepUntilBuilt(*list));
+  ClothingPanelEntry* e = Entries(*list).at(0);
+  e->Unlock();
+  world.Step();
+  EXPECT_TRUE(Clothing::IsIdUnlocked("shirt_a"));
+  EXPECT_EQ(e->id, "shirt_a");
+  EXPECT_EQ(e->gameObject().GetComponentsInChildren<engine::MeshRenderer>(false).size(), 1u)
+      << "the new preview replaces the old one";
+}
+
+TEST_F(ClothingListTest, AnEntryWithoutAnItemBlinksItsLockInsteadOfWearing) {
+  ClothingPanel* list = MakeList();
+  list->gameObject().SetActive(true);
+  ASSERT_TRUE(StepUntilBuilt(*list));
+  ClothingPanelEntry* proto = list->entryProto.get();
+  proto->lockIconImage = proto->lockObject->transform().GetChild(0)->gameObject().GetComponent<engine::Image>();
+  proto->OnButtonPressed();
+  EXPECT_EQ(Plays(GameSound::Menu_Error), 1);
+  EXPECT_EQ(Clothing::SelectedClothingId(Clothing::Type::SHIRT), "");
+  EXPECT_TRUE(list->gameObject().activeSelf()) << "the list stays open";
+  proto->gameObject().SetActive(true);
+  proto->BlinkLockIcon();
+  EXPECT_EQ(engine::Color32(proto->lockIconImage->color), engine::Color32(255, 150, 150, 255));
+  world.StepSeconds(0.2);
+  EXPECT_EQ(engine::Color32(proto->lockIconImage->color), engine::Color32(255, 255, 255, 255));
+}
+
 }  // namespace
 }  // namespace game::clothlist

@@ -73,8 +73,8 @@ Routine ClothingPanel::Populate(Ref<ClothingPanel> self) {
   self->SetBuilding(true);
   if (self->loadingBar) self->loadingBar->SetFillAmount(0);
   const PrefabFactory* factory = PrefabFactory::Instance();
-  const std::vector<PrefabFactory::PrefabEntry> items =
-      factory ? factory->StarterClothingEntries(self->clothingType) : std::vector<PrefabFactory::PrefabEntry>{};
+  const std::vector<PrefabFactory::PrefabEntry> items = factory ? factory->StarterClothingEntries(self->clothingType)
+                                                                : std::vector<PrefabFactory::PrefabEntry>{};
   const int count = static_cast<int>(items.size());
   self->totalIndices = count;
   for (int i = 0; i < count; ++i) {

@@ -142,7 +142,8 @@ void ClothingPanelEntry::Populate(std::string_view clothingId, int atIndex) {
   Show(lockObject, false);
   locked = false;
   if (!item->IsUnlocked()) {
-    for (const Ref<GameObject>* overlay : {&locked_facebook, &locked_twitter, &locked_rate, &locked_youtube, &locked_share})
+    for (const Ref<GameObject>* overlay :
+         {&locked_facebook, &locked_twitter, &locked_rate, &locked_youtube, &locked_share})
       Show(*overlay, false);
     if (lockIconImage) lockIconImage->gameObject().SetActive(false);
     switch (item->unlockType) {
@@ -169,7 +170,8 @@ void ClothingPanelEntry::Populate(std::string_view clothingId, int atIndex) {
   };
   if (static_cast<int>(item->rarity) >= 0 && rarity < rarityColors.size()) paint(rarityColors[rarity]);
   if (unlockType != Clothing::UnlockType::LOOTBOX) paint(Color(kSpecialFrame));
-  if (scalerTransform) scalerTransform->SetLocalRotation(Quaternion::Euler(itemRotation.x, itemRotation.y, itemRotation.z));
+  if (scalerTransform)
+    scalerTransform->SetLocalRotation(Quaternion::Euler(itemRotation.x, itemRotation.y, itemRotation.z));
   item->Recycle();
 }
 

@@ -29,7 +29,8 @@ void UiLayerCamera::LateUpdate() {
   cam.orthographic = true;
   cam.orthographicSize = h / 2;
   cam.transform().SetPositionAndRotation(Vector3(w / 2, h / 2, -cam.farClipPlane / 2), Quaternion::identity);
-  if (cam.targetTexture && (cam.targetTexture->width() != Screen::width() || cam.targetTexture->height() != Screen::height()))
+  if (cam.targetTexture &&
+      (cam.targetTexture->width() != Screen::width() || cam.targetTexture->height() != Screen::height()))
     cam.targetTexture->SetSize(Screen::width(), Screen::height());
   if (!image) return;
   auto* rt = dynamic_cast<RectTransform*>(&image->transform());

@@ -68,8 +68,9 @@ class ClothingListFixture : public ::testing::Test {
            "components": [{"type": "MeshRenderer", "mesh": "box"}]}]})"));
       clothing.Set("worldModel", path);
     }
-    engine::TemplateRef t = engine::Templates::Register(
-        "Tests/ListClothing/" + id, Value::Object({{"name", id}, {"components", Value::Array({clothing})}}));
+    engine::TemplateRef t =
+        engine::Templates::Register("Tests/ListClothing/" + id,
+                                    Value::Object({{"name", id}, {"components", Value::Array({clothing})}}));
     factory->clothingEntries.push_back({id, t});
     StarterIds(type, rarity).push_back(id);
   }
@@ -95,7 +96,8 @@ class ClothingListFixture : public ::testing::Test {
                                  {"scrollRect", "List/View"},
                                  {"scalingFactor", 2},
                                  {"itemRotation", Value::Array({0, 90, 0})}});
-    Value list = *Value::Parse(R"({"name": "List", "active": false, "transform": {"type": "RectTransform", "sizeDelta": [600, 600]},
+    Value list = *Value::Parse(
+        R"({"name": "List", "active": false, "transform": {"type": "RectTransform", "sizeDelta": [600, 600]},
       "children": [
         {"name": "View", "transform": {"type": "RectTransform", "sizeDelta": [600, 400]},
          "components": [{"type": "ScrollRect", "content": "List/View/Content", "horizontal": false}],
@@ -134,7 +136,6 @@ class ClothingListFixture : public ::testing::Test {
     GameObject* g = engine::Instantiate(engine::Templates::Register("Tests/List", list));
     return g ? g->GetComponent<ClothingPanel>() : nullptr;
   }
-
 
  public:
   // The built entries under the list (the prototype and entries on their way out left out).

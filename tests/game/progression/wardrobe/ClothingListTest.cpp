@@ -22,9 +22,9 @@ TEST(ClothingListScroll, ScrollToIndexTablesForNineAndThirtyEntries) {
   };
   const float mid30 = 0.9f + (0.1f - 0.9f) * (4.0f / 7.0f);
   const Case cases[] = {
-      {9, 0, 1},        {9, 1, 1},        {9, 2, 2.0f / 3},  {9, 4, 2.0f / 3}, {9, 7, 2.0f / 3}, {9, 8, 0},
-      {30, 0, 1},       {30, 1, 1},       {30, 2, 0.9f},     {30, 14, mid30},  {30, 26, 0.1f},   {30, 29, 0},
-      {1, 0, 1},        {0, 0, 1},        {3, 2, 0},
+      {9, 0, 1},      {9, 1, 1},   {9, 2, 2.0f / 3}, {9, 4, 2.0f / 3}, {9, 7, 2.0f / 3},
+      {9, 8, 0},      {30, 0, 1},  {30, 1, 1},       {30, 2, 0.9f},    {30, 14, mid30},
+      {30, 26, 0.1f}, {30, 29, 0}, {1, 0, 1},        {0, 0, 1},        {3, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.total << " entries, index " << c.index);
@@ -73,8 +73,8 @@ TEST_F(ClothingListTest, BuildsOneEntryThenTwoPerFrameBehindItsCover) {
   EXPECT_EQ(counter->counts[2], 5);
   EXPECT_EQ(counter->counts[3], 6);
   EXPECT_EQ(list->totalIndices, 8);
-  EXPECT_EQ(Ids(*list), (std::vector<std::string>{"shirt_a", "shirt_b", "shirt_c", "shirt_d", "shirt_e",
-                                                  "shirt_u", "shirt_r"}))
+  EXPECT_EQ(Ids(*list),
+            (std::vector<std::string>{"shirt_a", "shirt_b", "shirt_c", "shirt_d", "shirt_e", "shirt_u", "shirt_r"}))
       << "common, uncommon, rare in that order; the item without a model left out";
   EXPECT_FLOAT_EQ(list->loadingBar->fillAmount(), 1);
   EXPECT_FALSE(list->loadingCover->activeSelf());
@@ -146,8 +146,8 @@ TEST_F(ClothingListTest, FrameTakesTheRarityColourOrTheSpecialColour) {
   for (ClothingPanelEntry* e : Entries(*list)) {
     SCOPED_TRACE(e->id);
     const engine::Color32 expected = e->unlockType != Clothing::UnlockType::LOOTBOX ? special
-                                     : e->id == "shirt_r"                         ? engine::Color32(0, 0, 255, 255)
-                                                                                  : engine::Color32(128, 128, 128, 255);
+                                     : e->id == "shirt_r"                           ? engine::Color32(0, 0, 255, 255)
+                                                          : engine::Color32(128, 128, 128, 255);
     EXPECT_EQ(engine::Color32(e->rarityBackground->color), expected);
     EXPECT_EQ(engine::Color32(e->rarityForeground->color), expected);
   }

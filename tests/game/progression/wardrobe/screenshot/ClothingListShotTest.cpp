@@ -83,8 +83,8 @@ class ClothingListShot : public ::testing::Test {
     shot->ReadPixels(Rect(0, 0, 1280, 720), 0, 0);
     auto png = shot->EncodeToPNG();
     const char* dir = std::getenv("MF_SCREENSHOT_DIR");
-    std::filesystem::path file =
-        std::filesystem::path(dir ? dir : ::testing::TempDir()) / ("marrowfell-" + name + ".png");
+    std::filesystem::path file = std::filesystem::path(dir ? dir : ::testing::TempDir()) /
+                                 ("marrowfell-" + name + ".png");
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::cout << "screenshot written to " << file << "\n";
@@ -168,7 +168,7 @@ TEST_F(ClothingListShot, TheShirtListShowsAPreviewOnEveryEntry) {
     const Rect inner(box.x + box.width * 0.3f, box.y + box.height * 0.3f, box.width * 0.4f, box.height * 0.4f);
     EXPECT_GT(Differing(*taken, inner, plain), 20) << "a preview is drawn in the middle of the entry";
   }
-  // The frame's foot takes the rarity colour; the figure beside the list is drawn.
+  // The figure beside the list is drawn.
   const Rect figure = ScreenRectOf("Wardrobe/WardrobeCanvas/Card/Figure");
   EXPECT_GT(Differing(*taken, figure, Color32(0x0D, 0x17, 0x26, 0xFF)), 50) << "the dressed figure shows";
 }
@@ -180,8 +180,9 @@ TEST_F(ClothingListShot, ClicksWearAHatFromTheListAndTheFigureWearsIt) {
   ASSERT_NE(game::SoldierStand::Instance(), nullptr);
   game::SoldierStand::Instance()->Repopulate();
   std::string error;
-  auto script = InputScript::Load(
-      std::string(MF_SOURCE_DIR) + "/tests/game/progression/wardrobe/screenshot/WearFromList.json", error);
+  auto script = InputScript::Load(std::string(MF_SOURCE_DIR) +
+                                      "/tests/game/progression/wardrobe/screenshot/WearFromList.json",
+                                  error);
   ASSERT_TRUE(script) << error;
   InputScript::Play(*script);
   Step(5.05);

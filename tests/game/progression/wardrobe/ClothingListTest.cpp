@@ -7,6 +7,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/progression/wardrobe/RemoveButton.h"
 #include "tests/game/progression/wardrobe/ClothingListFixture.h"
 
@@ -33,6 +34,24 @@ TEST(ClothingListScroll, ScrollToIndexTablesForNineAndThirtyEntries) {
   EXPECT_NEAR(mid30, 0.443f, 1e-3f);
 }
 
+class ClothingListTest : public ClothingListFixture {};
+
+TEST_F(ClothingListTest, ScrollToIndexMovesTheScrollViewAndStopsIt) {
+  ClothingPanel* list = MakeList();
+  list->gameObject().SetActive(true);
+  ASSERT_TRUE(StepUntilBuilt(*list));
+  auto* content = dynamic_cast<engine::RectTransform*>(list->entryParent.get());
+  ASSERT_NE(content, nullptr);
+  content->SetSizeDelta(engine::Vector2(600, 2000));
+  list->totalIndices = 30;
+  list->scrollRect->SetVelocity(engine::Vector2(0, 300));
+  list->ScrollToIndex(14);
+  EXPECT_NEAR(list->scrollRect->verticalNormalizedPosition(), 0.443f, 1e-3f);
+  EXPECT_EQ(list->scrollRect->velocity(), engine::Vector2::zero);
+  list->ScrollToIndex(29);
+  EXPECT_NEAR(list->scrollRect->verticalNormalizedPosition(), 0, 1e-4f);
+}
+
 // Counts the list's entries after the routines of each frame, as the frame shows them.
 class EntryCounter : public engine::Behaviour {
  public:
@@ -42,8 +61,6 @@ class EntryCounter : public engine::Behaviour {
     if (list && !list->populated) counts.push_back(int(ClothingListFixture::Entries(*list).size()));
   }
 };
-
-class ClothingListTest : public ClothingListFixture {};
 
 TEST_F(ClothingListTest, BuildsOneEntryThenTwoPerFrameBehindItsCover) {
   for (const char* id : {"shirt_a", "shirt_b", "shirt_c", "shirt_d", "shirt_e"}) AddStarter(id);

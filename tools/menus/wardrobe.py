@@ -81,7 +81,7 @@ def clothing_list(slot):
         "type": "Camera", "orthographic": True, "cullingMask": ["UI"], "clearFlags": 2,
         "backgroundColor": [0, 0, 0, 0], "depth": -20, "nearClipPlane": 0.3, "farClipPlane": 1000,
         "targetTexture": "WardrobePreviews"}])
-    return obj(list_name, rect((480, 600), (-20, -10), (1, 0.5), pivot=(1, 0.5)), [image(PANEL), {
+    return obj(list_name, rect((480, 600), (-10, -10), (1, 0.5), pivot=(1, 0.5)), [image(PANEL), {
         "type": "ClothingPanel", "clothingType": type_no, "entryParent": content, "entryProto": content + "/Proto",
         "dismissButton": p + "/Close", "scrollRect": view, "loadingBar": p + "/Cover/BarBack/Bar",
         "loadingCover": p + "/Cover", "removeButton": content + "/Remove"}], [
@@ -97,13 +97,13 @@ def clothing_list(slot):
 
 
 def wardrobe():
-    card = obj("Card", rect((1180, 640)), [image(PANEL)], [
+    card = obj("Card", rect((1100, 640)), [image(PANEL)], [
         words("Title", "wardrobe_title", 36, WHITE, rect((500, 50), (30, -30), (0, 1), pivot=(0, 1))),
-        obj("Figure", rect((360, 520), (250, -20), (0, 0.5)), [
+        obj("Figure", rect((320, 520), (200, -20), (0, 0.5)), [
             image("#0B1626FF", False)], [
             obj("Picture", fill(), [{"type": "RawImage", "raycastTarget": False,
-                                     "texture": {"name": "WardrobeFigure", "width": 360, "height": 520}}])]),
-        obj("Slots", rect((240, 420), (450, -20), (0, 0.5), pivot=(0, 0.5)), children=[
+                                     "texture": {"name": "WardrobeFigure", "width": 320, "height": 520}}])]),
+        obj("Slots", rect((240, 420), (380, -20), (0, 0.5), pivot=(0, 0.5)), children=[
             slot_button(i, s) for i, s in enumerate(SLOTS)]),
         obj("Back", rect((150, 54), (30, 26), (0, 0), pivot=(0, 0)),
             [image(WHITE), button(call(CANVAS, "SetActive", False), call(W + "/Stand/FigureCamera", "SetActive", False)),

@@ -190,7 +190,7 @@ TEST_F(ClothingListShot, ClicksWearAHatFromTheListAndTheFigureWearsIt) {
   Step(0.6);
   EXPECT_TRUE(ScreenRectOf("Menus/LockerMenu/Content/WardrobeButton").Contains(Vector2(640, 58)));
   Step(0.6);
-  EXPECT_TRUE(ScreenRectOf("Wardrobe/WardrobeCanvas/Card/Slots/HatButton").Contains(Vector2(610, 178)));
+  EXPECT_TRUE(ScreenRectOf("Wardrobe/WardrobeCanvas/Card/Slots/HatButton").Contains(Vector2(580, 178)));
   const std::unique_ptr<Texture2D> before = Shot("wardrobe-bareheaded");
   Step(1.0);
   GameObject* shown = GameObject::Find(kHats);
@@ -199,7 +199,7 @@ TEST_F(ClothingListShot, ClicksWearAHatFromTheListAndTheFigureWearsIt) {
   ASSERT_TRUE(list->populated) << "the list is built";
   const std::vector<game::ClothingPanelEntry*> entries = Entries(list);
   ASSERT_GE(entries.size(), 2u);
-  ASSERT_TRUE(ScreenRectOf(&entries[1]->gameObject()).Contains(Vector2(1118, 500)));
+  ASSERT_TRUE(ScreenRectOf(&entries[1]->gameObject()).Contains(Vector2(1088, 500)));
   const std::string hat = entries[1]->id;
   EXPECT_EQ(hat, "clothing_hat_01");
   for (game::ClothingPanelEntry* e : entries) EXPECT_FALSE(e->selectedImage->activeSelf()) << "no hat is worn";

@@ -132,6 +132,9 @@ void ClothingPanelEntry::Populate(std::string_view clothingId, int atIndex) {
     if (!empty) holder.SetPosition(holder.position() + center.position() - box.center);
     holder.SetParent(&scaler, true);
     scaler.SetLocalScale(Vector3::one * scalingFactor);
+  } else if (copy) {
+    // Without its markers the preview still goes with the entry.
+    copy->transform().SetParent(&transform(), false);
   }
   for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
     r->castShadows = false;

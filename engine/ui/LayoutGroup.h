@@ -37,17 +37,18 @@ class LayoutGroup : public Behaviour {
   bool reverseArrangement = false;
 
   // Places the children now.
-  void Apply();
+  virtual void Apply();
   // This group's own sizes along an axis (0 horizontal, 1 vertical).
-  float MinSize(int axis);
-  float PreferredSize(int axis);
+  virtual float MinSize(int axis);
+  virtual float PreferredSize(int axis);
   static void Describe(TypeBuilder& t);
 
  protected:
   virtual bool vertical() const = 0;
+  // The active children that take part in the layout, in arrangement order.
+  std::vector<RectTransform*> Children() const;
 
  private:
-  std::vector<RectTransform*> Children() const;
   float TotalSize(int axis, float (*childSize)(RectTransform&, int));
   void ApplyAxis(int axis, const std::vector<RectTransform*>& children);
 };

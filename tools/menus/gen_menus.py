@@ -261,6 +261,9 @@ def locker_menu():
                     [call(p + "/BackButton", "OnClick")], 26,
                     extra=[{"type": "MenuSwitchButton", "menuType": 0}, {"type": "BackButton", "priority": 1}]),
         upgrades, right,
+        push_button("WardrobeButton", rect((240, 56), (0, 30), (0.5, 0), pivot=(0.5, 0)), TEAL, "衣柜",
+                    [call("Wardrobe/WardrobeCanvas", "SetActive", True), call("Wardrobe/Stand/FigureCamera", "SetActive", True)],
+                    26, sub="WARDROBE"),
         {"template": "UI/PrizePanel", "name": "PrizePanel", "components": [{"type": "PrizePanel", "lootBox": "CrateMenu/Opener"}]},
         obj("TutorialUpgrades", fill(), [image(SHADE)], [obj("Card", rect((520, 240)), [image(PANEL)], [
             label("Text", "用宝石升级你的能力!", 30, GOLD, rect((480, 80), (0, 40)), bold=True),
@@ -488,7 +491,7 @@ def objects():
     return [menu_arena(), {"name": "MenuLight"}, {"name": "ArCameraManager", "components": [
                 {"type": "ArCameraManager", "enabled": False}]}, ar_setup_view(),
             menus(), currency(), {"template": "UI/CrateMenu", "name": "CrateMenu"}, perk_prompt(),
-            difficulty_panel(), settings(), windows(), intro(), portraits(),
+            difficulty_panel(), settings(), windows(), {"template": "UI/Wardrobe"}, intro(), portraits(),
             {"template": "UI/PromoButton", "name": "PromoButton"}]
 
 

@@ -33,6 +33,18 @@ void Mount(const SlotFitSet& set, Transform& model) {
   model.SetLocalPosition(Vector3::zero);
 }
 
+Bounds ActiveBounds(const std::vector<MeshRenderer*>& renderers, bool& empty) {
+  Bounds box;
+  empty = true;
+  for (MeshRenderer* r : renderers) {
+    if (!r || !r->gameObject().activeInHierarchy()) continue;
+    if (empty) box = r->bounds();
+    else box.Encapsulate(r->bounds());
+    empty = false;
+  }
+  return box;
+}
+
 void Fit(const SlotFitSet& set, const std::vector<MeshRenderer*>& renderers, bool scalerAtCenter, bool grow) {
   if (!set.center || !set.holder || !set.scaler) return;
   Transform* parent = set.center->parent();
@@ -46,14 +58,8 @@ void Fit(const SlotFitSet& set, const std::vector<MeshRenderer*>& renderers, boo
   holder.SetParent(parent, true);
   holder.SetLocalPosition(Vector3::zero);
 
-  Bounds box;
   bool empty = true;
-  for (MeshRenderer* r : renderers) {
-    if (!r || !r->gameObject().activeInHierarchy()) continue;
-    if (empty) box = r->bounds();
-    else box.Encapsulate(r->bounds());
-    empty = false;
-  }
+  const Bounds box = ActiveBounds(renderers, empty);
   holder.SetPosition(holder.position() + set.center->position() - box.center);
 
   const float W = set.left && set.right ? set.right->position().x - set.left->position().x : 0;

@@ -37,6 +37,9 @@ float Scale(float boxW, float boxH, float W, float H, bool grow, bool empty);
 // at the centre marker's world position (`scalerAtCenter`) and grow small models.
 void Fit(const SlotFitSet& set, const std::vector<engine::MeshRenderer*>& renderers, bool scalerAtCenter, bool grow);
 
+// The union of the world bounds of the renderers whose objects are active; `empty` when none is.
+engine::Bounds ActiveBounds(const std::vector<engine::MeshRenderer*>& renderers, bool& empty);
+
 // Parents a model under the holder with an identity local pose.
 void Mount(const SlotFitSet& set, engine::Transform& model);
 

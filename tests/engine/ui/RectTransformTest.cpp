@@ -108,4 +108,27 @@ TEST_F(RectLayout, LayoutGroupsStackTheirChildren) {
   EXPECT_EQ(ScreenRect("Canvas/List/Free").size(), Vector2(10, 10));
 }
 
+TEST_F(RectLayout, GridPlacesCellsThreeToARowFromTheTopLeft) {
+  Load(R"([{"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}],
+    "children": [{"name": "Grid", "transform": {"type": "RectTransform", "sizeDelta": [400, 0]},
+      "components": [{"type": "GridLayoutGroup", "cellSize": [100, 80], "cellSpacing": [10, 6], "constraintCount": 3,
+        "padding": [5, 5, 8, 8]}, {"type": "ContentSizeFitter", "verticalFit": 2}],
+      "children": [
+        {"name": "C0", "transform": {"type": "RectTransform"}}, {"name": "C1", "transform": {"type": "RectTransform"}},
+        {"name": "Off", "active": false, "transform": {"type": "RectTransform"}},
+        {"name": "C2", "transform": {"type": "RectTransform"}}, {"name": "C3", "transform": {"type": "RectTransform"}}
+      ]}]}])");
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  world.Step();
+  const Rect grid = ScreenRect("Canvas/Grid");
+  EXPECT_NEAR(grid.height, 8 + 80 + 6 + 80 + 8, 1e-3f) << "two rows";
+  const Rect c0 = ScreenRect("Canvas/Grid/C0"), c2 = ScreenRect("Canvas/Grid/C2"), c3 = ScreenRect("Canvas/Grid/C3");
+  EXPECT_NEAR(c0.xMin(), grid.xMin() + 5, 1e-3f);
+  EXPECT_NEAR(c0.yMax(), grid.yMax() - 8, 1e-3f);
+  EXPECT_EQ(c0.size(), Vector2(100, 80));
+  EXPECT_NEAR(c2.xMin(), grid.xMin() + 5 + 2 * 110, 1e-3f) << "the inactive child takes no cell";
+  EXPECT_NEAR(c3.xMin(), grid.xMin() + 5, 1e-3f);
+  EXPECT_NEAR(c3.yMax(), c0.yMin() - 6, 1e-3f);
+}
+
 }  // namespace

@@ -1,0 +1,27 @@
+// UiLayerCamera: shows the 3D models that sit on the UI layer inside a screen-space canvas
+// (the wardrobe's previews) above the canvas's own images: its orthographic camera sees the
+// canvas's pixel space into a screen-sized render texture, and `image` shows the part of that
+// texture under its own rectangle. The UI draws after every camera, so this is how a preview
+// comes out on top of its entry.
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Camera;
+class RawImage;
+class TypeBuilder;
+}  // namespace engine
+
+namespace game {
+
+class UiLayerCamera : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Camera> uiCamera;
+  engine::Ref<engine::RawImage> image;
+
+  static void Describe(engine::TypeBuilder& t);
+  void LateUpdate() override;
+};
+
+}  // namespace game

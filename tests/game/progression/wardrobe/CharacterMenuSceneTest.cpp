@@ -65,6 +65,17 @@ TEST_F(CharacterMenuScene, TheStartScreenOpensTheCharacterListAndAnEntryWearsIts
   EXPECT_FALSE(Shown(kHeads));
 }
 
+TEST_F(CharacterMenuScene, TheCharacterMenuOutlivesAMatchSceneLoad) {
+  world.Step();
+  ASSERT_TRUE(world.LoadScene("Empty"));
+  world.Step();
+  Press("Menus/StartMenu/Content/Buttons/CharacterButton");
+  auto* characters = Built<game::CharacterPanel>(kCharacters);
+  ASSERT_NE(characters, nullptr);
+  EXPECT_TRUE(characters->populated);
+  EXPECT_EQ(Entries(*characters).size(), 12u);
+}
+
 TEST_F(CharacterMenuScene, TheOutfitPanelStoresAndShowsASetOnTheFigure) {
   game::ClothingScr* outfit = game::ClothingScr::_instances.get();
   ASSERT_NE(outfit, nullptr);

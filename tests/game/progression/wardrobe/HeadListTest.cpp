@@ -293,6 +293,16 @@ TEST_F(HeadLists, HidingMidBuildAndShowingAgainGivesNoDuplicates) {
   }
 }
 
+TEST_F(HeadLists, AListDestroyedMidBuildEndsItsBuild) {
+  MakeList(ListKind::Character);
+  list->SetActive(true);
+  world.Step(2);
+  ASSERT_FALSE(panel->populated);
+  Object::Destroy(list);
+  world.Step(20);
+  EXPECT_EQ(GameObject::Find("List"), nullptr);
+}
+
 TEST_F(HeadLists, HeadEntriesSwitchTheirContentsOffFarFromTheView) {
   KeepHeads(1);
   MakeList(ListKind::Head);

@@ -69,7 +69,7 @@ def head_list(kind):
     # Models are in metres, the strip in canvas units: a body about 1.8 tall, a head about 0.3.
     scale = 140 if character else 420
     model_y = -120 if character else -40
-    entry_node = g.obj("Proto", g.rect(size), [g.image("#FFFFFF1A"), g.button(g.call(proto, "OnButtonPressed")), entry], [
+    entry_node = g.obj("Proto", g.rect(size), [g.image("#24395AFF"), g.button(g.call(proto, "OnButtonPressed")), entry], [
         g.obj("Contents", g.fill(), children=[
             g.obj("Model", g.rect((0, 0), (0, model_y)), scale=[scale, scale, scale])]),
         g.obj("Selected", g.fill(), [g.image("#35FAD855", False)], [
@@ -98,7 +98,7 @@ def head_list(kind):
         "type": "%sPanel" % kind, "entryParent": content, "entryProto": proto, "dismissButton": card + "/Close",
         "scrollRect": card + "/View", "loadingBar": card + "/Cover/BarBack/Bar", "loadingCover": card + "/Cover"}], [
         g.shade(),
-        g.obj("Card", g.rect((1100, 560)), [g.image(g.PANEL)], [
+        g.obj("Card", g.rect((1100, 560)), [g.image(g.NAVY)], [
             g.label("Title", title, 36, g.WHITE, g.rect((900, 50), (0, 240)), bold=True),
             view, switch,
             g.push_button("Close", g.rect((200, 54), (180, -240)), g.WHITE, "关闭", [call_show(kind + "Panel", False)], 26,

@@ -6,6 +6,8 @@ Laid out on a 1280x720 reference with anchors, so 4:3 and 21:9 keep every contro
 import json
 import os
 
+import charlists
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCENE = os.path.join(ROOT, "data/scenes/Main.json")
 
@@ -123,17 +125,18 @@ def start_menu():
     trophies = [obj("Trophy%d" % i, rect((26, 26), (-119 + 34 * i, -298), (0.5, 1)), [image(GOLD, False)])
                 for i in range(8)]
     col = lambda y: rect((340, 70), (70, y), (0, 0.5), pivot=(0, 0.5))
-    figure = obj("Renwu", rect((300, 300), (-250, -10), (1, 0.5)), children=[
+    outfits, outfit_sets = charlists.outfit_sets(p + "/Renwu")
+    figure = obj("Renwu", rect((300, 300), (-250, -10), (1, 0.5)), [outfits], children=[
         obj("Stand", rect((240, 20), (0, -140)), [image("#FFFFFF22", False)]),
         obj("Legs", rect((96, 90), (0, -85)), [image("#2E3B55FF", False)]),
         obj("Body", rect((130, 110), (0, 15)), [image("#3D8BFFFF", False)]),
         obj("Head", rect((70, 70), (0, 108)), [image("#F2C9A0FF", False)]),
+        outfit_sets,
         push_button("OutfitButton", rect((200, 54), (0, -185)), TEAL, "服装 OUTFIT", [call(start, "OpenCloth")], 24),
     ])
     cloth = obj("ClothPanel", rect((360, 420), (-250, 0), (1, 0.5)), [image(PANEL)], [
         label("Title", "选择服装", 30, WHITE, rect((340, 50), (0, 170)), bold=True),
-    ] + [push_button("Outfit%d" % i, rect((280, 60), (0, 90 - 75 * i)), WHITE, "服装 %d" % (i + 1),
-                     [call(start, "SelectCloth", i)], 26) for i in range(3)] + [
+    ] + charlists.outfit_buttons(start) + [
         push_button("Affirm", rect((130, 54), (-75, -170)), GREEN, "确定", [call(start, "Affirm")], 26),
         push_button("Back", rect((130, 54), (75, -170)), WHITE, "返回", [call(start, "Back")], 26,
                     extra=[{"type": "BackButton", "priority": 2}]),
@@ -157,6 +160,7 @@ def start_menu():
                         sub="TUTORIAL", extra=[{"type": "MenuSwitchButton", "menuType": 4}]),
             push_button("RecordsButton", col(-205), WHITE, "战绩", [call("Windows/RecordsPanel", "SetActive", True)],
                         30, sub="RECORDS"),
+            charlists.character_button(col(-285)),
         ]),
         obj("TutorialHint", rect((300, 70), (430, -45), (0, 0.5), pivot=(0, 0.5)), [image(GOLD, False)], [
             label("Text", "◀ 打开储物柜升级!", 24, INK, bold=True)], active=False),
@@ -491,8 +495,8 @@ def objects():
     return [menu_arena(), {"name": "MenuLight"}, {"name": "ArCameraManager", "components": [
                 {"type": "ArCameraManager", "enabled": False}]}, ar_setup_view(),
             menus(), currency(), {"template": "UI/CrateMenu", "name": "CrateMenu"}, perk_prompt(),
-            difficulty_panel(), settings(), windows(), {"template": "UI/Wardrobe"}, intro(), portraits(),
-            {"template": "UI/PromoButton", "name": "PromoButton"}]
+            difficulty_panel(), charlists.placement(), settings(), windows(), {"template": "UI/Wardrobe"},
+            intro(), portraits(), {"template": "UI/PromoButton", "name": "PromoButton"}]
 
 
 def portraits():
@@ -578,6 +582,7 @@ def main():
         with open(os.path.join(ROOT, "data/animators", path + ".json"), "w", encoding="utf-8") as f:
             f.write(dump(data, 0) + "\n")
     os.makedirs(os.path.join(ROOT, "data/templates/UI"), exist_ok=True)
+    charlists.main()
     for path, data in dingers().items():
         with open(os.path.join(ROOT, "data/templates", path + ".json"), "w", encoding="utf-8") as f:
             f.write(dump(data, 0) + "\n")

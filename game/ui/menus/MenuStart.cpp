@@ -18,6 +18,7 @@
 #include "game/core/util/AndroidTool.h"
 #include "game/progression/rewards/RewardBox.h"
 #include "game/progression/rewards/TrophiesManager.h"
+#include "game/progression/wardrobe/ClothingScr.h"
 #include "game/ui/menus/CurrencyUI.h"
 #include "game/ui/menus/MenusManager.h"
 #include "game/ui/menus/UpgradeBar.h"
@@ -183,7 +184,10 @@ void MenuStart::Affirm() {
 
 void MenuStart::Back() { Affirm(); }
 
-void MenuStart::SelectCloth(int num) { PlayerPrefs::SetInt("PlayerCloth", num); }
+void MenuStart::SelectCloth(int num) {
+  PlayerPrefs::SetInt("PlayerCloth", num);
+  if (ClothingScr* outfits = ClothingScr::_instances.get()) outfits->SelectCloth(num);
+}
 
 void MenuStart::PlayWhoosh() { SoundManager::PlaySound2D(GameSound::Menu_TitleSound, 1); }
 void MenuStart::PlayMusic() { SoundManager::PlayMenuMusic(); }

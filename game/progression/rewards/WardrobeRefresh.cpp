@@ -2,26 +2,16 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-
-#if __has_include("game/ui/portraits/SoldierStand.h")
-#include "game/ui/portraits/SoldierStand.h"
-#define MF_HAS_SOLDIER_STAND 1
-#endif
-#if __has_include("game/progression/wardrobe/ClothingPanel.h")
 #include "game/progression/wardrobe/ClothingPanel.h"
-#define MF_HAS_CLOTHING_PANEL 1
-#endif
+#include "game/ui/portraits/SoldierStand.h"
 
 namespace game {
 
 void WardrobeRefresh::RepopulateStand() {
-#ifdef MF_HAS_SOLDIER_STAND
   if (SoldierStand* stand = SoldierStand::Instance()) stand->Repopulate();
-#endif
 }
 
-void WardrobeRefresh::RebuildClothingLists([[maybe_unused]] ClothingType type) {
-#ifdef MF_HAS_CLOTHING_PANEL
+void WardrobeRefresh::RebuildClothingLists(ClothingType type) {
   for (ClothingPanel* list : engine::FindObjectsOfType<ClothingPanel>(true)) {
     if (list->clothingType != type) continue;
     list->Depopulate();
@@ -32,7 +22,6 @@ void WardrobeRefresh::RebuildClothingLists([[maybe_unused]] ClothingType type) {
       g.SetActive(true);
     }
   }
-#endif
 }
 
 }  // namespace game

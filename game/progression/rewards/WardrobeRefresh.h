@@ -1,6 +1,5 @@
 // WardrobeRefresh: what a crate tells the locker after it changes the wardrobe: the stand figure
 // dressed again, and the clothing lists of the prize's type emptied and, when shown, rebuilt.
-// Either is skipped while this build holds no stand or no lists.
 #pragma once
 #include "game/progression/wardrobe/ClothingType.h"
 

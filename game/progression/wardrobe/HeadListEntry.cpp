@@ -1,13 +1,10 @@
 #include "game/progression/wardrobe/HeadListEntry.h"
 
-#include <typeindex>
-#include <vector>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
-#include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -15,29 +12,11 @@
 #include "game/combat/body/Head.h"
 #include "game/core/sound/SoundManager.h"
 #include "game/progression/wardrobe/HeadListPanel.h"
+#include "game/ui/portraits/SoldierStand.h"
 
 namespace game {
 
 using namespace engine;
-
-int HeadListEntry::CallOnEvery(std::string_view typeName, std::string_view method) {
-  const TypeInfo* type = TypeRegistry::Find(typeName);
-  const MethodInfo* op = type ? type->FindMethod(method) : nullptr;
-  if (!op) return 0;
-  std::vector<Ref<Component>> found;
-  for (const auto& g : World::objects())
-    if (g && !g->destroyPending())
-      for (const auto& c : g->components())
-        if (std::type_index(typeid(*c)) == type->type && !c->destroyPending()) found.emplace_back(c.get());
-  int called = 0;
-  // A call may destroy others of the list.
-  for (const Ref<Component>& c : found)
-    if (Component* live = c.get()) {
-      op->call(*live, Variant());
-      ++called;
-    }
-  return called;
-}
 
 void HeadListEntry::Describe(TypeBuilder& t) {
   t.Field("lockObject", &HeadListEntry::lockObject)
@@ -114,9 +93,7 @@ void HeadListEntry::OnButtonPressed() {
     return;
   }
   PlayerPrefs::SetString("selectedHead", id);
-  // The menu character stand is reached by its registered name, so the lists need none of the
-  // portraits' code; nothing happens while no stand exists.
-  CallOnEvery("SoldierStand", "Repopulate");
+  if (SoldierStand* stand = SoldierStand::Instance()) stand->Repopulate();
   SoundManager::PlaySound2D(PressSound(), 1);
   HeadListPanel* owner = Owner();
   Ref<HeadListEntry> self(this);

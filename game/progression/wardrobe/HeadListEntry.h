@@ -43,9 +43,6 @@ class HeadListEntry : public engine::Behaviour {
   void OnButtonPressed();
 
   virtual HeadListPanel* Owner() const = 0;
-  // Calls the operation registered under `method` on every live component of the class
-  // registered as `typeName`; returns how many were called.
-  static int CallOnEvery(std::string_view typeName, std::string_view method);
   static void Describe(engine::TypeBuilder& t);
 
  protected:

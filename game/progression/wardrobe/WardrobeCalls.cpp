@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/progression/wardrobe/StandInSoldierStand.h"
+#include "game/ui/portraits/SoldierStand.h"
 #include "game/ui/menus/CurrencyUI.h"
 #include "game/ui/menus/MenuCharacter.h"
 

@@ -20,15 +20,10 @@
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "game/core/util/Util.h"
+#include "game/progression/wardrobe/ClothingPanelEntry.h"
 #include "game/ui/menus/MenuWindows.h"
 #include "game/ui/menus/MenusManager.h"
 #include "game/ui/text/Localizer.h"
-
-// The wardrobe's list entries may not be built yet; until they are, an entry is reached by name.
-#if __has_include("game/progression/wardrobe/ClothingPanelEntry.h")
-#include "game/progression/wardrobe/ClothingPanelEntry.h"
-#define MF_HAS_CLOTHING_PANEL_ENTRY 1
-#endif
 
 namespace game {
 
@@ -44,13 +39,12 @@ Clothing* ClothingOf(GameObject* model) {
   return nullptr;
 }
 
+// Any other kind of entry is told by message.
 void UnlockEntry(Behaviour& entry) {
-#ifdef MF_HAS_CLOTHING_PANEL_ENTRY
   if (auto* listEntry = dynamic_cast<ClothingPanelEntry*>(&entry)) {
     listEntry->Unlock();
     return;
   }
-#endif
   entry.gameObject().SendMessage("Unlock");
 }
 

@@ -22,7 +22,7 @@
 #include "game/core/sound/GameSound.h"
 #include "game/progression/wardrobe/ClothingPanel.h"
 #include "game/progression/wardrobe/ClothingPanelEntry.h"
-#include "game/progression/wardrobe/StandInSoldierStand.h"
+#include "game/ui/portraits/SoldierStand.h"
 
 namespace game::clothlist {
 

@@ -21,15 +21,6 @@ namespace headlists {
 
 using game::GameSound;
 
-// Stands in for a class of another subsystem reached by its registered name.
-class HeadListProbe : public Behaviour {
- public:
-  static inline int calls = 0;
-  void Poke() { ++calls; }
-  static void Describe(TypeBuilder& t) { t.Method("Poke", &HeadListProbe::Poke); }
-};
-inline const bool kProbeRegistered = RegisterComponent<HeadListProbe>("HeadListProbe");
-
 class HeadLists : public HeadListWorld {};
 
 // Reads the list after the frame's routines have run.
@@ -324,20 +315,6 @@ TEST_F(HeadLists, HeadEntriesSwitchTheirContentsOffFarFromTheView) {
     EXPECT_EQ(image->enabled(), s.shown) << "x " << s.x;
     EXPECT_FLOAT_EQ(entry->lastX, entry->transform().position().x);
   }
-}
-
-TEST_F(HeadLists, CallsByRegisteredNameReachEveryLiveComponent) {
-  HeadListProbe::calls = 0;
-  EXPECT_EQ(game::HeadListEntry::CallOnEvery("HeadListProbe", "Poke"), 0);
-  GameObject::Create("A")->AddComponent<HeadListProbe>();
-  GameObject::Create("B")->AddComponent<HeadListProbe>();
-  GameObject* gone = GameObject::Create("C");
-  gone->AddComponent<HeadListProbe>();
-  Object::Destroy(gone);
-  EXPECT_EQ(game::HeadListEntry::CallOnEvery("HeadListProbe", "Poke"), 2);
-  EXPECT_EQ(HeadListProbe::calls, 2);
-  EXPECT_EQ(game::HeadListEntry::CallOnEvery("HeadListProbe", "NoSuchCall"), 0);
-  EXPECT_EQ(game::HeadListEntry::CallOnEvery("NoSuchClass", "Poke"), 0);
 }
 
 }  // namespace headlists

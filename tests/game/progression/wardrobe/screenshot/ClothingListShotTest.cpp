@@ -35,7 +35,7 @@
 #include "game/progression/wardrobe/Clothing.h"
 #include "game/progression/wardrobe/ClothingPanel.h"
 #include "game/progression/wardrobe/ClothingPanelEntry.h"
-#include "game/progression/wardrobe/StandInSoldierStand.h"
+#include "game/ui/portraits/SoldierStand.h"
 #include "game/ui/menus/MenusManager.h"
 
 namespace {

@@ -21,6 +21,7 @@ struct FrameState {
   std::vector<MaterialPtr> frameMaterials;  // what this frame's callbacks point at
   bool rendered = false;
   bool drawPending = false;  // a headless frame laid out but not yet drawn
+  std::vector<Graphic*> undrawn;
 };
 
 FrameState& FS() {
@@ -89,14 +90,18 @@ void RunFrame() {
   FrameState& fs = FS();
   fs.frameMaterials.clear();
   RebuildFontsIfNeeded();
-  if (!fs.platformNewFrame) {
-    // Headless nothing shows the draw list: lay out now, draw only if someone asks for the list.
+  if (!fs.platformNewFrame && !fs.materialCallback) {
+    // Headless nothing shows the draw list: lay out now, draw only if someone asks for the list;
+    // the graphics still get asked what a draw would ask of them.
     UpdateLayout();
+    fs.undrawn.clear();
+    DrawnGraphics(fs.undrawn);
+    for (Graphic* g : fs.undrawn) g->Undrawn();
     fs.drawPending = true;
     return;
   }
   fs.drawPending = false;
-  fs.platformNewFrame();
+  if (fs.platformNewFrame) fs.platformNewFrame();
   Draw(true);
 }
 

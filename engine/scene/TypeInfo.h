@@ -35,6 +35,7 @@ class TypeInfo {
  public:
   std::string name;
   std::type_index type = typeid(void);
+  std::uint32_t index = 0;  // dense, in order of first use: for per-class caches
   bool isBehaviour = false;
   std::function<Component*(GameObject&)> add;
   std::vector<FieldInfo> fields;

@@ -40,6 +40,47 @@ struct OverlapFilter final : btOverlapFilterCallback {
   }
 };
 
+// Whether any behaviour would hear of a trigger contact of this collider (on its object or its
+// body's), the same set the contact events are handed to.
+bool HearsTriggers(const ColliderState& s) {
+  constexpr std::uint8_t kTriggerHooks =
+      BehaviourHooks::TriggerEnter | BehaviourHooks::TriggerStay | BehaviourHooks::TriggerExit;
+  auto hears = [](const GameObject& g) {
+    for (auto& comp : g.components())
+      if (Behaviour* b = comp->AsBehaviour(); b && b->Overrides(kTriggerHooks)) return true;
+    return false;
+  };
+  const GameObject& own = s.collider->gameObject();
+  if (hears(own)) return true;
+  return s.body && &s.body->rigidbody->gameObject() != &own && hears(s.body->rigidbody->gameObject());
+}
+
+bool RecordHearsTriggers(const Record& r) {
+  if (r.single) return HearsTriggers(*r.single);
+  if (r.compound && r.body)
+    for (const ColliderState* c : r.body->children)
+      if (HearsTriggers(*c)) return true;
+  return false;
+}
+
+// A trigger pair makes no contact response: when neither side has anyone to tell, its narrow
+// phase would compute points nobody reads. Asked every step, so a listener added later counts
+// from then on; the pair's old points are dropped so it starts afresh.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* r0 = PhysicsWorld::RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+  auto* r1 = PhysicsWorld::RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  const bool trigger = (r0 && r0->single && r0->single->trigger) || (r1 && r1->single && r1->single->trigger);
+  if (trigger && r0 && r1 && !RecordHearsTriggers(*r0) && !RecordHearsTriggers(*r1)) {
+    if (pair.m_algorithm) {
+      btManifoldArray manifolds;
+      pair.m_algorithm->getAllContactManifolds(manifolds);
+      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
   auto* sa = static_cast<ColliderState*>(a->getUserPointer());
   auto* sb = static_cast<ColliderState*>(b->getUserPointer());
@@ -99,6 +140,7 @@ PhysicsWorld::PhysicsWorld() {
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      config_.get());
+  dispatcher_->setNearCallback(NearCallback);
   filter_ = std::make_unique<OverlapFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   // Still objects keep their boxes until we move them.

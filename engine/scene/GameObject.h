@@ -1,6 +1,7 @@
 // GameObject: a named node of the scene with a tag, a layer, an active flag, a Transform and
 // its components. Created through World or Instantiate; owned by the World.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -63,6 +64,9 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> c, const TypeInfo& type);
   void ReplaceTransform(std::unique_ptr<Transform> t, const TypeInfo& type);
   void UpdateActiveInHierarchy(bool parentActive);
+  // The component as a T, or null: one dynamic cast per class of component, remembered after.
+  template <class T>
+  static T* CastTo(Component* c);
 
   int layer_ = 0;
   bool activeSelf_ = true;
@@ -92,9 +96,27 @@ T* GameObject::AddComponent() {
 }
 
 template <class T>
+T* GameObject::CastTo(Component* c) {
+  if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    // By the index of the component's class table: -1 not asked yet, 0 no, 1 yes.
+    static std::vector<std::int8_t> known;
+    const TypeInfo* type = c->type_;
+    if (!type) return dynamic_cast<T*>(c);
+    const std::size_t i = type->index;
+    if (i < known.size() && known[i] >= 0) return known[i] ? static_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (known.size() <= i) known.resize(i + 1, -1);
+    known[i] = t ? 1 : 0;
+    return t;
+  }
+}
+
+template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+    if (auto* t = CastTo<T>(c.get()); t && !c->destroyPending()) return t;
   return nullptr;
 }
 
@@ -102,7 +124,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+    if (auto* t = CastTo<T>(c.get()); t && !c->destroyPending()) out.push_back(t);
   return out;
 }
 

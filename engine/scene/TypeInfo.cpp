@@ -40,6 +40,7 @@ TypeInfo& TypeRegistry::Get(std::type_index type) {
   if (it != r.byType.end()) return *it->second;
   auto info = std::make_unique<TypeInfo>();
   info->type = type;
+  info->index = static_cast<std::uint32_t>(r.byType.size());
   info->name = type.name();
   TypeInfo& ref = *info;
   r.byType.emplace(type, std::move(info));

@@ -1,6 +1,7 @@
 // The per-class table of a component: its name, how to add it, its authored fields and the
 // operations that messages and animation events may call by name.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,10 +35,14 @@ class TypeInfo {
  public:
   std::string name;
   std::type_index type = typeid(void);
+  std::uint32_t index = 0;  // dense, in order of first use: for per-class caches
   bool isBehaviour = false;
   std::function<Component*(GameObject&)> add;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // The UI's roles for the class (ui_detail::RolesOf), worked out on first use: its walks ask for
+  // every component of every node each frame.
+  mutable std::uint32_t uiRoles = UINT32_MAX;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;

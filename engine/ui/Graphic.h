@@ -47,6 +47,9 @@ class Graphic : public Behaviour {
 
   // Draws into the UI draw list (the UI module calls it in order).
   virtual void Draw(UiDrawContext& ctx) = 0;
+  // What a draw would ask of the graphic, for a frame nothing draws (headless): images ask for
+  // their material, whose modifier may hand it on.
+  virtual void Undrawn() {}
   // Width and height a layout would give it by its content (0 when it has no opinion).
   virtual float preferredWidth() { return 0; }
   virtual float preferredHeight() { return 0; }

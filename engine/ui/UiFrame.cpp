@@ -1,5 +1,6 @@
 // The UI frame: after the cameras have drawn, lay out the canvases and turn the graph into the
-// ImGui background draw list (headless too, so layout, measurement and hit tests hold).
+// ImGui background draw list (headless the layout still runs, so measurement and hit tests hold,
+// and the list is drawn only when asked for).
 #include <imgui.h>
 
 #include "engine/core/Time.h"
@@ -19,6 +20,8 @@ struct FrameState {
   UiMaterialCallback materialCallback = nullptr;
   std::vector<MaterialPtr> frameMaterials;  // what this frame's callbacks point at
   bool rendered = false;
+  bool drawPending = false;  // a headless frame laid out but not yet drawn
+  std::vector<Graphic*> undrawn;
 };
 
 FrameState& FS() {
@@ -42,18 +45,17 @@ void SetMaterialCallback(UiMaterialCallback cb) { FS().materialCallback = cb; }
 UiMaterialCallback MaterialCallback() { return FS().materialCallback; }
 void KeepForFrame(const MaterialPtr& material) { FS().frameMaterials.push_back(material); }
 
-void RunFrame() {
+namespace {
+// The graph as it stands into ImGui's background draw list.
+void Draw(bool layout) {
   FrameState& fs = FS();
-  fs.frameMaterials.clear();
-  RebuildFontsIfNeeded();
-  if (fs.platformNewFrame) fs.platformNewFrame();
   ImGuiIO& io = ImGui::GetIO();
   const float h = static_cast<float>(Screen::height());
   io.DisplaySize = ImVec2(static_cast<float>(Screen::width()), h);
   io.DisplayFramebufferScale = ImVec2(1, 1);
   io.DeltaTime = std::max(Time::unscaledDeltaTime, 1e-4f);
   ImGui::NewFrame();
-  UpdateLayout();
+  if (layout) UpdateLayout();
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   UiDrawContext ctx;
   ctx.list = list;
@@ -82,7 +84,34 @@ void RunFrame() {
   ImGui::Render();
   fs.rendered = true;
 }
+}  // namespace
 
-ImDrawData* LastDrawData() { return FS().rendered ? ImGui::GetDrawData() : nullptr; }
+void RunFrame() {
+  FrameState& fs = FS();
+  fs.frameMaterials.clear();
+  RebuildFontsIfNeeded();
+  if (!fs.platformNewFrame && !fs.materialCallback) {
+    // Headless nothing shows the draw list: lay out now, draw only if someone asks for the list;
+    // the graphics still get asked what a draw would ask of them.
+    UpdateLayout();
+    fs.undrawn.clear();
+    DrawnGraphics(fs.undrawn);
+    for (Graphic* g : fs.undrawn) g->Undrawn();
+    fs.drawPending = true;
+    return;
+  }
+  fs.drawPending = false;
+  if (fs.platformNewFrame) fs.platformNewFrame();
+  Draw(true);
+}
+
+ImDrawData* LastDrawData() {
+  FrameState& fs = FS();
+  if (fs.drawPending) {
+    fs.drawPending = false;
+    Draw(false);
+  }
+  return fs.rendered ? ImGui::GetDrawData() : nullptr;
+}
 
 }  // namespace engine::ui_detail

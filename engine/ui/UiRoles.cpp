@@ -1,7 +1,5 @@
 #include "engine/ui/detail/UiRoles.h"
 
-#include <unordered_map>
-
 #include "engine/scene/TypeInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,9 +11,8 @@
 namespace engine::ui_detail {
 
 unsigned RolesOf(const Component& c) {
-  static std::unordered_map<const TypeInfo*, unsigned> cache;
-  const TypeInfo* key = &c.type();
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const TypeInfo& type = c.type();
+  if (type.uiRoles != UINT32_MAX) return type.uiRoles;
   const Component* p = &c;
   unsigned r = 0;
   if (dynamic_cast<const RectTransform*>(p)) r |= kRect;
@@ -26,7 +23,7 @@ unsigned RolesOf(const Component& c) {
   if (dynamic_cast<const LayoutGroup*>(p)) r |= kLayoutGroup;
   if (dynamic_cast<const ContentSizeFitter*>(p)) r |= kFitter;
   if (dynamic_cast<const Canvas*>(p)) r |= kCanvas;
-  cache.emplace(key, r);
+  type.uiRoles = r;
   return r;
 }
 

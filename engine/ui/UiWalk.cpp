@@ -95,6 +95,23 @@ void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect
   }
   for (Transform* child : t.children()) WalkNode(*child, cv, m, mine, out);
 }
+void DrawnNode(Transform& t, std::vector<Graphic*>& out) {
+  GameObject& g = t.gameObject();
+  if (!g.activeInHierarchy()) return;
+  unsigned roles = 0;
+  for (auto& c : g.components()) roles |= RolesOf(*c);
+  bool hideMaskGraphic = false;
+  if (roles & kMask)
+    for (auto& c : g.components())
+      if ((RolesOf(*c) & kMask) && Enabled(c.get()) && !As<Mask>(c.get())->showMaskGraphic) hideMaskGraphic = true;
+  if ((roles & kGraphic) && !hideMaskGraphic)
+    for (auto& c : g.components()) {
+      if (!(RolesOf(*c) & kGraphic)) continue;
+      auto* graphic = As<Graphic>(c.get());
+      if (graphic->enabled() && !graphic->destroyPending()) out.push_back(graphic);
+    }
+  for (Transform* child : t.children()) DrawnNode(*child, out);
+}
 }  // namespace
 
 void UpdateLayout() {
@@ -121,6 +138,17 @@ void WalkGraphics(const std::function<void(const UiVisit&)>& fn) {
     WalkNode(t, v, parent ? parent->localToWorldMatrix() : Matrix4x4::identity, prt ? prt->rect() : Rect(), visits);
   }
   for (const UiVisit& v : visits) fn(v);
+}
+
+}  // namespace engine::ui_detail
+
+namespace engine::ui_detail {
+
+void DrawnGraphics(std::vector<Graphic*>& out) {
+  for (Canvas* c : Canvas::RootsInDrawOrder()) {
+    if (c->renderMode == RenderMode::WorldSpace && !c->eventCamera()) continue;
+    DrawnNode(c->transform(), out);
+  }
 }
 
 }  // namespace engine::ui_detail

@@ -2,6 +2,7 @@
 // with the CanvasGroups' alpha and raycast blocking and the masks' clip carried down.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Rect.h"
@@ -31,6 +32,9 @@ namespace ui_detail {
 void UpdateLayout();
 // Calls `fn` for every enabled graphic, in drawing order (back to front).
 void WalkGraphics(const std::function<void(const UiVisit&)>& fn);
+// The graphics WalkGraphics would have drawn, in that order, without their matrices, rectangles
+// or clips (for a frame nothing draws).
+void DrawnGraphics(std::vector<Graphic*>& out);
 }  // namespace ui_detail
 
 }  // namespace engine

@@ -48,6 +48,27 @@ TEST_F(TriggerTest, KinematicBodyMovedByTransformEntersStaysAndExits) {
   EXPECT_EQ(moverLog->Take(), Lines{"exit zone"});
 }
 
+// Nobody listens to the drifter's pair at first, so nothing tracks it: a listener added later
+// hears it as a new overlap, while the mover's pair, heard all along, only stays.
+TEST_F(TriggerTest, AListenerAddedWhileInsideAnUnheardTriggerHearsItEnterAndExit) {
+  BoxCollider* quiet = Box("quiet", {40, 0, 0}, {2, 2, 2});
+  quiet->isTrigger = true;
+  GameObject* drifter = Object("drifter", {50, 0, 0});
+  drifter->AddComponent<Rigidbody>()->isKinematic = true;
+  drifter->AddComponent<SphereCollider>()->radius = 0.5f;
+  Settle();
+  drifter->transform().SetPosition({40, 0, 0});
+  MoveTo({40.5f, 0, 0});
+  EXPECT_EQ(moverLog->Take(), Lines{"enter quiet"});
+  auto* late = quiet->gameObject().AddComponent<Recorder>();
+  Settle();
+  EXPECT_EQ(late->Take(), Lines{"enter drifter"});
+  drifter->transform().SetPosition({50, 0, 0});
+  Settle();
+  EXPECT_EQ(late->Take(), Lines{"exit drifter"});
+  EXPECT_EQ(moverLog->Take(), Lines{});
+}
+
 TEST_F(TriggerTest, TeleportingTheTriggerGivesExitThenEnter) {
   Box("other", {20, 0, 0}, {2, 2, 2})->isTrigger = true;
   MoveTo({0, 0, 0});

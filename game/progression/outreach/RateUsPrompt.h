@@ -22,7 +22,7 @@ class RateUsPrompt : public engine::Behaviour {
   std::string link;
 
   // Whether the prompt comes on this counted launch (before "DidRateUs" exists).
-  static bool IsPromptLaunch(std::int32_t count) { return count > 2 && (count + 1) % 5 == 0; }
+  static bool IsPromptLaunch(std::int32_t count) { return count > 2 && (std::int64_t{count} + 1) % 5 == 0; }
 
   void PressedYes();
   void PressedNo();

@@ -69,6 +69,10 @@ void HeadListPanel::Depopulate() {
 
 void HeadListPanel::DestroyEntries() {
   if (!entryParent) return;
+  // While the list itself is being destroyed its entries go with it; queueing them as well
+  // would leave the destroy queue holding objects already freed.
+  for (Transform* t = entryParent.get(); t; t = t->parent())
+    if (t->gameObject().destroyPending()) return;
   const GameObject* proto = entryProto ? &entryProto->gameObject() : nullptr;
   for (Transform* child : entryParent->children())
     if (&child->gameObject() != proto) Object::Destroy(&child->gameObject());

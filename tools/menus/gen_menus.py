@@ -119,6 +119,12 @@ def intro():
         label("Logo", "MARROWFELL", 96, WHITE, bold=True)])])
 
 
+def outreach_links(parent):
+    # Inline, not a template: its buttons call the outreach services on the menus' root.
+    import outreach_menus
+    return outreach_menus.outreach_links(parent)
+
+
 def start_menu():
     p = "Menus/StartMenu/Content"
     start = "Menus/StartMenu"
@@ -171,7 +177,7 @@ def start_menu():
         figure, cloth,
         {"template": "UI/RewardBox", "name": "RewardBox", "components": [{"type": "RewardBox", "startMenuUI": start}]},
         label("GlobalRank", "", 18, DIM, rect((360, 30), (-16, 14), (1, 0), pivot=(1, 0)), align=8),
-        {"template": "UI/OutreachLinks", "name": "OutreachLinks"}, {"template": "UI/TipsTicker", "name": "TipsTicker"},
+        outreach_links(p), {"template": "UI/TipsTicker", "name": "TipsTicker"},
         obj("Footer", rect((520, 34), (-16, 50), (1, 0), pivot=(1, 0)), children=[
             push_button(n, rect((120, 34), (-520 + 130 * i, 0), (1, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c,
                         [call(start, m)], 18, ink=WHITE)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the templates of the tutorial menu's offer, the hold-both tutorial screen, the outreach
-links of the start screen, the cross-promotion button and the tips ticker (data/templates/UI/),
-and the ticker's animator. gen_menus.py places them in the first scene (not the tutorial screen,
-which the scene that shows it places). Run from the repository root:
+services, the cross-promotion button and the tips ticker (data/templates/UI/), and the ticker's
+animator. gen_menus.py places them in the first scene (not the tutorial screen, which the scene
+that shows it places) and puts the start screen's outreach links inline. Run from the repository root:
 tools/menus/outreach_menus.py"""
 import os
 
@@ -49,9 +49,10 @@ def outreach_services():
         {"type": "Emailer", "subject": "Marrowfell 反馈", "body": "请描述你遇到的问题:"}, {"type": "FacebookQor"}])
 
 
-def outreach_links():
-    # A row of small links along the start screen's bottom left, the rate-us question above all.
-    p = "OutreachLinks"
+def outreach_links(parent):
+    # A row of small links along the start screen's bottom left, the rate-us question above all;
+    # `parent` is the path of the object it is placed under.
+    p = parent + "/OutreachLinks"
     links = [("Leaderboard", "排行榜", [call(p + "/Links/Leaderboard", "OnClick")], [{"type": "LeaderboardsButton"}]),
              ("Ranks", "全球排名", [], [{"type": "OpenLeaderboard"}]),
              ("Support", "联系我们", [call(SERVICES, "SendEmail")], []),
@@ -68,7 +69,7 @@ def outreach_links():
         push_button("No", rect((200, 64), (115, -85)), WHITE, "以后再说", [call(p, "PressedNo")], 28,
                     extra=[{"type": "BackButton", "priority": 11}]),
     ])], active=False)
-    return obj(p, fill(), [{"type": "RateUsPrompt", "appStoreLinkAnd": STORE_PAGE, "prompt": p + "/RatePrompt"}], [
+    return obj("OutreachLinks", fill(), [{"type": "RateUsPrompt", "appStoreLinkAnd": STORE_PAGE, "prompt": p + "/RatePrompt"}], [
         obj("Links", rect((700, 34), (16, 50), (0, 0), pivot=(0, 0)), children=buttons),
         prompt])
 
@@ -113,7 +114,7 @@ def animator():
 
 def main():
     for name, data in [("TutorialOffer", tutorial_offer()), ("TutorialScreen", tutorial_screen()),
-                       ("OutreachServices", outreach_services()), ("OutreachLinks", outreach_links()),
+                       ("OutreachServices", outreach_services()),
                        ("PromoButton", promo_button()), ("TipsTicker", tips_ticker())]:
         with open(os.path.join(ROOT, "data/templates/UI", name + ".json"), "w", encoding="utf-8") as f:
             f.write(dump(data, 0) + "\n")

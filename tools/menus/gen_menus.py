@@ -130,7 +130,7 @@ def start_menu():
     start = "Menus/StartMenu"
     trophies = [obj("Trophy%d" % i, rect((26, 26), (-119 + 34 * i, -298), (0.5, 1)), [image(GOLD, False)])
                 for i in range(8)]
-    col = lambda y: rect((340, 70), (70, y), (0, 0.5), pivot=(0, 0.5))
+    col = lambda y: rect((340, 64), (70, y), (0, 0.5), pivot=(0, 0.5))
     outfits, outfit_sets = charlists.outfit_sets(p + "/Renwu")
     figure = obj("Renwu", rect((300, 300), (-250, -10), (1, 0.5)), [outfits], children=[
         obj("Stand", rect((240, 20), (0, -140)), [image("#FFFFFF22", False)]),
@@ -158,17 +158,16 @@ def start_menu():
         label("Rank", "", 26, GOLD, rect((300, 40), (0, -262), (0.5, 1))),
         obj("Trophies", rect((0, 0), (0, 0), (0.5, 1)), children=trophies),
         obj("Buttons", fill(), [{"type": "Animator", "controller": "UI/MenuReset"}], [
-            push_button("PlayButton", rect((340, 100), (70, 50), (0, 0.5), pivot=(0, 0.5)), GREEN, "开始游戏",
+            push_button("PlayButton", rect((340, 100), (70, 40), (0, 0.5), pivot=(0, 0.5)), GREEN, "开始游戏",
                         [call("PerkPrompt", "TryShowPerk", False)], 40, sub="PLAY"),
-            push_button("LockerButton", col(-45), TEAL, "储物柜", [call(p + "/Buttons/LockerButton", "OnClick")], 30,
+            push_button("LockerButton", col(-50), TEAL, "储物柜", [call(p + "/Buttons/LockerButton", "OnClick")], 30,
                         sub="LOCKER", extra=[{"type": "MenuSwitchButton", "menuType": 1}], children=[badge]),
-            push_button("TutorialButton", col(-125), WHITE, "教程", [call(p + "/Buttons/TutorialButton", "OnClick")], 30,
+            push_button("TutorialButton", col(-122), WHITE, "教程", [call(p + "/Buttons/TutorialButton", "OnClick")], 30,
                         sub="TUTORIAL", extra=[{"type": "MenuSwitchButton", "menuType": 4}]),
-            push_button("RecordsButton", col(-205), WHITE, "战绩", [call("Windows/RecordsPanel", "SetActive", True)],
+            push_button("RecordsButton", col(-194), WHITE, "战绩", [call("Windows/RecordsPanel", "SetActive", True)],
                         30, sub="RECORDS"),
-            charlists.character_button(col(-285)),
         ]),
-        obj("TutorialHint", rect((300, 70), (430, -45), (0, 0.5), pivot=(0, 0.5)), [image(GOLD, False)], [
+        obj("TutorialHint", rect((300, 64), (430, -50), (0, 0.5), pivot=(0, 0.5)), [image(GOLD, False)], [
             label("Text", "◀ 打开储物柜升级!", 24, INK, bold=True)], active=False),
         push_button("FreeGemsButton", rect((200, 54), (-250, 230), (1, 0.5)), GEM, "免费宝石",
                     [call("Windows/WatchAgain", "Toggle")], 24, active=False),
@@ -178,8 +177,8 @@ def start_menu():
         {"template": "UI/RewardBox", "name": "RewardBox", "components": [{"type": "RewardBox", "startMenuUI": start}]},
         label("GlobalRank", "", 18, DIM, rect((360, 30), (-16, 14), (1, 0), pivot=(1, 0)), align=8),
         outreach_links(p), {"template": "UI/TipsTicker", "name": "TipsTicker"},
-        obj("Footer", rect((520, 34), (-16, 50), (1, 0), pivot=(1, 0)), children=[
-            push_button(n, rect((120, 34), (-520 + 130 * i, 0), (1, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c,
+        obj("Footer", rect((388, 34), (-16, 50), (1, 0), pivot=(1, 0)), children=[
+            push_button(n, rect((94, 34), (-388 + 98 * i, 0), (1, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c,
                         [call(start, m)], 18, ink=WHITE)
             for i, (n, c, m) in enumerate([("MoreGames", "更多游戏", "MoreGame"), ("Service", "客服", "KeFu"),
                                            ("Privacy", "隐私", "YinSi"), ("Quit", "退出", "Quit")])]),
@@ -274,6 +273,7 @@ def locker_menu():
         push_button("WardrobeButton", rect((240, 56), (0, 30), (0.5, 0), pivot=(0.5, 0)), TEAL, "衣柜",
                     [call("Wardrobe/WardrobeCanvas", "SetActive", True), call("Wardrobe/Stand/FigureCamera", "SetActive", True)],
                     26, sub="WARDROBE"),
+        charlists.character_button(rect((240, 56), (260, 30), (0.5, 0), pivot=(0.5, 0))),
         {"template": "UI/PrizePanel", "name": "PrizePanel", "components": [{"type": "PrizePanel", "lootBox": "CrateMenu/Opener"}]},
         obj("TutorialUpgrades", fill(), [image(SHADE)], [obj("Card", rect((520, 240)), [image(PANEL)], [
             label("Text", "用宝石升级你的能力!", 30, GOLD, rect((480, 80), (0, 40)), bold=True),

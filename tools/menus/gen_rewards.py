@@ -81,7 +81,7 @@ def prize_panel():
 
 def reward_box():
     r = "RewardBox"
-    return obj("RewardBox", rect((220, 150), (130, -155), (0, 1)), [
+    return obj("RewardBox", rect((210, 140), (125, -150), (0, 1)), [
         {"type": "RewardBox", "anim": r + "/Box", "timeAnim": r + "/TimeButton", "availableAnim": r + "/Available",
          "coinAmount": r + "/CoinAmount", "availableText": r + "/Available", "timeButton": r + "/TimeButton",
          "prizeButton": r + "/PrizeButton", "timerText": r + "/TimeButton/Timer", "fillTimer": r + "/TimeButton/Fill",

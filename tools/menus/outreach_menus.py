@@ -60,7 +60,7 @@ def outreach_links(parent):
              ("Facebook", "Facebook", [call(SERVICES, "OpenFacebook")], []),
              ("Discord", "Discord", [call(SERVICES, "OpenDiscord")], []),
              ("Reddit", "Reddit", [call(SERVICES, "OpenReddit")], [])]
-    buttons = [push_button(n, rect((96, 34), (100 * i, 0), (0, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c, calls, 16,
+    buttons = [push_button(n, rect((94, 34), (98 * i, 0), (0, 0.5), pivot=(0, 0.5)), "#FFFFFF30", c, calls, 16,
                            ink=WHITE, extra=extra) for i, (n, c, calls, extra) in enumerate(links)]
     prompt = obj("RatePrompt", fill(), children=[shade(), obj("Card", rect((540, 280)), [image(PANEL)], [
         label("Title", "喜欢这款游戏吗?", 36, GOLD, rect((500, 56), (0, 85)), bold=True),
@@ -70,7 +70,7 @@ def outreach_links(parent):
                     extra=[{"type": "BackButton", "priority": 11}]),
     ])], active=False)
     return obj("OutreachLinks", fill(), [{"type": "RateUsPrompt", "appStoreLinkAnd": STORE_PAGE, "prompt": p + "/RatePrompt"}], [
-        obj("Links", rect((700, 34), (16, 50), (0, 0), pivot=(0, 0)), children=buttons),
+        obj("Links", rect((686, 34), (16, 50), (0, 0), pivot=(0, 0)), children=buttons),
         prompt])
 
 

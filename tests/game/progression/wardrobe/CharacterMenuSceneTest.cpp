@@ -32,11 +32,19 @@ class CharacterMenuScene : public FirstScene {
         if (auto* e = child->gameObject().GetComponent<game::HeadListEntry>()) out.push_back(e);
     return out;
   }
+  // The character list is opened from the locker.
+  void OpenCharacterList() {
+    if (!Shown("Menus/LockerMenu/Content/CharacterButton")) {
+      Press("Menus/StartMenu/Content/Buttons/LockerButton");
+      world.Step();
+    }
+    Press("Menus/LockerMenu/Content/CharacterButton");
+  }
 };
 
-TEST_F(CharacterMenuScene, TheStartScreenOpensTheCharacterListAndAnEntryWearsItsHead) {
+TEST_F(CharacterMenuScene, TheLockerOpensTheCharacterListAndAnEntryWearsItsHead) {
   EXPECT_FALSE(Shown(kCharacters));
-  Press("Menus/StartMenu/Content/Buttons/CharacterButton");
+  OpenCharacterList();
   auto* characters = Built<game::CharacterPanel>(kCharacters);
   ASSERT_NE(characters, nullptr);
   ASSERT_TRUE(characters->populated);
@@ -51,7 +59,7 @@ TEST_F(CharacterMenuScene, TheStartScreenOpensTheCharacterListAndAnEntryWearsIts
   EXPECT_FALSE(Shown(kCharacters));
   world.Step();
 
-  Press("Menus/StartMenu/Content/Buttons/CharacterButton");
+  OpenCharacterList();
   characters = Built<game::CharacterPanel>(kCharacters);
   Press(std::string(kCharacters) + "/Card/Switch");
   EXPECT_FALSE(Shown(kCharacters));
@@ -69,7 +77,7 @@ TEST_F(CharacterMenuScene, TheCharacterMenuOutlivesAMatchSceneLoad) {
   world.Step();
   ASSERT_TRUE(world.LoadScene("Empty"));
   world.Step();
-  Press("Menus/StartMenu/Content/Buttons/CharacterButton");
+  OpenCharacterList();
   auto* characters = Built<game::CharacterPanel>(kCharacters);
   ASSERT_NE(characters, nullptr);
   EXPECT_TRUE(characters->populated);

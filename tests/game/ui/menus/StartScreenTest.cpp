@@ -194,7 +194,10 @@ TEST_F(StartScreen, EveryControlStaysOnScreenFromFourThreeToTwentyOneNine) {
                                   "Menus/StartMenu/Content/TitleBlock/Title",
                                   "Menus/StartMenu/Content/Rank",
                                   "Menus/StartMenu/Content/Footer",
-                                  "CurrencyUI/Bar"};
+                                  "CurrencyUI/Bar",
+                                  "Menus/StartMenu/Content/OutreachLinks/Links",
+                                  "Menus/StartMenu/Content/TipsTicker",
+                                  "Menus/StartMenu/Content/RewardBox"};
   auto rectOf = [](const char* path) {
     GameObject* g = At(path);
     auto* r = g ? dynamic_cast<RectTransform*>(&g->transform()) : nullptr;
@@ -218,8 +221,8 @@ TEST_F(StartScreen, EveryControlStaysOnScreenFromFourThreeToTwentyOneNine) {
       EXPECT_LE(r.yMax(), h) << c;
       rects.push_back(r);
     }
-    // The buttons, the figure, the title, the rank line, the footer and the bar never cover one
-    // another (the outfit button sits inside the figure).
+    // The buttons, the figure, the title, the rank line, the footer, the bar, the links, the tips
+    // and the free box never cover one another (the outfit button sits inside the figure).
     for (std::size_t i = 0; i < rects.size(); ++i)
       for (std::size_t j = i + 1; j < rects.size(); ++j)
         if (!(i == 5 && j == 6)) {

@@ -186,7 +186,7 @@ TEST_F(ClothingListShot, ClicksWearAHatFromTheListAndTheFigureWearsIt) {
   ASSERT_TRUE(script) << error;
   InputScript::Play(*script);
   Step(5.05);
-  EXPECT_TRUE(ScreenRectOf("Menus/StartMenu/Content/Buttons/LockerButton").Contains(Vector2(240, 315)));
+  EXPECT_TRUE(ScreenRectOf("Menus/StartMenu/Content/Buttons/LockerButton").Contains(Vector2(240, 310)));
   Step(0.6);
   EXPECT_TRUE(ScreenRectOf("Menus/LockerMenu/Content/WardrobeButton").Contains(Vector2(640, 58)));
   Step(0.6);

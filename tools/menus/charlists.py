@@ -68,7 +68,7 @@ def head_list(kind):
     size = (200, 300) if character else (170, 200)
     # Models are in metres, the strip in canvas units: a body about 1.8 tall, a head about 0.3.
     scale = 140 if character else 420
-    model_y = -120 if character else -40
+    model_y = -120 if character else -10
     entry_node = g.obj("Proto", g.rect(size), [g.image("#24395AFF"), g.button(g.call(proto, "OnButtonPressed")), entry], [
         g.obj("Contents", g.fill(), children=[
             g.obj("Model", g.rect((0, 0), (0, model_y)), scale=[scale, scale, scale])]),

@@ -41,9 +41,9 @@ class ClothingUnlockActionTest : public ClothingListFixture {
 
 TEST_F(ClothingUnlockActionTest, SocialUnlockTypesOpenTheirPageAndUnlockOnReturn) {
   SocialPrize* prize = MakePrize();
-  const std::vector<ClothingPanelEntry*> entries =
-      LockedEntries({Clothing::UnlockType::FACEBOOK_LIKE, Clothing::UnlockType::TWITTER_FOLLOW,
-                     Clothing::UnlockType::YOUTUBE_SUBSCRIBE, Clothing::UnlockType::RATE_US});
+  const std::vector<ClothingPanelEntry*> entries = LockedEntries(
+      {Clothing::UnlockType::FACEBOOK_LIKE, Clothing::UnlockType::TWITTER_FOLLOW,
+       Clothing::UnlockType::YOUTUBE_SUBSCRIBE, Clothing::UnlockType::RATE_US});
   ASSERT_EQ(entries.size(), 4u);
   const std::string urls[] = {std::string(outreach::kSocialPagePrefix) + "marrowfell",
                               "https://twitter.example/marrowfell", "https://video.example/marrowfell",
@@ -82,8 +82,8 @@ TEST_F(ClothingUnlockActionTest, ShareUnlockTypeSharesThePortraitAndUnlocksWhenT
 }
 
 TEST_F(ClothingUnlockActionTest, WithoutTheSocialLinksOrThePortraitAPressDoesNothing) {
-  const std::vector<ClothingPanelEntry*> entries =
-      LockedEntries({Clothing::UnlockType::TWITTER_FOLLOW, Clothing::UnlockType::SHARE_SOCIAL});
+  const std::vector<ClothingPanelEntry*> entries = LockedEntries(
+      {Clothing::UnlockType::TWITTER_FOLLOW, Clothing::UnlockType::SHARE_SOCIAL});
   ASSERT_EQ(entries.size(), 2u);
   for (ClothingPanelEntry* e : entries) e->OnButtonPressed();
   world.Step();

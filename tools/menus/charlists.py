@@ -68,7 +68,7 @@ def head_list(kind):
     size = (200, 300) if character else (170, 200)
     # Models are in metres, the strip in canvas units: a body about 1.8 tall, a head about 0.3.
     scale = 140 if character else 420
-    model_y = -120 if character else -40
+    model_y = -120 if character else -10
     entry_node = g.obj("Proto", g.rect(size), [g.image("#24395AFF"), g.button(g.call(proto, "OnButtonPressed")), entry], [
         g.obj("Contents", g.fill(), children=[
             g.obj("Model", g.rect((0, 0), (0, model_y)), scale=[scale, scale, scale])]),
@@ -81,9 +81,19 @@ def head_list(kind):
         {"type": "HorizontalLayoutGroup", "spacing": 16, "childAlignment": 3, "childForceExpandWidth": False,
          "childForceExpandHeight": False, "padding": {"left": 16, "right": 16}},
         {"type": "ContentSizeFitter", "horizontalFit": 2}], [entry_node])
+    # The models sit on the UI layer, which only the list's own camera films; its picture, laid
+    # over the strip and clipped by the view, puts each model on top of its entry.
+    texture = "%sPreviews" % kind
+    previews = g.obj("Previews", g.fill(), [
+        {"type": "RawImage", "raycastTarget": False, "texture": {"name": texture, "width": 1280, "height": 720}},
+        {"type": "UiLayerCamera", "uiCamera": panel + "/PreviewCamera", "image": card + "/View/Previews"}])
+    camera = g.obj("PreviewCamera", {"type": "Transform"}, [{
+        "type": "Camera", "orthographic": True, "cullingMask": ["UI"], "clearFlags": 2,
+        "backgroundColor": [0, 0, 0, 0], "depth": -20, "nearClipPlane": 0.3, "farClipPlane": 1000,
+        "targetTexture": texture}])
     view = g.obj("View", g.rect((1040, size[1] + 40), (0, -10)), [
         g.image("#0000004D"), {"type": "RectMask2D"},
-        {"type": "ScrollRect", "content": content, "vertical": False, "movementType": 2}], [strip])
+        {"type": "ScrollRect", "content": content, "vertical": False, "movementType": 2}], [strip, previews])
     other = "Head" if character else "Character"
     switch = g.push_button("Switch", g.rect((200, 54), (-180, -240)), g.TEAL, "头像" if character else "角色",
                            [call_show(other + "Panel"), call_show(kind + "Panel", False)], 26,
@@ -103,7 +113,7 @@ def head_list(kind):
             view, switch,
             g.push_button("Close", g.rect((200, 54), (180, -240)), g.WHITE, "关闭", [call_show(kind + "Panel", False)], 26,
                           extra=[{"type": "BackButton", "priority": 5}]),
-            cover])], active=False)
+            cover]), camera], active=False)
 
 
 def template():

@@ -17,9 +17,11 @@
 #include "game/core/catalogue/PrefabFactory.h"
 #include "game/core/jobs/ObjectPoolManager.h"
 #include "game/core/sound/SoundManager.h"
+#include "game/progression/outreach/SocialPrize.h"
 #include "game/progression/wardrobe/ClothingPanel.h"
 #include "game/progression/wardrobe/WardrobeCalls.h"
 #include "game/ui/hud/SlotModelFit.h"
+#include "game/ui/portraits/ShareSnapshot.h"
 
 namespace game {
 
@@ -192,9 +194,29 @@ void ClothingPanelEntry::Unlock() {
 }
 
 void ClothingPanelEntry::RunUnlockAction() {
-  if (unlockType == Clothing::UnlockType::LOOTBOX) {
-    SoundManager::PlaySound2D(GameSound::Menu_Error, 1);
-    BlinkLockIcon();
+  // The social page or the share sheet unlocks this entry once the player comes back.
+  SocialPrize* social = SocialPrize::Instance();
+  switch (unlockType) {
+    case Clothing::UnlockType::LOOTBOX:
+      SoundManager::PlaySound2D(GameSound::Menu_Error, 1);
+      BlinkLockIcon();
+      break;
+    case Clothing::UnlockType::FACEBOOK_LIKE:
+      if (social) social->OpenFacebook(*this);
+      break;
+    case Clothing::UnlockType::TWITTER_FOLLOW:
+      if (social) social->OpenTwitter(*this);
+      break;
+    case Clothing::UnlockType::YOUTUBE_SUBSCRIBE:
+      if (social) social->OpenYoutube(*this);
+      break;
+    case Clothing::UnlockType::RATE_US:
+      if (social) social->OpenRateUs(*this);
+      break;
+    case Clothing::UnlockType::SHARE_SOCIAL:
+      if (ShareSnapshot* share = ShareSnapshot::Instance()) share->Share(this);
+      break;
+    case Clothing::UnlockType::NONE: break;
   }
 }
 

@@ -103,14 +103,16 @@ class CharacterListShot : public ::testing::Test {
       }
     return n;
   }
-  // Opens the list at `panel` from the start screen, waits for it to be built and checks that
+  // Opens the list at `panel` from the locker, waits for it to be built and checks that
   // every unselected entry wholly inside the view shows a model in its middle.
   void ExpectPreviews(const std::string& panel, const std::string& shotName) {
     ASSERT_STREQ(RenderBackend::Current().name(), "gl");
     ASSERT_TRUE(world_->LoadScene(SceneManager::SceneNameAt(0)));
     Step(4.5);
     ASSERT_EQ(game::MenusManager::Instance()->curMenu, game::MenuType::START) << "the intro has ended";
-    Press("Menus/StartMenu/Content/Buttons/CharacterButton");
+    Press("Menus/StartMenu/Content/Buttons/LockerButton");
+    Step(0.3);
+    Press("Menus/LockerMenu/Content/CharacterButton");
     if (panel.ends_with("HeadPanel")) {
       Step(0.3);
       Press("CharacterLists/CharacterPanel/Card/Switch");

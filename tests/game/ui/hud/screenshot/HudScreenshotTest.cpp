@@ -1,7 +1,7 @@
 // A running match in the window on a private Xvfb display: the HUD's counters and slots (the
 // carried pistol's model in its slot), the minimap with the avatar's dot and the play zone's
-// circle, and a bot's name tag. Writes the frame to a PNG and checks pixels. Skips when Xvfb or a GL context is missing, unless
-// MF_REQUIRE_DISPLAY=1 makes that a failure.
+// circle, and a bot's name tag. Writes the frame to a PNG and checks pixels. Skips when Xvfb or
+// a GL context is missing, unless MF_REQUIRE_DISPLAY=1 makes that a failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>

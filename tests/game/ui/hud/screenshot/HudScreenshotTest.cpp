@@ -1,10 +1,11 @@
-// A running match in the window on a private Xvfb display: the HUD's counters and slots, the
-// minimap with the avatar's dot and the play zone's circle, and a bot's name tag. Writes the
-// frame to a PNG and checks pixels. Skips when Xvfb or a GL context is missing, unless
-// MF_REQUIRE_DISPLAY=1 makes that a failure.
+// A running match in the window on a private Xvfb display: the HUD's counters and slots (the
+// carried pistol's model in its slot), the minimap with the avatar's dot and the play zone's
+// circle, and a bot's name tag. Writes the frame to a PNG and checks pixels. Skips when Xvfb or
+// a GL context is missing, unless MF_REQUIRE_DISPLAY=1 makes that a failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -176,6 +177,28 @@ TEST_F(HudShot, MatchShowsCountersMinimapWithZoneAndABotsNameTag) {
   const Vector3 smg = ui->smgSlot->transform().position();
   const Color32 slot = At(shot, smg.x, smg.y);
   EXPECT_LT(std::max({slot.r, slot.g, slot.b}), 120) << int(slot.r) << "," << int(slot.g) << "," << int(slot.b);
+
+  // Slot 1 shows the carried pistol's model over its grey background: a good share of the
+  // model box, clear of the ammo text and bar, is not the background's colour.
+  ASSERT_TRUE(ui->pistolSlot && ui->pistolSlot->currentDescriptor);
+  auto* pistolRect = dynamic_cast<RectTransform*>(&ui->pistolSlot->transform());
+  ASSERT_NE(pistolRect, nullptr);
+  Vector3 sc[4];
+  pistolRect->GetWorldCorners(sc);
+  // Slot units: the slot is 200 x 100 about its centre.
+  auto slotPixel = [&](float u, float v) {
+    return At(shot, sc[0].x + (u + 100) / 200 * (sc[2].x - sc[0].x), sc[0].y + (v + 50) / 100 * (sc[2].y - sc[0].y));
+  };
+  const Color32 back = slotPixel(92, 20);
+  EXPECT_GT(std::min({back.r, back.g, back.b}), 120) << int(back.r) << "," << int(back.g) << "," << int(back.b);
+  int modelPixels = 0, boxPixels = 0;
+  for (float v = -15; v <= 30; v += 1)
+    for (float u = -60; u <= 60; u += 1) {
+      const Color32 c = slotPixel(u, v);
+      ++boxPixels;
+      modelPixels += std::max({std::abs(c.r - back.r), std::abs(c.g - back.g), std::abs(c.b - back.b)}) > 40;
+    }
+  EXPECT_GT(modelPixels, boxPixels / 10) << modelPixels << " of " << boxPixels;
 
   // The minimap: the yellow dot on the avatar, green map just beside it inside the circle,
   // purple gas on the map beyond the circle (world +x is screen right on the map).

@@ -1,4 +1,4 @@
-#include "game/progression/wardrobe/UiLayerCamera.h"
+#include "game/ui/UiLayerCamera.h"
 
 #include <algorithm>
 

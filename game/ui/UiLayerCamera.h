@@ -1,8 +1,8 @@
 // UiLayerCamera: shows the 3D models that sit on the UI layer inside a screen-space canvas
-// (the wardrobe's previews) above the canvas's own images: its orthographic camera sees the
-// canvas's pixel space into a screen-sized render texture, and `image` shows the part of that
-// texture under its own rectangle. The UI draws after every camera, so this is how a preview
-// comes out on top of its entry.
+// (the wardrobe's previews, the HUD's slot models) above the canvas's own images: its
+// orthographic camera sees the canvas's pixel space into a screen-sized render texture, and
+// `image` shows the part of that texture under its own rectangle. The UI draws after every
+// camera, so this is how a preview comes out on top of its entry or slot.
 #pragma once
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"

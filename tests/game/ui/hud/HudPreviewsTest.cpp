@@ -1,0 +1,50 @@
+// The arena HUD's preview camera: it films only the UI layer the slot models sit on, and follows
+// the screen's size and the canvas's pixel space.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Layers.h"
+#include "engine/ui/Image.h"
+#include "tests/game/match/MatchFixture.h"
+
+namespace {
+
+using namespace matchtest;
+
+class HudPreviews : public MatchWorld {};
+
+TEST_F(HudPreviews, CameraFilmsTheUiLayerIntoAScreenSizedTextureTheImageShowsWhole) {
+  Arena();
+  world.Step();
+  GameObject* camObject = GameObject::Find("Hud/Gameplay/Slots/PreviewCamera");
+  GameObject* imageObject = GameObject::Find("Hud/Gameplay/Slots/Previews");
+  ASSERT_TRUE(camObject && imageObject);
+  Camera* cam = camObject->GetComponent<Camera>();
+  auto* image = imageObject->GetComponent<RawImage>();
+  ASSERT_TRUE(cam && image && cam->targetTexture);
+  EXPECT_EQ(image->texture, cam->targetTexture);
+  EXPECT_TRUE(cam->cullingMask.Contains(Layers::UI));
+  EXPECT_FALSE(cam->cullingMask.Contains(Layers::Default));
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{2560, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Screen::SetSize(w, h);
+    world.Step();
+    EXPECT_EQ(cam->targetTexture->width(), w);
+    EXPECT_EQ(cam->targetTexture->height(), h);
+    EXPECT_TRUE(cam->orthographic);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, h / 2.0f);
+    EXPECT_NEAR(cam->transform().position().x, w / 2.0f, 1e-3);
+    EXPECT_NEAR(cam->transform().position().y, h / 2.0f, 1e-3);
+    EXPECT_NEAR(image->uvRect.x, 0, 1e-4);
+    EXPECT_NEAR(image->uvRect.y, 0, 1e-4);
+    EXPECT_NEAR(image->uvRect.width, 1, 1e-4);
+    EXPECT_NEAR(image->uvRect.height, 1, 1e-4);
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
-// The outreach links' tests: a headless world with in-memory preferences, the string table of
-// data/, recorded services and a sound service on the recording audio backend.
+// The outreach links' and the tutorial entry's tests: a headless world with in-memory
+// preferences, the string table of data/, recorded services and a sound service on the
+// recording audio backend.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -3,10 +3,6 @@
 // context, unless MF_REQUIRE_DISPLAY=1 makes that a failure.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -23,6 +19,7 @@
 #include "engine/services/Services.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/testing/display/VirtualWindow.h"
+#include "tests/game/ui/menus/screenshot/FirstSceneWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -34,50 +31,14 @@ namespace {
 
 using namespace engine;
 
-class CrateShot : public ::testing::Test {
+class CrateShot : public firstscene::FirstSceneWindow {
  protected:
-  void SetUp() override {
-    std::string error;
-    if (!screen_.Open(1280, 720, "crate menu test", error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
-    world_ = std::make_unique<engine::testing::TestWorld>(6);
-    Debug::quiet = true;
-    Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
-    ASSERT_TRUE(PlayerPrefs::Open(world_->dataDir() / "prefs.sqlite3"));
-    game::MenusManager::ResetStatics();
-    Input::Reset();
-  }
+  CrateShot() : FirstSceneWindow("crate menu test", 6) {}
   void TearDown() override {
-    Input::Reset();
-    net::DefaultClient().Reset();
-    world_.reset();
-    PlayerPrefs::Close();
-    screen_.Close();
-    Screen::Reset();
-    Paths::SetAssetDir({});
-    Debug::quiet = false;
+    FirstSceneWindow::TearDown();
     game::GameController::numGems = game::GameController::numCoins = 0;
     game::GameController::matchesRun = game::GameController::menuTutorialStatus = 0;
     game::LootBox::ResetStatics();
-  }
-  void Step(double seconds) {
-    const double end = Time::unscaledTime + seconds;
-    while (Time::unscaledTime < end) {
-      screen_.window()->PumpEvents();
-      world_->Step();
-    }
-  }
-  std::unique_ptr<Texture2D> Shot(const std::string& name) {
-    auto shot = std::make_unique<Texture2D>(1280, 720);
-    RenderTexture::SetActive(nullptr);
-    shot->ReadPixels(Rect(0, 0, 1280, 720), 0, 0);
-    auto png = shot->EncodeToPNG();
-    const char* dir = std::getenv("MF_SCREENSHOT_DIR");
-    std::filesystem::path file =
-        std::filesystem::path(dir ? dir : ::testing::TempDir()) / ("marrowfell-" + name + ".png");
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    std::cout << "screenshot written to " << file << "\n";
-    return shot;
   }
   static Color32 Centre(const Texture2D& t, std::string_view path) {
     GameObject* g = GameObject::Find(path);
@@ -86,15 +47,7 @@ class CrateShot : public ::testing::Test {
     const Rect rect = r ? RectTransformUtility::ScreenRect(*r, nullptr) : Rect();
     return Color32(t.GetPixel(static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2)));
   }
-  static void Press(std::string_view path) {
-    GameObject* g = GameObject::Find(path);
-    auto* b = g ? g->GetComponent<Button>() : nullptr;
-    ASSERT_NE(b, nullptr) << path;
-    b->Press();
-  }
 
-  engine::testing::VirtualWindow screen_;
-  std::unique_ptr<engine::testing::TestWorld> world_;
   ScopedRecordingServices services_;
 };
 

@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +22,7 @@
 #include "engine/services/Services.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/testing/display/VirtualWindow.h"
+#include "tests/game/ui/menus/screenshot/FirstSceneWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -38,71 +35,9 @@ namespace {
 
 using namespace engine;
 
-class CharacterListShot : public ::testing::Test {
+class CharacterListShot : public firstscene::FirstSceneWindow {
  protected:
-  void SetUp() override {
-    std::string error;
-    if (!screen_.Open(1280, 720, "character list test", error))
-      MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
-    world_ = std::make_unique<engine::testing::TestWorld>(4);
-    Debug::quiet = true;
-    Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
-    ASSERT_TRUE(PlayerPrefs::Open(world_->dataDir() / "prefs.sqlite3"));
-    game::MenusManager::ResetStatics();
-    Input::Reset();
-  }
-  void TearDown() override {
-    Input::Reset();
-    net::DefaultClient().Reset();
-    game::NetworkedPlayer::instance.Reset();
-    game::NetworkedPlayer::myPlayer.Reset();
-    world_.reset();
-    PlayerPrefs::Close();
-    screen_.Close();
-    Screen::Reset();
-    Paths::SetAssetDir({});
-    Debug::quiet = false;
-  }
-  void Step(double seconds) {
-    const double end = Time::unscaledTime + seconds;
-    while (Time::unscaledTime < end) {
-      screen_.window()->PumpEvents();
-      world_->Step();
-    }
-  }
-  std::unique_ptr<Texture2D> Shot(const std::string& name) {
-    auto shot = std::make_unique<Texture2D>(1280, 720);
-    RenderTexture::SetActive(nullptr);
-    shot->ReadPixels(Rect(0, 0, 1280, 720), 0, 0);
-    auto png = shot->EncodeToPNG();
-    const char* dir = std::getenv("MF_SCREENSHOT_DIR");
-    std::filesystem::path file = std::filesystem::path(dir ? dir : ::testing::TempDir()) /
-                                 ("marrowfell-" + name + ".png");
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    std::cout << "screenshot written to " << file << "\n";
-    return shot;
-  }
-  static Rect ScreenRectOf(const GameObject* g) {
-    auto* r = g ? dynamic_cast<RectTransform*>(&g->transform()) : nullptr;
-    return r ? RectTransformUtility::ScreenRect(*r, nullptr) : Rect();
-  }
-  static void Press(std::string_view path) {
-    GameObject* g = GameObject::Find(path);
-    auto* b = g ? g->GetComponent<Button>() : nullptr;
-    ASSERT_NE(b, nullptr) << path;
-    b->Press();
-  }
-  // Pixels of a box that differ clearly from a colour.
-  static int Differing(const Texture2D& t, const Rect& box, Color32 from) {
-    int n = 0;
-    for (int y = static_cast<int>(box.y); y < box.y + box.height; y += 2)
-      for (int x = static_cast<int>(box.x); x < box.x + box.width; x += 2) {
-        const Color32 c(t.GetPixel(std::clamp(x, 0, 1279), std::clamp(y, 0, 719)));
-        n += std::abs(c.r - from.r) + std::abs(c.g - from.g) + std::abs(c.b - from.b) > 60 ? 1 : 0;
-      }
-    return n;
-  }
+  CharacterListShot() : FirstSceneWindow("character list test", 4) {}
   // Opens the list at `panel` from the locker, waits for it to be built and checks that
   // every unselected entry wholly inside the view shows a model in its middle.
   void ExpectPreviews(const std::string& panel, const std::string& shotName) {
@@ -141,8 +76,6 @@ class CharacterListShot : public ::testing::Test {
     EXPECT_GE(checked, 3) << "several entries are in view";
   }
 
-  engine::testing::VirtualWindow screen_;
-  std::unique_ptr<engine::testing::TestWorld> world_;
   ScopedRecordingServices services_;
 };
 

@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +24,7 @@
 #include "engine/services/Services.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/testing/display/VirtualWindow.h"
+#include "tests/game/ui/menus/screenshot/FirstSceneWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -45,76 +42,9 @@ using namespace engine;
 constexpr const char* kList = "Wardrobe/WardrobeCanvas/Card/Lists/ShirtList";
 constexpr const char* kHats = "Wardrobe/WardrobeCanvas/Card/Lists/HatList";
 
-class ClothingListShot : public ::testing::Test {
+class ClothingListShot : public firstscene::FirstSceneWindow {
  protected:
-  void SetUp() override {
-    std::string error;
-    if (!screen_.Open(1280, 720, "wardrobe test", error)) MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
-    world_ = std::make_unique<engine::testing::TestWorld>(4);
-    Debug::quiet = true;
-    Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
-    ASSERT_TRUE(PlayerPrefs::Open(world_->dataDir() / "prefs.sqlite3"));
-    game::MenusManager::ResetStatics();
-    Input::Reset();
-  }
-  void TearDown() override {
-    InputScript::Stop();
-    Input::Reset();
-    net::DefaultClient().Reset();
-    game::NetworkedPlayer::instance.Reset();
-    game::NetworkedPlayer::myPlayer.Reset();
-    world_.reset();
-    PlayerPrefs::Close();
-    screen_.Close();
-    Screen::Reset();
-    Paths::SetAssetDir({});
-    Debug::quiet = false;
-  }
-  void Step(double seconds) {
-    const double end = Time::unscaledTime + seconds;
-    while (Time::unscaledTime < end) {
-      screen_.window()->PumpEvents();
-      world_->Step();
-    }
-  }
-  std::unique_ptr<Texture2D> Shot(const std::string& name) {
-    auto shot = std::make_unique<Texture2D>(1280, 720);
-    RenderTexture::SetActive(nullptr);
-    shot->ReadPixels(Rect(0, 0, 1280, 720), 0, 0);
-    auto png = shot->EncodeToPNG();
-    const char* dir = std::getenv("MF_SCREENSHOT_DIR");
-    std::filesystem::path file = std::filesystem::path(dir ? dir : ::testing::TempDir()) /
-                                 ("marrowfell-" + name + ".png");
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    std::cout << "screenshot written to " << file << "\n";
-    return shot;
-  }
-  static Rect ScreenRectOf(const GameObject* g) {
-    auto* r = g ? dynamic_cast<RectTransform*>(&g->transform()) : nullptr;
-    return r ? RectTransformUtility::ScreenRect(*r, nullptr) : Rect();
-  }
-  static Rect ScreenRectOf(std::string_view path) {
-    GameObject* g = GameObject::Find(path);
-    EXPECT_NE(g, nullptr) << path;
-    return ScreenRectOf(g);
-  }
-  static void Press(std::string_view path) {
-    GameObject* g = GameObject::Find(path);
-    auto* b = g ? g->GetComponent<Button>() : nullptr;
-    ASSERT_NE(b, nullptr) << path;
-    b->Press();
-  }
-  // Pixels of a box that differ clearly from a colour.
-  static int Differing(const Texture2D& t, const Rect& box, Color32 from) {
-    int n = 0;
-    for (int y = static_cast<int>(box.y); y < box.y + box.height; y += 2)
-      for (int x = static_cast<int>(box.x); x < box.x + box.width; x += 2) {
-        const Color32 c(t.GetPixel(std::clamp(x, 0, 1279), std::clamp(y, 0, 719)));
-        n += std::abs(c.r - from.r) + std::abs(c.g - from.g) + std::abs(c.b - from.b) > 60 ? 1 : 0;
-      }
-    return n;
-  }
+  ClothingListShot() : FirstSceneWindow("wardrobe test", 4) {}
   // Pixels of a box that differ clearly between two shots.
   static int Changed(const Texture2D& a, const Texture2D& b, const Rect& box) {
     int n = 0;
@@ -135,8 +65,6 @@ class ClothingListShot : public ::testing::Test {
     return out;
   }
 
-  engine::testing::VirtualWindow screen_;
-  std::unique_ptr<engine::testing::TestWorld> world_;
   ScopedRecordingServices services_;
 };
 

@@ -4,10 +4,6 @@
 // MF_REQUIRE_DISPLAY=1 makes that a failure.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -25,6 +21,7 @@
 #include "engine/services/Services.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/testing/display/VirtualWindow.h"
+#include "tests/game/ui/menus/screenshot/FirstSceneWindow.h"
 #include "engine/json/Json.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Button.h"
@@ -41,66 +38,11 @@ namespace {
 using namespace engine;
 using game::MenuType;
 
-class StartScreenShot : public ::testing::Test {
+class StartScreenShot : public firstscene::FirstSceneWindow {
  protected:
-  void SetUp() override {
-    std::string error;
-    if (!screen_.Open(1280, 720, "start screen test", error))
-      MF_SKIP_UNLESS_DISPLAY_REQUIRED("screenshot test: " + error);
-    world_ = std::make_unique<engine::testing::TestWorld>(4);
-    Debug::quiet = true;
-    Paths::SetAssetDir(std::string(MF_SOURCE_DIR) + "/data");
-    ASSERT_TRUE(PlayerPrefs::Open(world_->dataDir() / "prefs.sqlite3"));
-    game::MenusManager::ResetStatics();
-    Input::Reset();
-  }
-  void TearDown() override {
-    InputScript::Stop();
-    Input::Reset();
-    net::DefaultClient().Reset();
-    game::NetworkedPlayer::instance.Reset();
-    game::NetworkedPlayer::myPlayer.Reset();
-    world_.reset();
-    PlayerPrefs::Close();
-    screen_.Close();
-    Screen::Reset();
-    Paths::SetAssetDir({});
-    Debug::quiet = false;
-  }
-  void Step(double seconds) {
-    const double end = Time::unscaledTime + seconds;
-    while (Time::unscaledTime < end) {
-      screen_.window()->PumpEvents();
-      world_->Step();
-    }
-  }
-  std::unique_ptr<Texture2D> Shot(const std::string& name) {
-    auto shot = std::make_unique<Texture2D>(1280, 720);
-    RenderTexture::SetActive(nullptr);
-    shot->ReadPixels(Rect(0, 0, 1280, 720), 0, 0);
-    auto png = shot->EncodeToPNG();
-    const char* dir = std::getenv("MF_SCREENSHOT_DIR");
-    std::filesystem::path file = std::filesystem::path(dir ? dir : ::testing::TempDir()) /
-                                 ("marrowfell-" + name + ".png");
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    std::cout << "screenshot written to " << file << "\n";
-    return shot;
-  }
+  StartScreenShot() : FirstSceneWindow("start screen test", 4) {}
   static Color32 At(const Texture2D& t, Vector2 p) {
     return Color32(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)));
-  }
-  static Rect ScreenRectOf(std::string_view path) {
-    GameObject* g = GameObject::Find(path);
-    EXPECT_NE(g, nullptr) << path;
-    auto* r = g ? dynamic_cast<RectTransform*>(&g->transform()) : nullptr;
-    return r ? RectTransformUtility::ScreenRect(*r, nullptr) : Rect();
-  }
-  static void Press(std::string_view path) {
-    GameObject* g = GameObject::Find(path);
-    auto* b = g ? g->GetComponent<Button>() : nullptr;
-    ASSERT_NE(b, nullptr) << path;
-    b->Press();
   }
   // A red leave button at the top right, as scene data writes it.
   static TemplateRef LeaveStandIn() {
@@ -131,8 +73,6 @@ class StartScreenShot : public ::testing::Test {
     return g && g->activeInHierarchy();
   }
 
-  engine::testing::VirtualWindow screen_;
-  std::unique_ptr<engine::testing::TestWorld> world_;
   ScopedRecordingServices services_;
 };
 

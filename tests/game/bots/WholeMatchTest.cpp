@@ -3,34 +3,14 @@
 // player's placement in the exit summary.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include "tests/support/HeadlessRun.h"
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string RunSummary(int seed, int frames) {
-  std::random_device rd;
-  fs::path dir = fs::temp_directory_path() / ("marrowfell-whole-" + std::to_string(rd()));
-  fs::create_directories(dir);
-  std::string cmd = "XDG_STATE_HOME='" + (dir / "state").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
-                    "' MF_ASSET_DIR='" MF_SOURCE_DIR "/data' '" MF_APP_BINARY "' --headless --seed " +
-                    std::to_string(seed) + " --frames " + std::to_string(frames) + " --data-dir '" +
-                    (dir / "data").string() + "' 2>/dev/null";
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), f)) out += buf.data();
-    pclose(f);
-  }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  return out;
+  return testsupport::RunHeadless("--seed " + std::to_string(seed) + " --frames " + std::to_string(frames));
 }
 
 // The number after `"key":` in the summary, or -1 when it is absent or not a number.

@@ -3,32 +3,14 @@
 // circle), and equal runs print equal matches.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <random>
+#include "tests/support/HeadlessRun.h"
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The summary's "match" member as printed, or "" when the run printed none.
 std::string RunMatch(int frames) {
-  std::random_device rd;
-  fs::path dir = fs::temp_directory_path() / ("marrowfell-match-" + std::to_string(rd()));
-  fs::create_directories(dir);
-  std::string cmd = "XDG_STATE_HOME='" + (dir / "state").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
-                    "' MF_ASSET_DIR='" MF_SOURCE_DIR "/data' '" MF_APP_BINARY "' --headless --seed 3 --frames " +
-                    std::to_string(frames) + " --data-dir '" + (dir / "data").string() + "' 2>/dev/null";
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), f)) out += buf.data();
-    pclose(f);
-  }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  const std::string out = testsupport::RunHeadless("--seed 3 --frames " + std::to_string(frames));
   const std::string key = "\"match\":";
   std::size_t at = out.find(key);
   if (at == std::string::npos) return "";

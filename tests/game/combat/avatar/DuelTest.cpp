@@ -1,13 +1,10 @@
 // A scripted duel in the arena: the local avatar shoots a bot to death with each gun type, and
 // the app's exit summary reports the avatar's health, guns and kills.
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 
 #include "FightFixture.h"
 #include "engine/physics/Physics.h"
+#include "tests/support/HeadlessRun.h"
 
 namespace fighttest {
 namespace {
@@ -82,21 +79,7 @@ TEST_F(Duel, EachGunTypeShootsABotToDeathByWholeShots) {
 }
 
 std::string SummaryPlayer(int frames) {
-  namespace fs = std::filesystem;
-  std::random_device rd;
-  fs::path dir = fs::temp_directory_path() / ("marrowfell-duel-" + std::to_string(rd()));
-  fs::create_directories(dir);
-  std::string cmd = "XDG_STATE_HOME='" + (dir / "state").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
-                    "' MF_ASSET_DIR='" MF_SOURCE_DIR "/data' '" MF_APP_BINARY "' --headless --seed 5 --frames " +
-                    std::to_string(frames) + " --data-dir '" + (dir / "data").string() + "' 2>/dev/null";
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), f)) out += buf.data();
-    pclose(f);
-  }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  const std::string out = testsupport::RunHeadless("--seed 5 --frames " + std::to_string(frames));
   const std::string key = "\"player\":";
   std::size_t at = out.find(key);
   std::size_t end = at == std::string::npos ? at : out.find('}', at);

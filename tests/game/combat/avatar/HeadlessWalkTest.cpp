@@ -2,16 +2,11 @@
 // avatar ends several units from its spawn point, on the mesh, and equal runs end equal.
 #include <gtest/gtest.h>
 
-#include <array>
+#include "tests/support/HeadlessRun.h"
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct GameRun {
   std::string player;  // the summary's "player" member as printed
@@ -20,21 +15,8 @@ struct GameRun {
 };
 
 GameRun RunGame(const std::string& script, int frames) {
-  std::random_device rd;
-  fs::path dir = fs::temp_directory_path() / ("marrowfell-walk-" + std::to_string(rd()));
-  fs::create_directories(dir);
-  std::string cmd = "XDG_STATE_HOME='" + (dir / "state").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
-                    "' MF_ASSET_DIR='" MF_SOURCE_DIR "/data' '" MF_APP_BINARY "' --headless --seed 5 --frames " +
-                    std::to_string(frames) + " --data-dir '" + (dir / "data").string() + "'" +
-                    (script.empty() ? "" : " --input-script '" + script + "'") + " 2>/dev/null";
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), f)) out += buf.data();
-    pclose(f);
-  }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  const std::string out = testsupport::RunHeadless("--seed 5 --frames " + std::to_string(frames) +
+                                                   (script.empty() ? "" : " --input-script '" + script + "'"));
   GameRun r;
   const std::string key = "\"player\":";
   std::size_t at = out.find(key);

@@ -3,13 +3,11 @@
 // is the one the game's own exit summary prints.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include "tests/support/HeadlessRun.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -104,21 +102,7 @@ TEST(GoldenMatchCheck, ChangedTunableDefaultFailsTheComparison) {
 TEST(GoldenMatchCheck, GameSummaryPrintsTheSameDigest) {
   if (std::getenv("MF_UPDATE_GOLDEN")) GTEST_SKIP() << "storing hashes";
   constexpr int frames = 900;
-  std::random_device rd;
-  const fs::path dir = fs::temp_directory_path() / ("marrowfell-golden-" + std::to_string(rd()));
-  fs::create_directories(dir);
-  const std::string cmd = "XDG_STATE_HOME='" + (dir / "state").string() + "' XDG_CONFIG_HOME='" +
-                          (dir / "config").string() + "' MF_ASSET_DIR='" MF_SOURCE_DIR "/data' '" MF_APP_BINARY
-                          "' --headless --seed 11 --frames " +
-                          std::to_string(frames) + " --data-dir '" + (dir / "data").string() + "' 2>/dev/null";
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), f)) out += buf.data();
-    pclose(f);
-  }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  const std::string out = testsupport::RunHeadless("--seed 11 --frames " + std::to_string(frames));
   EXPECT_NE(out.find("\"hash\":\"" + PlayHeadless(11, frames) + "\""), std::string::npos) << out;
 }
 

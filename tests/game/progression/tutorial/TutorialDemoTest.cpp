@@ -2,33 +2,13 @@
 // within the fight's cap; the summary's match tells a tutorial.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <random>
+#include "tests/support/HeadlessRun.h"
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string RunSummary(int frames) {
-  std::random_device rd;
-  fs::path dir = fs::temp_directory_path() / ("marrowfell-tutorial-" + std::to_string(rd()));
-  fs::create_directories(dir);
-  std::string cmd = "XDG_STATE_HOME='" + (dir / "state").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
-                    "' MF_ASSET_DIR='" MF_SOURCE_DIR "/data' '" MF_APP_BINARY
-                    "' --headless --tutorial --seed 2 --frames " +
-                    std::to_string(frames) + " --data-dir '" + (dir / "data").string() + "' 2>/dev/null";
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), f)) out += buf.data();
-    pclose(f);
-  }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  return out;
+  return testsupport::RunHeadless("--tutorial --seed 2 --frames " + std::to_string(frames));
 }
 
 // Before the fight: 3.5 s of start, 6 s to the first prompt, four tasks of at most 15 s and

@@ -83,6 +83,7 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full) {
     btTransform local = ToBt(inv * (ws.position - Bounded(bt.position(), kMaxCoordinate)) - b.comLocal,
                              Quaternion::Normalize(inv * ws.rotation));
     b.compound->updateChildTransform(s.childIndex, local, true);
+    ++b.childPoses;
     world_->updateSingleAabb(b.rb.get());
     if (!b.kinematic) b.rb->activate(true);
   } else {
@@ -292,6 +293,8 @@ void PhysicsWorld::Step(float dt) {
     if (w.length2() > maxW * maxW) b->rb->setAngularVelocity(w.normalized() * maxW);
   }
   WriteBack();
+  if (stepIndex_ % 256 == 0)
+    std::erase_if(stillPairs_, [&](const auto& kv) { return kv.second.step + 1 < stepIndex_; });
   ++stepIndex_;
   DispatchEvents();
   inStep_ = false;

@@ -78,7 +78,16 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     }
     return;
   }
+  if (!trigger) return btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  PhysicsWorld& world = PhysicsWorld::Get();
+  if (world.TriggerPairStill(pair)) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  world.RememberTriggerPair(pair);
+}
+
+std::uint64_t StillKey(const btBroadphasePair& pair) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.m_pProxy0->m_uniqueId)) << 32 |
+         static_cast<std::uint32_t>(pair.m_pProxy1->m_uniqueId);
 }
 
 bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
@@ -150,6 +159,46 @@ PhysicsWorld::PhysicsWorld() {
   gCompoundCompoundChildShapePairCallback = ChildShapesMayTouch;
   gCalculateCombinedRestitutionCallback = AverageRestitution;
   gCalculateCombinedFrictionCallback = AverageFriction;
+}
+
+bool PhysicsWorld::StillSideOf(const btCollisionObject& o, StillSide& out) {
+  if (const btRigidBody* rb = btRigidBody::upcast(&o); rb && !rb->isStaticOrKinematicObject()) return false;
+  out.revision = o.getUpdateRevisionInternal();
+  out.shape = o.getCollisionShape();
+  out.shapeRevision = 0;
+  out.childPoses = 0;
+  if (const Record* r = RecordOf(&o); r && r->compound && r->body && r->body->compound) {
+    out.shapeRevision = r->body->compound->getUpdateRevision();
+    out.childPoses = r->body->childPoses;
+  }
+  return true;
+}
+
+bool PhysicsWorld::TriggerPairStill(const btBroadphasePair& pair) {
+  auto it = stillPairs_.find(StillKey(pair));
+  if (it == stillPairs_.end()) return false;
+  StillPair& p = it->second;
+  StillSide s0, s1;
+  // A step without its narrow phase (a pair not heard, or gone for a while) proves nothing.
+  if (p.step + 1 != stepIndex_ || !pair.m_algorithm || p.algorithm != pair.m_algorithm) return false;
+  auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!StillSideOf(*o0, s0) || !StillSideOf(*o1, s1) || !(s0 == p.side0) || !(s1 == p.side1)) return false;
+  p.step = stepIndex_;
+  return true;
+}
+
+void PhysicsWorld::RememberTriggerPair(const btBroadphasePair& pair) {
+  StillPair p;
+  auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!pair.m_algorithm || !StillSideOf(*o0, p.side0) || !StillSideOf(*o1, p.side1)) {
+    stillPairs_.erase(StillKey(pair));
+    return;
+  }
+  p.step = stepIndex_;
+  p.algorithm = pair.m_algorithm;
+  stillPairs_[StillKey(pair)] = p;
 }
 
 ColliderState* PhysicsWorld::StateOf(const Collider& c) const { return c.state_.get(); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -76,6 +77,7 @@ struct BodyState {
   BodyState* parentBody = nullptr;  // the nearest body above, for the write-back
   bool written = false;
   std::uint64_t serial = 0;  // changes on each rebuild, so joints know to follow
+  std::uint32_t childPoses = 0;  // bumped when a compound child moves within the body
   // Settings as last applied.
   float mass = -1, drag = -1, angularDrag = -1, dampingStep = -1;
   bool kinematic = false, useGravity = true;
@@ -150,6 +152,12 @@ class PhysicsWorld {
   // The collider a Bullet object (and compound child index) stands for.
   static ColliderState* Resolve(const btCollisionObject* o, int childIndex);
   static Record* RecordOf(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
+
+  // A trigger pair whose two sides have not moved or changed shape since its narrow phase ran
+  // in the last step overlaps as it did: its manifold stands and the narrow phase is skipped.
+  // Dynamic bodies never count as still (Bullet moves them without saying so).
+  bool TriggerPairStill(const btBroadphasePair& pair);
+  void RememberTriggerPair(const btBroadphasePair& pair);
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   std::uint64_t stepIndex() const { return stepIndex_; }
@@ -231,6 +239,20 @@ class PhysicsWorld {
   std::vector<Contact> lastPairs_;
   std::vector<Contact> pairs_;
   std::uint64_t stepIndex_ = 1;
+  struct StillSide {
+    int revision = 0;
+    const btCollisionShape* shape = nullptr;
+    int shapeRevision = 0;
+    std::uint32_t childPoses = 0;
+    bool operator==(const StillSide&) const = default;
+  };
+  struct StillPair {
+    std::uint64_t step = 0;
+    const btCollisionAlgorithm* algorithm = nullptr;
+    StillSide side0, side1;
+  };
+  static bool StillSideOf(const btCollisionObject& o, StillSide& out);
+  std::unordered_map<std::uint64_t, StillPair> stillPairs_;  // by the proxies' unique ids
   float stepDt_ = 0.02f;
   std::uint64_t posesSeen_ = 0;  // Transform::changeStamp() at the last pass over every pose
   // Scratch for the pass over moved transforms only.

@@ -161,6 +161,32 @@ TEST_F(TriggerTest, TriggersOnAChildReportToTheBodysObjectToo) {
   EXPECT_EQ(pickupLog->Take(), Lines{"exit walker"});
 }
 
+// Still pairs skip their narrow phase; a part moved within its body moves no Bullet object, and
+// it must still be seen leaving and coming back after long still spells. The anchor keeps the
+// body's bounds over the zone, so the pair itself never goes.
+TEST_F(TriggerTest, APartMovedWithinAStillBodyLeavesAndComesBackAfterStillSteps) {
+  GameObject* holder = Object("holder", {0, 0, 0});
+  holder->AddComponent<Rigidbody>()->isKinematic = true;
+  GameObject* part = Object("part", {0, 0, 0});
+  part->transform().SetParent(&holder->transform(), false);
+  part->AddComponent<BoxCollider>();
+  GameObject* anchor = Object("anchor", {-3, 0, 0});
+  anchor->transform().SetParent(&holder->transform(), false);
+  anchor->AddComponent<BoxCollider>();
+  world.Step(20);
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter part"});
+  part->transform().SetLocalPosition({2, 0, 0});
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"exit part"});
+  world.Step(20);
+  part->transform().SetLocalPosition({0.5f, 0, 0});
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter part"});
+  zoneLog->logStays = true;
+  world.Step(20);
+  EXPECT_GE(zoneLog->Take().size(), 10u);  // a stay on every step, skipped narrow phase or not
+}
+
 TEST_F(TriggerTest, RebuildingAColliderInsideRaisesNothingNew) {
   MoveTo({0, 0, 0});
   zoneLog->Take();

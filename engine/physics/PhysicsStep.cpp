@@ -125,26 +125,44 @@ void PhysicsWorld::SyncBody(BodyState& b, bool full) {
   b.pose.Capture(&t, nullptr);
 }
 
-// Only the transforms moved since the last pass, and what hangs below them, can carry a collider
-// or body whose pose changed. Bodies first, as in the full pass: a compound child's update reads
-// its body's Bullet pose.
-void PhysicsWorld::SyncMoved() {
-  movedBodies_.clear();
-  movedColliders_.clear();
-  walk_.assign(changed_.begin(), changed_.end());
+const PhysicsWorld::Below& PhysicsWorld::BelowOf(Transform& root) {
+  auto [it, fresh] = below_.try_emplace(&root);
+  Below& out = it->second;
+  if (!fresh) return out;
+  walk_.assign(1, &root);
   while (!walk_.empty()) {
     Transform* t = walk_.back();
     walk_.pop_back();
     for (const auto& comp : t->gameObject().components()) {
       if (comp->moduleTag() == Collider::kModuleTag) {
-        auto* c = static_cast<Collider*>(comp.get());
-        if (ColliderState* s = c->state_.get(); s && s->inWorld) movedColliders_.push_back(s);
+        if (ColliderState* s = static_cast<Collider*>(comp.get())->state_.get()) out.colliders.push_back(s);
       } else if (comp->moduleTag() == Rigidbody::kModuleTag) {
-        auto* r = static_cast<Rigidbody*>(comp.get());
-        if (BodyState* b = r->state_.get(); b && b->inWorld) movedBodies_.push_back(b);
+        if (BodyState* b = static_cast<Rigidbody*>(comp.get())->state_.get()) out.bodies.push_back(b);
       }
     }
     walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+  }
+  return out;
+}
+
+// Only the transforms moved since the last pass, and what hangs below them, can carry a collider
+// or body whose pose changed. Bodies first, as in the full pass: a compound child's update reads
+// its body's Bullet pose.
+void PhysicsWorld::SyncMoved() {
+  if (belowHierarchy_ != Transform::hierarchyStamp() || belowComponents_ != componentsStamp_) {
+    below_.clear();
+    belowHierarchy_ = Transform::hierarchyStamp();
+    belowComponents_ = componentsStamp_;
+  }
+  movedBodies_.clear();
+  movedColliders_.clear();
+  // The last listed first, each tree whole before the next, as one depth-first walk would.
+  for (auto r = changed_.rbegin(); r != changed_.rend(); ++r) {
+    const Below& below = BelowOf(**r);
+    for (BodyState* b : below.bodies)
+      if (b->inWorld) movedBodies_.push_back(b);
+    for (ColliderState* c : below.colliders)
+      if (c->inWorld) movedColliders_.push_back(c);
   }
   for (BodyState* b : movedBodies_)
     if (b->inWorld && b->rigidbody->transform().ChangedSince(b->seen)) SyncBody(*b, false);

@@ -214,6 +214,7 @@ ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex)
 }
 
 void PhysicsWorld::ColliderEnabled(Collider& c) {
+  ++componentsStamp_;
   if (!c.state_) {
     c.state_ = std::make_unique<ColliderState>();
     c.state_->collider = &c;
@@ -227,6 +228,7 @@ void PhysicsWorld::ColliderEnabled(Collider& c) {
 }
 
 void PhysicsWorld::ColliderDisabled(Collider& c) {
+  ++componentsStamp_;
   ColliderState* s = c.state_.get();
   if (!s || s->listIndex == SIZE_MAX) return;
   Detach(*s);
@@ -240,6 +242,7 @@ void PhysicsWorld::ColliderDisabled(Collider& c) {
 }
 
 void PhysicsWorld::ColliderDestroyed(const Collider& c) {
+  ++componentsStamp_;
   if (ignoredPairs_.empty()) return;
   std::erase_if(ignoredPairs_, [id = c.id()](const PairKey& k) { return k.a == id || k.b == id; });
 }
@@ -252,6 +255,7 @@ void PhysicsWorld::ShapeChanged(Collider& c) {
 }
 
 void PhysicsWorld::BodyEnabled(Rigidbody& r) {
+  ++componentsStamp_;
   if (!r.state_) {
     r.state_ = std::make_unique<BodyState>();
     r.state_->rigidbody = &r;
@@ -275,6 +279,7 @@ void PhysicsWorld::BodyEnabled(Rigidbody& r) {
 }
 
 void PhysicsWorld::BodyDisabled(Rigidbody& r) {
+  ++componentsStamp_;
   BodyState* b = r.state_.get();
   if (!b || b->listIndex == SIZE_MAX) return;
   RemoveBody(*b);

@@ -12,6 +12,7 @@ std::vector<Transform*>& Transform::Changed() {
 }
 
 Transform::~Transform() {
+  ++hierarchyCounter_;
   if (listedIn_ != takeEpoch_ || listIndex_ == SIZE_MAX) return;
   std::vector<Transform*>& list = Changed();
   if (listIndex_ < list.size() && list[listIndex_] == this) list[listIndex_] = nullptr;
@@ -138,6 +139,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  ++hierarchyCounter_;
   Touch();  // the ancestors differ even when the local pose below stays
   if (worldPositionStays) {
     SetPosition(wp);
@@ -191,6 +193,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
+  ++hierarchyCounter_;
 }
 
 void Transform::SetAsLastSibling() {

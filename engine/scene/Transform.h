@@ -96,6 +96,9 @@ class Transform : public Component {
   // holds: the reader then looks at everything. Touching stays O(1): a transform joins the list
   // once per take, and leaves it when destroyed.
   static bool TakeChanged(std::vector<Transform*>& out);
+  // Bumped whenever any parent or child list changes or a transform goes: a cache of what
+  // lies below a transform holds while this stays.
+  static std::uint64_t hierarchyStamp() { return hierarchyCounter_; }
 
  private:
   friend class GameObject;
@@ -115,6 +118,7 @@ class Transform : public Component {
   }
   void List();
   static inline std::uint64_t changeCounter_ = 0;
+  static inline std::uint64_t hierarchyCounter_ = 0;
   static inline std::uint64_t takeEpoch_ = 1;
   static inline bool changedOverflow_ = false;
   // Never freed: transforms may outlive every other static at exit.

@@ -33,6 +33,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   if (parent) {
     raw->transform_->parent_ = parent;
     parent->children_.push_back(raw->transform_);
+    ++Transform::hierarchyCounter_;
     raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
   }
   return raw;
@@ -235,6 +236,7 @@ void World::DestroyNow(GameObject& root) {
   if (Transform* p = root.transform().parent()) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &root.transform()), sib.end());
+    ++Transform::hierarchyCounter_;
     root.transform_->parent_ = nullptr;
   }
   for (GameObject* g : subtree) {

@@ -259,6 +259,16 @@ class PhysicsWorld {
   std::vector<Transform*> changed_, walk_;
   std::vector<BodyState*> movedBodies_;
   std::vector<ColliderState*> movedColliders_;
+  // What lies below a moved transform, in walk order, while neither the hierarchy nor the
+  // physics components change (most frames move the same few trees).
+  struct Below {
+    std::vector<BodyState*> bodies;
+    std::vector<ColliderState*> colliders;
+  };
+  const Below& BelowOf(Transform& t);
+  std::unordered_map<const Transform*, Below> below_;
+  std::uint64_t belowHierarchy_ = 0, belowComponents_ = 0;
+  std::uint64_t componentsStamp_ = 1;  // bumped by every collider or body lifecycle call
   int objectsAtOptimize_ = 0;
   int stillLeavesAtOptimize_ = 0;
   bool inStep_ = false;

@@ -185,6 +185,44 @@ TEST_F(RaycastTest, EveryQuerySeesEveryMoveEvenOfLongStillColliders) {
   }
 }
 
+// Queries remember what lies below a tree that keeps moving; each change to the tree or to the
+// colliders in it must show in the next query after a move.
+TEST_F(RaycastTest, AMovingTreeShowsCollidersAddedRemovedAndReparentedBelowIt) {
+  constexpr int kCrates = 12;
+  GameObject* holder = Object("holder", {0, 0, 0});
+  auto child = [&](const std::string& name, float z) {
+    Transform& t = Box(name, {0, 0, z}, {2, 2, 0.5f}, kCrates)->transform();
+    t.SetParent(&holder->transform());
+    return &t.gameObject();
+  };
+  GameObject* first = child("first", 2);
+  Transform& loose = Box("loose", {0, 0, 20}, {2, 2, 0.5f}, kCrates)->transform();
+  world.Step(2);
+  // The holder's z offset is where it goes before looking along +z from the origin.
+  auto lookAfterMove = [&](float z) {
+    holder->transform().SetPosition({0, 0, z});
+    RaycastHit hit;
+    return Physics::Raycast({0, 0, 0}, Vector3::forward, hit, 100, 1 << kCrates, QueryTriggerInteraction::Ignore)
+               ? hit.collider->name() + "@" + std::to_string(static_cast<int>(std::lround(hit.distance * 4)))
+               : std::string("none");
+  };
+  EXPECT_EQ(lookAfterMove(1), "first@11");  // 2 + 1 - 0.25, in quarters
+  EXPECT_EQ(lookAfterMove(2), "first@15");
+  GameObject* second = child("second", 0.5f);  // made at world z 0.5, so 1.5 below the holder
+  EXPECT_EQ(lookAfterMove(3), "second@5");
+  second->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(lookAfterMove(4), "first@23");
+  second->GetComponent<BoxCollider>()->SetEnabled(true);
+  EXPECT_EQ(lookAfterMove(5), "second@13");
+  second->transform().SetParent(nullptr);  // stays at world z 3.5
+  loose.SetParent(&holder->transform());
+  EXPECT_EQ(lookAfterMove(-14), "loose@3");
+  GameObject::Destroy(first);
+  world.Step(1);
+  child("third", 0);
+  EXPECT_EQ(lookAfterMove(-13), "third@3");
+}
+
 // More moves than the change list holds: the query falls back to looking at every collider.
 TEST_F(RaycastTest, QueriesStayExactWhenMoreMovedThanTheChangeListHolds) {
   world.Step(1);

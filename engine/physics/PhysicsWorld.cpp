@@ -42,7 +42,8 @@ struct OverlapFilter final : btOverlapFilterCallback {
 
 // Whether any behaviour would hear of a trigger contact of this collider (on its object or its
 // body's), the same set the contact events are handed to.
-bool HearsTriggers(const ColliderState& s) {
+bool HearsTriggers(ColliderState& s) {
+  if (s.hearsStamp == GameObject::componentsStamp() && s.hearsBody == s.body) return s.hears;
   constexpr std::uint8_t kTriggerHooks =
       BehaviourHooks::TriggerEnter | BehaviourHooks::TriggerStay | BehaviourHooks::TriggerExit;
   auto hears = [](const GameObject& g) {
@@ -51,14 +52,17 @@ bool HearsTriggers(const ColliderState& s) {
     return false;
   };
   const GameObject& own = s.collider->gameObject();
-  if (hears(own)) return true;
-  return s.body && &s.body->rigidbody->gameObject() != &own && hears(s.body->rigidbody->gameObject());
+  const GameObject* bodyObject = s.body ? &s.body->rigidbody->gameObject() : nullptr;
+  s.hears = hears(own) || (bodyObject && bodyObject != &own && hears(*bodyObject));
+  s.hearsStamp = GameObject::componentsStamp();
+  s.hearsBody = s.body;
+  return s.hears;
 }
 
 bool RecordHearsTriggers(const Record& r) {
   if (r.single) return HearsTriggers(*r.single);
   if (r.compound && r.body)
-    for (const ColliderState* c : r.body->children)
+    for (ColliderState* c : r.body->children)
       if (HearsTriggers(*c)) return true;
   return false;
 }

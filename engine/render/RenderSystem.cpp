@@ -55,7 +55,7 @@ std::vector<DrawItem> RenderSystem::CollectFor(Camera& camera) {
     if (!camera.cullingMask.Contains(r->gameObject().layer())) continue;
     std::size_t before = items.size();
     r->Collect(camera, items);
-    if (items.size() > before) r->visible_ = true;
+    if (items.size() > before) r->visible_ = anyVisible_ = true;
   }
   std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return !d.transparent; });
   auto firstBlended = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.transparent; });
@@ -87,7 +87,10 @@ void RenderSystem::RenderFrame() {
   ++frames_;
   RenderBackend& backend = RenderBackend::Current();
   backend.BeginFrame();
-  for (Renderer* r : Renderer::All()) r->visible_ = false;
+  // Headless frames mark nothing: the walk over every renderer is needed only after one that did.
+  if (anyVisible_)
+    for (Renderer* r : Renderer::All()) r->visible_ = false;
+  anyVisible_ = false;
   std::vector<Camera*> cams = Camera::allCameras();
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
     bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;

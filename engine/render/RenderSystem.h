@@ -20,6 +20,7 @@ class RenderSystem {
 
  private:
   static inline int frames_ = 0;
+  static inline bool anyVisible_ = false;  // some renderer was marked visible since the last reset
 };
 
 }  // namespace engine

@@ -36,6 +36,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type) {
   c->gameObject_ = this;
   c->type_ = &type;
   Component* raw = c.get();
+  ++componentsCounter_;
   components_.push_back(std::move(c));
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     World::RegisterBehaviour(b);
@@ -48,6 +49,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type) {
 
 // A RectTransform (or any other Transform kind) takes the place of the plain one.
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> t, const TypeInfo& type) {
+  ++componentsCounter_;
   t->gameObject_ = this;
   t->type_ = &type;
   if (transform_) {

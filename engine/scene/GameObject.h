@@ -52,6 +52,9 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Bumped whenever any object gains or loses a component: a cache of what objects carry holds
+  // while it stays.
+  static std::uint64_t componentsStamp() { return componentsCounter_; }
 
   // Calls the operation of that name on every behaviour of this object that declares it.
   // Returns how many received it.
@@ -75,6 +78,7 @@ class GameObject final : public Object {
   std::size_t objectIndex_ = 0;  // place in the world's creation-order list
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  static inline std::uint64_t componentsCounter_ = 1;
 };
 
 template <class T>

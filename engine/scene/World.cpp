@@ -245,6 +245,7 @@ void World::DestroyNow(GameObject& root) {
     g->transform_->children_.clear();
   }
   needsCompact_ = true;
+  ++GameObject::componentsCounter_;
   // Children were created after their parents: free them first.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_[(*it)->objectIndex_].reset();
 }
@@ -261,6 +262,7 @@ void World::DestroyComponentNow(Component& c) {
     needsCompact_ = true;
   }
   auto& list = g.components_;
+  ++GameObject::componentsCounter_;
   list.erase(std::remove_if(list.begin(), list.end(), [&](auto& u) { return u.get() == &c; }), list.end());
 }
 

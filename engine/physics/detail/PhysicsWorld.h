@@ -55,6 +55,10 @@ struct ColliderState {
   std::uint32_t epoch = 0;  // bumped each time it is enabled, not when merely rebuilt
   std::uint64_t seen = 0;   // Transform::changeStamp() when its transforms were last compared
   int ignoredPairs = 0;
+  // Whether a behaviour would hear of its trigger contacts, as of these components and body.
+  bool hears = false;
+  std::uint64_t hearsStamp = 0;
+  const BodyState* hearsBody = nullptr;
 };
 
 struct JointState;

@@ -161,6 +161,7 @@ void PhysicsWorld::DispatchEvents() {
     auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, const Ref<Collider>& other,
                        std::uint32_t otherEpoch, auto&& call) {
       if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
+      if (!(ReceiverHooks(*self.get()->state_) & hook)) return;  // nobody on this side listens
       for (auto& r : Receivers(*self.get(), hook)) {
         if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
         Behaviour* b = r.get();

@@ -40,23 +40,8 @@ struct OverlapFilter final : btOverlapFilterCallback {
   }
 };
 
-// Whether any behaviour would hear of a trigger contact of this collider (on its object or its
-// body's), the same set the contact events are handed to.
 bool HearsTriggers(ColliderState& s) {
-  if (s.hearsStamp == GameObject::componentsStamp() && s.hearsBody == s.body) return s.hears;
-  constexpr std::uint8_t kTriggerHooks =
-      BehaviourHooks::TriggerEnter | BehaviourHooks::TriggerStay | BehaviourHooks::TriggerExit;
-  auto hears = [](const GameObject& g) {
-    for (auto& comp : g.components())
-      if (Behaviour* b = comp->AsBehaviour(); b && b->Overrides(kTriggerHooks)) return true;
-    return false;
-  };
-  const GameObject& own = s.collider->gameObject();
-  const GameObject* bodyObject = s.body ? &s.body->rigidbody->gameObject() : nullptr;
-  s.hears = hears(own) || (bodyObject && bodyObject != &own && hears(*bodyObject));
-  s.hearsStamp = GameObject::componentsStamp();
-  s.hearsBody = s.body;
-  return s.hears;
+  return ReceiverHooks(s) & (BehaviourHooks::TriggerEnter | BehaviourHooks::TriggerStay | BehaviourHooks::TriggerExit);
 }
 
 bool RecordHearsTriggers(const Record& r) {
@@ -203,6 +188,25 @@ void PhysicsWorld::RememberTriggerPair(const btBroadphasePair& pair) {
   p.step = stepIndex_;
   p.algorithm = pair.m_algorithm;
   stillPairs_[StillKey(pair)] = p;
+}
+
+std::uint8_t ReceiverHooks(ColliderState& s) {
+  if (s.receiversStamp == GameObject::componentsStamp() && s.receiversBody == s.body) return s.receiverHooks;
+  auto add = [](const GameObject& g, std::uint8_t& mask) {
+    for (auto& comp : g.components())
+      if (Behaviour* b = comp->AsBehaviour())
+        for (std::uint8_t hook : {BehaviourHooks::TriggerEnter, BehaviourHooks::TriggerStay, BehaviourHooks::TriggerExit,
+                                  BehaviourHooks::CollisionEnter})
+          if (b->Overrides(hook)) mask |= hook;
+  };
+  std::uint8_t mask = 0;
+  const GameObject& own = s.collider->gameObject();
+  add(own, mask);
+  if (s.body && &s.body->rigidbody->gameObject() != &own) add(s.body->rigidbody->gameObject(), mask);
+  s.receiverHooks = mask;
+  s.receiversStamp = GameObject::componentsStamp();
+  s.receiversBody = s.body;
+  return mask;
 }
 
 ColliderState* PhysicsWorld::StateOf(const Collider& c) const { return c.state_.get(); }

@@ -55,11 +55,16 @@ struct ColliderState {
   std::uint32_t epoch = 0;  // bumped each time it is enabled, not when merely rebuilt
   std::uint64_t seen = 0;   // Transform::changeStamp() when its transforms were last compared
   int ignoredPairs = 0;
-  // Whether a behaviour would hear of its trigger contacts, as of these components and body.
-  bool hears = false;
-  std::uint64_t hearsStamp = 0;
-  const BodyState* hearsBody = nullptr;
+  // The contact hooks some behaviour on its object or its body's overrides, as of these
+  // components and this body (see ReceiverHooks).
+  std::uint8_t receiverHooks = 0;
+  std::uint64_t receiversStamp = 0;
+  const BodyState* receiversBody = nullptr;
 };
+
+// The contact hooks (BehaviourHooks) that some behaviour would receive for this collider: those
+// overridden on its object, or on its body's object when that is another one.
+std::uint8_t ReceiverHooks(ColliderState& s);
 
 struct JointState;
 

@@ -8,10 +8,14 @@
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/detail/RoleMark.h"
 
 namespace engine {
 
 class TypeBuilder;
+namespace ui_detail {
+unsigned NodeRoles(const Transform& t);
+}
 
 class RectTransform : public Transform {
  public:
@@ -69,6 +73,11 @@ class RectTransform : public Transform {
   mutable Vector2 lastRef_;
   mutable const Transform* lastParent_ = nullptr;
   mutable bool everSynced_ = false;
+  // The union of the object's components' UI roles, as of a roles epoch (see RoleMark.h).
+  friend unsigned ui_detail::NodeRoles(const Transform& t);
+  mutable unsigned nodeRoles_ = 0;
+  mutable std::uint64_t nodeRolesEpoch_ = 0;
+  ui_detail::RoleMark roleMark_;
 };
 
 }  // namespace engine

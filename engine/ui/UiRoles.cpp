@@ -1,5 +1,6 @@
 #include "engine/ui/detail/UiRoles.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,6 +25,18 @@ unsigned RolesOf(const Component& c) {
   if (dynamic_cast<const ContentSizeFitter*>(p)) r |= kFitter;
   if (dynamic_cast<const Canvas*>(p)) r |= kCanvas;
   type.uiRoles = r;
+  return r;
+}
+
+unsigned NodeRoles(const Transform& t) {
+  const RectTransform* rt = AsRect(&t);
+  if (rt && rt->nodeRolesEpoch_ == gRolesEpoch) return rt->nodeRoles_;
+  unsigned r = 0;
+  for (auto& c : t.gameObject().components()) r |= RolesOf(*c);
+  if (rt) {
+    rt->nodeRoles_ = r;
+    rt->nodeRolesEpoch_ = gRolesEpoch;
+  }
   return r;
 }
 

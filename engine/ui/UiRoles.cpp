@@ -32,12 +32,26 @@ unsigned NodeRoles(const Transform& t) {
   const RectTransform* rt = AsRect(&t);
   if (rt && rt->nodeRolesEpoch_ == gRolesEpoch) return rt->nodeRoles_;
   unsigned r = 0;
-  for (auto& c : t.gameObject().components()) r |= RolesOf(*c);
+  Component* graphic = nullptr;
+  int graphics = 0;
+  for (auto& c : t.gameObject().components()) {
+    const unsigned roles = RolesOf(*c);
+    if ((roles & kGraphic) && graphics++ == 0) graphic = c.get();
+    r |= roles;
+  }
   if (rt) {
     rt->nodeRoles_ = r;
+    rt->nodeGraphic_ = graphics == 1 ? graphic : nullptr;
     rt->nodeRolesEpoch_ = gRolesEpoch;
   }
   return r;
+}
+
+Component* NodeGraphic(const Transform& t) {
+  const RectTransform* rt = AsRect(&t);
+  if (!rt) return nullptr;
+  NodeRoles(t);
+  return rt->nodeGraphic_;
 }
 
 RectTransform* AsRect(const Transform* t) {

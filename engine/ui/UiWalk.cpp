@@ -21,6 +21,11 @@ void GatherDrawn(GameObject& g, unsigned roles, std::vector<Graphic*>& out) {
   if (roles & kMask)
     for (auto& c : g.components())
       if ((RolesOf(*c) & kMask) && Enabled(c.get()) && !As<Mask>(c.get())->showMaskGraphic) return;
+  if (Component* sole = NodeGraphic(g.transform())) {
+    auto* graphic = As<Graphic>(sole);
+    if (graphic->enabled() && !graphic->destroyPending()) out.push_back(graphic);
+    return;
+  }
   for (auto& c : g.components()) {
     if (!(RolesOf(*c) & kGraphic)) continue;
     auto* graphic = As<Graphic>(c.get());

@@ -113,13 +113,6 @@ void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect
   }
   for (Transform* child : t.children()) WalkNode(*child, cv, m, mine, out);
 }
-void DrawnNode(Transform& t, std::vector<Graphic*>& out) {
-  GameObject& g = t.gameObject();
-  if (!g.activeInHierarchy()) return;
-  const unsigned roles = NodeRoles(t);
-  if (roles & kGraphic) GatherDrawn(g, roles, out);
-  for (Transform* child : t.children()) DrawnNode(*child, out);
-}
 }  // namespace
 
 void UpdateLayout(std::vector<Graphic*>* drawn) {
@@ -147,17 +140,6 @@ void WalkGraphics(const std::function<void(const UiVisit&)>& fn) {
     WalkNode(t, v, parent ? parent->localToWorldMatrix() : Matrix4x4::identity, prt ? prt->rect() : Rect(), visits);
   }
   for (const UiVisit& v : visits) fn(v);
-}
-
-}  // namespace engine::ui_detail
-
-namespace engine::ui_detail {
-
-void DrawnGraphics(std::vector<Graphic*>& out) {
-  for (Canvas* c : Canvas::RootsInDrawOrder()) {
-    if (c->renderMode == RenderMode::WorldSpace && !c->eventCamera()) continue;
-    DrawnNode(c->transform(), out);
-  }
 }
 
 }  // namespace engine::ui_detail

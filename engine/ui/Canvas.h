@@ -8,6 +8,7 @@
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/detail/RoleMark.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -46,6 +47,9 @@ class Canvas : public Behaviour {
   // Root canvases alive, enabled and active, in drawing order.
   static std::vector<Canvas*> RootsInDrawOrder();
   static void Describe(TypeBuilder& t);
+
+ private:
+  ui_detail::RoleMark roleMark_;
 };
 
 enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };

@@ -3,6 +3,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/ui/detail/UiRoles.h"
 
 namespace engine {
 
@@ -12,11 +13,13 @@ namespace {
 template <class Fn>
 void ForGroups(const GameObject& object, Fn fn) {
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    // Every selectable asks this each frame: most objects on the way up hold no group.
+    if (!(ui_detail::NodeRoles(*t) & ui_detail::kGroup)) continue;
     bool stop = false;
-    // Every selectable asks this each frame: walk the components in place, no list.
     for (const auto& c : t->gameObject().components()) {
-      auto* g = c->AsBehaviour() ? dynamic_cast<CanvasGroup*>(c.get()) : nullptr;
-      if (!g || g->destroyPending() || !g->enabled()) continue;
+      if (!(ui_detail::RolesOf(*c) & ui_detail::kGroup)) continue;
+      auto* g = static_cast<CanvasGroup*>(c.get());
+      if (g->destroyPending() || !g->enabled()) continue;
       if (!fn(*g)) return;
       stop = stop || g->ignoreParentGroups;
     }

@@ -2,6 +2,7 @@
 // subtree; nested groups multiply unless a group ignores its parents.
 #pragma once
 #include "engine/scene/Component.h"
+#include "engine/ui/detail/RoleMark.h"
 
 namespace engine {
 
@@ -19,6 +20,9 @@ class CanvasGroup : public Behaviour {
   static bool GroupInteractable(const GameObject& object);
   static bool GroupBlocksRaycasts(const GameObject& object);
   static void Describe(TypeBuilder& t);
+
+ private:
+  ui_detail::RoleMark roleMark_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/Rect.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/detail/RoleMark.h"
 
 namespace engine {
 
@@ -63,6 +64,7 @@ class Graphic : public Behaviour {
   MaterialPtr rendering_;
   bool materialDirty_ = true;
   Color tint_ = Color::white;
+  ui_detail::RoleMark roleMark_;
 };
 
 }  // namespace engine

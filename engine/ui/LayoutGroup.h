@@ -5,6 +5,7 @@
 // before children.
 #pragma once
 #include "engine/scene/Component.h"
+#include "engine/ui/detail/RoleMark.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/ui/TextLayout.h"
 
@@ -51,6 +52,7 @@ class LayoutGroup : public Behaviour {
  private:
   float TotalSize(int axis, float (*childSize)(RectTransform&, int));
   void ApplyAxis(int axis, const std::vector<RectTransform*>& children);
+  ui_detail::RoleMark roleMark_;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
@@ -80,6 +82,9 @@ class ContentSizeFitter : public Behaviour {
   FitMode verticalFit = FitMode::Unconstrained;
   void Apply();
   static void Describe(TypeBuilder& t);
+
+ private:
+  ui_detail::RoleMark roleMark_;
 };
 
 // Sizes of a rectangle as layouts see them: a LayoutElement's values where set, else its layout

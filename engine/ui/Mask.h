@@ -3,6 +3,7 @@
 // every root canvas takes pointer hits; a disabled GraphicRaycaster on it switches them off.
 #pragma once
 #include "engine/scene/Component.h"
+#include "engine/ui/detail/RoleMark.h"
 
 namespace engine {
 
@@ -12,9 +13,14 @@ class Mask : public Behaviour {
  public:
   bool showMaskGraphic = true;
   static void Describe(TypeBuilder& t);
+
+ private:
+  ui_detail::RoleMark roleMark_;
 };
 
-class RectMask2D : public Behaviour {};
+class RectMask2D : public Behaviour {
+  ui_detail::RoleMark roleMark_;
+};
 
 class GraphicRaycaster : public Behaviour {
  public:

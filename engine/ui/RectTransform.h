@@ -8,10 +8,15 @@
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/detail/RoleMark.h"
 
 namespace engine {
 
 class TypeBuilder;
+namespace ui_detail {
+unsigned NodeRoles(const Transform& t);
+Component* NodeGraphic(const Transform& t);
+}
 
 class RectTransform : public Transform {
  public:
@@ -69,6 +74,14 @@ class RectTransform : public Transform {
   mutable Vector2 lastRef_;
   mutable const Transform* lastParent_ = nullptr;
   mutable bool everSynced_ = false;
+  // The union of the object's components' UI roles and its graphic when it has just one, as of
+  // a roles epoch (see RoleMark.h).
+  friend unsigned ui_detail::NodeRoles(const Transform& t);
+  friend Component* ui_detail::NodeGraphic(const Transform& t);
+  mutable unsigned nodeRoles_ = 0;
+  mutable Component* nodeGraphic_ = nullptr;
+  mutable std::uint64_t nodeRolesEpoch_ = 0;
+  ui_detail::RoleMark roleMark_;
 };
 
 }  // namespace engine

@@ -93,9 +93,8 @@ void RunFrame() {
   if (!fs.platformNewFrame && !fs.materialCallback) {
     // Headless nothing shows the draw list: lay out now, draw only if someone asks for the list;
     // the graphics still get asked what a draw would ask of them.
-    UpdateLayout();
     fs.undrawn.clear();
-    DrawnGraphics(fs.undrawn);
+    UpdateLayout(&fs.undrawn);
     for (Graphic* g : fs.undrawn) g->Undrawn();
     fs.drawPending = true;
     return;

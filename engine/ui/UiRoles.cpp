@@ -1,5 +1,6 @@
 #include "engine/ui/detail/UiRoles.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -25,6 +26,32 @@ unsigned RolesOf(const Component& c) {
   if (dynamic_cast<const Canvas*>(p)) r |= kCanvas;
   type.uiRoles = r;
   return r;
+}
+
+unsigned NodeRoles(const Transform& t) {
+  const RectTransform* rt = AsRect(&t);
+  if (rt && rt->nodeRolesEpoch_ == gRolesEpoch) return rt->nodeRoles_;
+  unsigned r = 0;
+  Component* graphic = nullptr;
+  int graphics = 0;
+  for (auto& c : t.gameObject().components()) {
+    const unsigned roles = RolesOf(*c);
+    if ((roles & kGraphic) && graphics++ == 0) graphic = c.get();
+    r |= roles;
+  }
+  if (rt) {
+    rt->nodeRoles_ = r;
+    rt->nodeGraphic_ = graphics == 1 ? graphic : nullptr;
+    rt->nodeRolesEpoch_ = gRolesEpoch;
+  }
+  return r;
+}
+
+Component* NodeGraphic(const Transform& t) {
+  const RectTransform* rt = AsRect(&t);
+  if (!rt) return nullptr;
+  NodeRoles(t);
+  return rt->nodeGraphic_;
 }
 
 RectTransform* AsRect(const Transform* t) {

@@ -16,21 +16,40 @@ namespace engine::ui_detail {
 namespace {
 bool Enabled(Component* c) { return static_cast<Behaviour*>(c)->isActiveAndEnabled(); }
 
-void LayoutNode(Transform& t, const Rect& parentRect) {
+// The object's graphics a draw would draw, unless a Mask there hides them.
+void GatherDrawn(GameObject& g, unsigned roles, std::vector<Graphic*>& out) {
+  if (roles & kMask)
+    for (auto& c : g.components())
+      if ((RolesOf(*c) & kMask) && Enabled(c.get()) && !As<Mask>(c.get())->showMaskGraphic) return;
+  if (Component* sole = NodeGraphic(g.transform())) {
+    auto* graphic = As<Graphic>(sole);
+    if (graphic->enabled() && !graphic->destroyPending()) out.push_back(graphic);
+    return;
+  }
+  for (auto& c : g.components()) {
+    if (!(RolesOf(*c) & kGraphic)) continue;
+    auto* graphic = As<Graphic>(c.get());
+    if (graphic->enabled() && !graphic->destroyPending()) out.push_back(graphic);
+  }
+}
+
+// Lays out the subtree and, when `drawn` is given, gathers the graphics a draw would draw in
+// the same pass (laying out never changes what is active, enabled or attached).
+void LayoutNode(Transform& t, const Rect& parentRect, std::vector<Graphic*>* drawn) {
   GameObject& g = t.gameObject();
   if (!g.activeInHierarchy()) return;
   RectTransform* rt = AsRect(&t);
   if (rt) rt->SyncWith(parentRect);
-  unsigned roles = 0;
-  for (auto& c : g.components()) roles |= RolesOf(*c);
+  const unsigned roles = NodeRoles(t);
   if (roles & kFitter)
     for (auto& c : g.components())
       if ((RolesOf(*c) & kFitter) && Enabled(c.get())) As<ContentSizeFitter>(c.get())->Apply();
   if (roles & kLayoutGroup)
     for (auto& c : g.components())
       if ((RolesOf(*c) & kLayoutGroup) && Enabled(c.get())) As<LayoutGroup>(c.get())->Apply();
+  if (drawn && (roles & kGraphic)) GatherDrawn(g, roles, *drawn);
   const Rect mine = rt ? rt->RectIn(parentRect) : Rect();
-  for (Transform* child : t.children()) LayoutNode(*child, mine);
+  for (Transform* child : t.children()) LayoutNode(*child, mine, drawn);
 }
 
 void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect& parentRect,
@@ -40,8 +59,7 @@ void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect
   const Matrix4x4 m = parentMatrix * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
   RectTransform* rt = AsRect(&t);
   const Rect mine = rt ? rt->RectIn(parentRect) : Rect();
-  unsigned roles = 0;
-  for (auto& c : g.components()) roles |= RolesOf(*c);
+  const unsigned roles = NodeRoles(t);
   if (roles & kGroup)
     for (auto& c : g.components()) {
       if (!(RolesOf(*c) & kGroup)) continue;
@@ -95,31 +113,15 @@ void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect
   }
   for (Transform* child : t.children()) WalkNode(*child, cv, m, mine, out);
 }
-void DrawnNode(Transform& t, std::vector<Graphic*>& out) {
-  GameObject& g = t.gameObject();
-  if (!g.activeInHierarchy()) return;
-  unsigned roles = 0;
-  for (auto& c : g.components()) roles |= RolesOf(*c);
-  bool hideMaskGraphic = false;
-  if (roles & kMask)
-    for (auto& c : g.components())
-      if ((RolesOf(*c) & kMask) && Enabled(c.get()) && !As<Mask>(c.get())->showMaskGraphic) hideMaskGraphic = true;
-  if ((roles & kGraphic) && !hideMaskGraphic)
-    for (auto& c : g.components()) {
-      if (!(RolesOf(*c) & kGraphic)) continue;
-      auto* graphic = As<Graphic>(c.get());
-      if (graphic->enabled() && !graphic->destroyPending()) out.push_back(graphic);
-    }
-  for (Transform* child : t.children()) DrawnNode(*child, out);
-}
 }  // namespace
 
-void UpdateLayout() {
+void UpdateLayout(std::vector<Graphic*>* drawn) {
   for (Canvas* c : Canvas::RootsInDrawOrder()) {
     c->Drive();
     Transform* parent = c->transform().parent();
     RectTransform* prt = AsRect(parent);
-    LayoutNode(c->transform(), prt ? prt->rect() : Rect());
+    const bool unseen = c->renderMode == RenderMode::WorldSpace && !c->eventCamera();
+    LayoutNode(c->transform(), prt ? prt->rect() : Rect(), unseen ? nullptr : drawn);
   }
 }
 
@@ -138,17 +140,6 @@ void WalkGraphics(const std::function<void(const UiVisit&)>& fn) {
     WalkNode(t, v, parent ? parent->localToWorldMatrix() : Matrix4x4::identity, prt ? prt->rect() : Rect(), visits);
   }
   for (const UiVisit& v : visits) fn(v);
-}
-
-}  // namespace engine::ui_detail
-
-namespace engine::ui_detail {
-
-void DrawnGraphics(std::vector<Graphic*>& out) {
-  for (Canvas* c : Canvas::RootsInDrawOrder()) {
-    if (c->renderMode == RenderMode::WorldSpace && !c->eventCamera()) continue;
-    DrawnNode(c->transform(), out);
-  }
 }
 
 }  // namespace engine::ui_detail

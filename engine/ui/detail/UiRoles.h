@@ -23,6 +23,11 @@ enum Role : unsigned {
 };
 
 unsigned RolesOf(const Component& c);
+// The union of the roles of the object's components (remembered on a RectTransform until a
+// component with a role is made or destroyed).
+unsigned NodeRoles(const Transform& t);
+// The object's graphic when it has exactly one (and a RectTransform), else nullptr.
+Component* NodeGraphic(const Transform& t);
 
 // A cast for a component whose class has that role (classes derive from Component singly).
 template <class T>

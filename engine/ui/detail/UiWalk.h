@@ -28,13 +28,12 @@ struct UiVisit {
 };
 
 namespace ui_detail {
-// Drives the root canvases, runs the layout groups and fitters, and syncs every rectangle.
-void UpdateLayout();
+// Drives the root canvases, runs the layout groups and fitters, and syncs every rectangle; with
+// `drawn`, also gathers in the same pass the graphics WalkGraphics would draw, in that order,
+// without their matrices, rectangles or clips (for a frame nothing draws).
+void UpdateLayout(std::vector<Graphic*>* drawn = nullptr);
 // Calls `fn` for every enabled graphic, in drawing order (back to front).
 void WalkGraphics(const std::function<void(const UiVisit&)>& fn);
-// The graphics WalkGraphics would have drawn, in that order, without their matrices, rectangles
-// or clips (for a frame nothing draws).
-void DrawnGraphics(std::vector<Graphic*>& out);
 }  // namespace ui_detail
 
 }  // namespace engine

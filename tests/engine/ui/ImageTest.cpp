@@ -3,6 +3,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/ImageFill.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/UiShader.h"
 #include "engine/ui/detail/ImGuiBridge.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -126,6 +127,27 @@ TEST_F(UiDrawing, ModifiedMaterialIsAskedAtTheFirstDrawAndWhenDirty) {
   world.Step();
   EXPECT_EQ(img->handed, 2);
   EXPECT_EQ(img->materialForRendering(), m);
+}
+
+// Headless frames ask each drawn graphic for its material: a graphic added beside another, one
+// left alone when its neighbour goes, and one a Mask added later hides must all be seen so.
+TEST_F(UiDrawing, GraphicsAddedOrRemovedBesideOthersAreAskedAsDrawn) {
+  Load(R"([{"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}],
+    "children": [{"name": "Icon", "transform": {"type": "RectTransform"}, "components": [{"type": "Image"}]}]}])");
+  world.Step(2);
+  GameObject& icon = *GameObject::Find("Canvas/Icon");
+  auto* second = icon.AddComponent<HandOver>();
+  world.Step();
+  EXPECT_EQ(second->handed, 1) << "the second graphic is drawn";
+  Object::DestroyImmediate(icon.GetComponent<Image>());
+  ASSERT_EQ(icon.GetComponent<Image>(), second);
+  second->SetMaterialDirty();
+  world.Step();
+  EXPECT_EQ(second->handed, 2) << "left alone, it is still drawn";
+  icon.AddComponent<Mask>()->showMaskGraphic = false;
+  second->SetMaterialDirty();
+  world.Step();
+  EXPECT_EQ(second->handed, 2) << "a mask hiding its graphic keeps it from the draw";
 }
 
 void NoDraw(const ImDrawList*, const ImDrawCmd*) {}

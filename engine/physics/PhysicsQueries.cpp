@@ -4,6 +4,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,6 +17,10 @@
 namespace engine::detail {
 
 namespace {
+
+// Queries whose layers hold at most this many colliders test them one by one; on more, the
+// broadphase's tree is cheaper.
+constexpr std::size_t kFewColliders = 64;
 
 bool TriggersFor(QueryTriggerInteraction q) {
   return q == QueryTriggerInteraction::Collide ||
@@ -426,6 +431,33 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
   return cb.Deliver(first, all);
 }
 
+bool PhysicsWorld::OverlapFew(btCollisionObject& probe, int mask, btCollisionWorld::ContactResultCallback& cb) {
+  layerIndex_.Refresh(colliders_);
+  if (layerIndex_.CountIn(mask) > kFewColliders) return false;
+  // The broadphase's own candidates: the objects whose boxes in its trees meet the probe's box.
+  btVector3 mn, mx;
+  probe.getCollisionShape()->getAabb(probe.getWorldTransform(), mn, mx);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(mn, mx);
+  // A body with several colliders on those layers is one Bullet object, tested once.
+  const btCollisionObject* bodiesTested[kFewColliders];
+  std::size_t bodies = 0;
+  for (auto bits = static_cast<std::uint32_t>(mask); bits != 0; bits &= bits - 1) {
+    for (ColliderState* s : layerIndex_.Of(std::countr_zero(bits))) {
+      if (!s->inWorld) continue;
+      const bool child = s->childIndex >= 0 && s->body;
+      btCollisionObject* o = child ? s->body->rb.get() : s->object.get();
+      auto* proxy = o ? static_cast<btDbvtProxy*>(o->getBroadphaseHandle()) : nullptr;
+      if (!proxy || !Intersect(proxy->leaf->volume, bounds)) continue;
+      if (child) {
+        if (std::find(bodiesTested, bodiesTested + bodies, o) != bodiesTested + bodies) continue;
+        bodiesTested[bodies++] = o;
+      }
+      if (cb.needsCollision(proxy)) world_->contactPairTest(&probe, o, cb);
+    }
+  }
+  return true;
+}
+
 void PhysicsWorld::Overlap(btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q, bool any,
                            std::vector<Collider*>& out) {
   Flush(false);
@@ -433,7 +465,7 @@ void PhysicsWorld::Overlap(btConvexShape& shape, const btTransform& pose, int ma
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(pose);
   OverlapCallback cb(*this, &probe, mask, TriggersFor(q), any);
-  world_->contactTest(&probe, cb);
+  if (!OverlapFew(probe, mask, cb)) world_->contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(),
             [](const ColliderState* a, const ColliderState* b) { return a->collider->id() < b->collider->id(); });
   for (const ColliderState* s : cb.found) {

@@ -232,6 +232,7 @@ void PhysicsWorld::ColliderEnabled(Collider& c) {
   ++s.epoch;  // a new stay in the world: touching pairs start over
   s.listIndex = colliders_.size();
   colliders_.push_back(&s);
+  layerIndex_.Add(s);
   Queue(s);
 }
 
@@ -245,6 +246,7 @@ void PhysicsWorld::ColliderDisabled(Collider& c) {
   last->listIndex = s->listIndex;
   colliders_.pop_back();
   s->listIndex = SIZE_MAX;
+  layerIndex_.Remove(*s);
   if (s->pending) EraseValue(pendingColliders_, s);
   s->pending = false;
 }

@@ -28,7 +28,13 @@ class GameObject final : public Object {
   std::string tag = "Untagged";
 
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer & 31; }
+  void SetLayer(int layer) {
+    if ((layer & 31) == layer_) return;
+    layer_ = layer & 31;
+    ++layerChanges_;
+  }
+  // Counts the layer changes of every object, for whatever groups objects by layer.
+  static std::uint64_t layerChanges() { return layerChanges_; }
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
@@ -71,6 +77,7 @@ class GameObject final : public Object {
   template <class T>
   static T* CastTo(Component* c);
 
+  static inline std::uint64_t layerChanges_ = 0;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -16,6 +16,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/LayerIndex.h"
 #include "engine/physics/detail/PoseCache.h"
 #include "engine/physics/detail/ShapeDesc.h"
 #include "engine/scene/Ref.h"
@@ -60,6 +61,8 @@ struct ColliderState {
   std::uint8_t receiverHooks = 0;
   std::uint64_t receiversStamp = 0;
   const BodyState* receiversBody = nullptr;
+  int indexLayer = -1;  // the layer it is grouped under while listed
+  std::size_t indexSlot = 0;
 };
 
 // The contact hooks (BehaviourHooks) that some behaviour would receive for this collider: those
@@ -203,6 +206,9 @@ class PhysicsWorld {
   // Queries: the length a ray or sweep from `origin` along unit `d` runs (flushed first), or 0
   // when there is nothing to cast (an origin out of bounds, a zero direction, no distance).
   float CastLength(const Vector3& origin, const Vector3& d, float maxDistance);
+  // Tests the probe against the colliders of the mask's layers one by one, as the broadphase
+  // would; false (nothing done) when those layers hold too many for that to pay.
+  bool OverlapFew(btCollisionObject& probe, int mask, btCollisionWorld::ContactResultCallback& cb);
 
   // Contacts.
   void ApplyMotion(float dt);
@@ -216,6 +222,7 @@ class PhysicsWorld {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<ColliderState*> colliders_;
+  LayerIndex layerIndex_;  // colliders_ by layer
   std::vector<BodyState*> bodies_;
   std::vector<JointState*> joints_;
   std::vector<ColliderState*> pendingColliders_;

@@ -167,9 +167,9 @@ bool PhysicsWorld::TriggerPairStill(const btBroadphasePair& pair) {
   auto it = stillPairs_.find(StillKey(pair));
   if (it == stillPairs_.end()) return false;
   StillPair& p = it->second;
-  StillSide s0, s1;
   // A step without its narrow phase (a pair not heard, or gone for a while) proves nothing.
   if (p.step + 1 != stepIndex_ || !pair.m_algorithm || p.algorithm != pair.m_algorithm) return false;
+  StillSide s0, s1;
   auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (!StillSideOf(*o0, s0) || !StillSideOf(*o1, s1) || !(s0 == p.side0) || !(s1 == p.side1)) return false;

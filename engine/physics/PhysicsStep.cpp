@@ -135,9 +135,9 @@ const PhysicsWorld::Below& PhysicsWorld::BelowOf(Transform& root) {
     walk_.pop_back();
     for (const auto& comp : t->gameObject().components()) {
       if (comp->moduleTag() == Collider::kModuleTag) {
-        if (ColliderState* s = static_cast<Collider*>(comp.get())->state_.get()) out.colliders.push_back(s);
+        out.colliders.push_back(static_cast<Collider*>(comp.get()));
       } else if (comp->moduleTag() == Rigidbody::kModuleTag) {
-        if (BodyState* b = static_cast<Rigidbody*>(comp.get())->state_.get()) out.bodies.push_back(b);
+        out.bodies.push_back(static_cast<Rigidbody*>(comp.get()));
       }
     }
     walk_.insert(walk_.end(), t->children().begin(), t->children().end());
@@ -149,20 +149,20 @@ const PhysicsWorld::Below& PhysicsWorld::BelowOf(Transform& root) {
 // or body whose pose changed. Bodies first, as in the full pass: a compound child's update reads
 // its body's Bullet pose.
 void PhysicsWorld::SyncMoved() {
-  if (belowHierarchy_ != Transform::hierarchyStamp() || belowComponents_ != componentsStamp_) {
+  if (belowHierarchy_ != Transform::hierarchyStamp() || belowComponents_ != GameObject::componentsStamp()) {
     below_.clear();
     belowHierarchy_ = Transform::hierarchyStamp();
-    belowComponents_ = componentsStamp_;
+    belowComponents_ = GameObject::componentsStamp();
   }
   movedBodies_.clear();
   movedColliders_.clear();
   // The last listed first, each tree whole before the next, as one depth-first walk would.
   for (auto r = changed_.rbegin(); r != changed_.rend(); ++r) {
     const Below& below = BelowOf(**r);
-    for (BodyState* b : below.bodies)
-      if (b->inWorld) movedBodies_.push_back(b);
-    for (ColliderState* c : below.colliders)
-      if (c->inWorld) movedColliders_.push_back(c);
+    for (Rigidbody* r : below.bodies)
+      if (BodyState* b = r->state_.get(); b && b->inWorld) movedBodies_.push_back(b);
+    for (Collider* c : below.colliders)
+      if (ColliderState* s = c->state_.get(); s && s->inWorld) movedColliders_.push_back(s);
   }
   for (BodyState* b : movedBodies_)
     if (b->inWorld && b->rigidbody->transform().ChangedSince(b->seen)) SyncBody(*b, false);

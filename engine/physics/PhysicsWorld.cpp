@@ -222,7 +222,6 @@ ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex)
 }
 
 void PhysicsWorld::ColliderEnabled(Collider& c) {
-  ++componentsStamp_;
   if (!c.state_) {
     c.state_ = std::make_unique<ColliderState>();
     c.state_->collider = &c;
@@ -237,7 +236,6 @@ void PhysicsWorld::ColliderEnabled(Collider& c) {
 }
 
 void PhysicsWorld::ColliderDisabled(Collider& c) {
-  ++componentsStamp_;
   ColliderState* s = c.state_.get();
   if (!s || s->listIndex == SIZE_MAX) return;
   Detach(*s);
@@ -252,7 +250,6 @@ void PhysicsWorld::ColliderDisabled(Collider& c) {
 }
 
 void PhysicsWorld::ColliderDestroyed(const Collider& c) {
-  ++componentsStamp_;
   if (ignoredPairs_.empty()) return;
   std::erase_if(ignoredPairs_, [id = c.id()](const PairKey& k) { return k.a == id || k.b == id; });
 }
@@ -265,7 +262,6 @@ void PhysicsWorld::ShapeChanged(Collider& c) {
 }
 
 void PhysicsWorld::BodyEnabled(Rigidbody& r) {
-  ++componentsStamp_;
   if (!r.state_) {
     r.state_ = std::make_unique<BodyState>();
     r.state_->rigidbody = &r;
@@ -289,7 +285,6 @@ void PhysicsWorld::BodyEnabled(Rigidbody& r) {
 }
 
 void PhysicsWorld::BodyDisabled(Rigidbody& r) {
-  ++componentsStamp_;
   BodyState* b = r.state_.get();
   if (!b || b->listIndex == SIZE_MAX) return;
   RemoveBody(*b);

@@ -275,16 +275,16 @@ class PhysicsWorld {
   std::vector<Transform*> changed_, walk_;
   std::vector<BodyState*> movedBodies_;
   std::vector<ColliderState*> movedColliders_;
-  // What lies below a moved transform, in walk order, while neither the hierarchy nor the
-  // physics components change (most frames move the same few trees).
+  // The colliders and bodies below a moved transform, in walk order, while neither the hierarchy
+  // nor any object's components change (most frames move the same few trees). Their states are
+  // read at use: a component's state comes and goes with its enabling.
   struct Below {
-    std::vector<BodyState*> bodies;
-    std::vector<ColliderState*> colliders;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
   };
   const Below& BelowOf(Transform& t);
   std::unordered_map<const Transform*, Below> below_;
   std::uint64_t belowHierarchy_ = 0, belowComponents_ = 0;
-  std::uint64_t componentsStamp_ = 1;  // bumped by every collider or body lifecycle call
   int objectsAtOptimize_ = 0;
   int stillLeavesAtOptimize_ = 0;
   bool inStep_ = false;

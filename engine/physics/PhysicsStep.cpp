@@ -53,7 +53,7 @@ void PhysicsWorld::SetSinglePose(ColliderState& s) {
   if (still) WakeAround(o);
 }
 
-bool PhysicsWorld::SyncCollider(ColliderState& s, bool full) {
+bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool moved) {
   if (!s.inWorld) return false;
   Collider& c = *s.collider;
   if (full) {
@@ -63,12 +63,13 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full) {
     }
     ShapeDesc d;
     c.GetShape(d);
-    if (!(d == s.built.desc) || c.isTrigger != s.trigger || c.gameObject().layer() != s.layer) {
+    if (!(d == s.built.desc) || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) {
       Detach(s);
       Queue(s);
       return true;
     }
   }
+  if (!moved) return false;
   const Transform& t = c.transform();
   // The stamps say what may have moved (a moved body above a compound child counts, though the
   // child's place in the body stays); the bit-for-bit compare then says what did.
@@ -162,9 +163,8 @@ const PhysicsWorld::Below& PhysicsWorld::BelowOf(Transform& root) {
 }
 
 // Only the transforms moved since the last pass, and what hangs below them, can carry a collider
-// or body whose pose changed. Bodies first, as in the full pass: a compound child's update reads
-// its body's Bullet pose.
-void PhysicsWorld::SyncMoved() {
+// or body whose pose changed.
+void PhysicsWorld::CollectMoved() {
   if (belowHierarchy_ != Transform::hierarchyStamp() || belowComponents_ != GameObject::componentsStamp()) {
     below_.clear();
     belowHierarchy_ = Transform::hierarchyStamp();
@@ -180,6 +180,11 @@ void PhysicsWorld::SyncMoved() {
     for (Collider* c : below.colliders)
       if (ColliderState* s = c->state_.get(); s && s->inWorld) movedColliders_.push_back(s);
   }
+}
+
+// Bodies first, as in the full pass: a compound child's update reads its body's Bullet pose.
+void PhysicsWorld::SyncMoved() {
+  CollectMoved();
   for (BodyState* b : movedBodies_)
     if (b->inWorld && b->rigidbody->transform().ChangedSince(b->seen)) SyncBody(*b, false);
   for (ColliderState* c : movedColliders_)
@@ -193,8 +198,21 @@ void PhysicsWorld::Flush(bool full) {
   // Taken on every pass, so the list only ever holds what moved since the last one.
   const bool listed = stamp != posesSeen_ && Transform::TakeChanged(changed_);
   if (full) {
+    // Still in list order, whatever was found moved: Bullet's trees depend on the order of updates.
+    // A layer can only differ from the one a collider was built with once some layer changed.
+    const bool layers = GameObject::layerChanges() != layersChecked_;
+    const bool marked = stamp == posesSeen_ || listed;
+    ++fullPasses_;
+    if (listed) {
+      CollectMoved();
+      for (ColliderState* c : movedColliders_) c->movedPass = fullPasses_;
+    }
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+      ColliderState& c = *colliders_[i];
+      SyncCollider(c, true, layers, !marked || c.movedPass == fullPasses_);
+    }
+    layersChecked_ = GameObject::layerChanges();
   } else if (stamp != posesSeen_ && listed && changed_.size() < bodies_.size() + colliders_.size()) {
     SyncMoved();
   } else if (stamp != posesSeen_) {

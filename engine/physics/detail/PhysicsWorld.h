@@ -55,6 +55,7 @@ struct ColliderState {
   PoseCache pose;           // up to the root, or up to the body's transform for a compound child
   std::uint32_t epoch = 0;  // bumped each time it is enabled, not when merely rebuilt
   std::uint64_t seen = 0;   // Transform::changeStamp() when its transforms were last compared
+  std::uint64_t movedPass = 0;  // the last full pass that found it below a moved transform
   int ignoredPairs = 0;
   // The contact hooks some behaviour on its object or its body's overrides, as of these
   // components and this body (see ReceiverHooks).
@@ -195,8 +196,10 @@ class PhysicsWorld {
   void RefreshPairs(ColliderState& s);
 
   // Transforms.
-  bool SyncCollider(ColliderState& s, bool full);
+  // `layers`: some object's layer may have changed; `moved`: its transforms may have.
+  bool SyncCollider(ColliderState& s, bool full, bool layers = true, bool moved = true);
   void SyncBody(BodyState& b, bool full);
+  void CollectMoved();  // the listed bodies and colliders below the transforms moved since the last take
   void SyncMoved();
   void SetSinglePose(ColliderState& s);
   void WakeAround(const btCollisionObject& o);
@@ -271,6 +274,8 @@ class PhysicsWorld {
   std::unordered_map<std::uint64_t, StillPair> stillPairs_;  // by the proxies' unique ids
   float stepDt_ = 0.02f;
   std::uint64_t posesSeen_ = 0;  // Transform::changeStamp() at the last pass over every pose
+  std::uint64_t fullPasses_ = 0;
+  std::uint64_t layersChecked_ = ~std::uint64_t{0};  // GameObject::layerChanges() at the last full pass
   // Scratch for the pass over moved transforms only.
   std::vector<Transform*> changed_, walk_;
   std::vector<BodyState*> movedBodies_;

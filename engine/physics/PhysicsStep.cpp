@@ -14,6 +14,14 @@ namespace {
 // Above this many bodies, waking walks the broadphase trees instead.
 constexpr std::size_t kFewBodies = 256;
 
+// How far ahead the full pass fetches, and how much of a collider component it reads.
+constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kComponentBytes = 192;
+
+void Prefetch(const void* p, std::size_t bytes) {
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
+}
+
 struct WakeCallback final : btBroadphaseAabbCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -208,7 +216,12 @@ void PhysicsWorld::Flush(bool full) {
       for (ColliderState* c : movedColliders_) c->movedPass = fullPasses_;
     }
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    // Each collider costs a few scattered cache lines of its state and its component: fetch
+    // those of the next ones while this one is looked at.
+    const std::size_t n = colliders_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + kPrefetchAhead < n) Prefetch(colliders_[i + kPrefetchAhead], sizeof(ColliderState));
+      if (i + kPrefetchAhead / 2 < n) Prefetch(colliders_[i + kPrefetchAhead / 2]->collider, kComponentBytes);
       ColliderState& c = *colliders_[i];
       SyncCollider(c, true, layers, !marked || c.movedPass == fullPasses_);
     }

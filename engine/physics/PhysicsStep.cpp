@@ -11,6 +11,9 @@ namespace engine::detail {
 
 namespace {
 
+// Above this many bodies, waking walks the broadphase trees instead.
+constexpr std::size_t kFewBodies = 256;
+
 struct WakeCallback final : btBroadphaseAabbCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -21,10 +24,23 @@ struct WakeCallback final : btBroadphaseAabbCallback {
 
 }  // namespace
 
+// Only dynamic bodies wake, and there are few of them (the rest of the world is scenery): testing
+// each one's leaf in the broadphase trees finds what the trees' walk would, without the walk.
 void PhysicsWorld::WakeAround(const btCollisionObject& o) {
-  if (!o.getBroadphaseHandle()) return;
-  WakeCallback wake;
-  broadphase_->aabbTest(o.getBroadphaseHandle()->m_aabbMin, o.getBroadphaseHandle()->m_aabbMax, wake);
+  const btBroadphaseProxy* handle = o.getBroadphaseHandle();
+  if (!handle) return;
+  if (bodies_.size() > kFewBodies) {
+    WakeCallback wake;
+    broadphase_->aabbTest(handle->m_aabbMin, handle->m_aabbMax, wake);
+    return;
+  }
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(handle->m_aabbMin, handle->m_aabbMax);
+  for (BodyState* b : bodies_) {
+    btRigidBody* rb = b->rb.get();
+    if (!rb || rb->isStaticOrKinematicObject()) continue;
+    auto* proxy = static_cast<const btDbvtProxy*>(rb->getBroadphaseHandle());
+    if (proxy && Intersect(proxy->leaf->volume, bounds)) rb->activate(true);
+  }
 }
 
 void PhysicsWorld::SetSinglePose(ColliderState& s) {

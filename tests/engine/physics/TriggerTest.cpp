@@ -255,6 +255,42 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// One step's callbacks go kind by kind (exits, enters, hits, stays), whatever the pairs' order,
+// and a listener that an earlier callback adds hears the rest of that same step.
+TEST_F(TriggerTest, AStepDeliversExitsThenEntersThenHitsThenStays) {
+  Lines heard;
+  auto kinematic = [&](const std::string& name, const Vector3& at) {
+    GameObject* g = Object(name, at);
+    g->AddComponent<Rigidbody>()->isKinematic = true;
+    g->AddComponent<SphereCollider>()->radius = 0.3f;
+    return g;
+  };
+  GameObject* leaver = kinematic("leaver", {0.5f, 0, 0});
+  GameObject* sitter = kinematic("sitter", {-0.5f, 0, 0});
+  BoxCollider* wall = Box("wall", {20, 0, 0});
+  wall->gameObject().AddComponent<Recorder>()->out = &heard;
+  GameObject* ball = Object("ball", {30, 0, 0});
+  ball->AddComponent<Rigidbody>()->useGravity = false;
+  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  Settle();
+  zoneLog->out = &heard;
+  zoneLog->logStays = true;
+  zoneLog->onEnter = [&](Collider&) {
+    auto* late = sitter->AddComponent<Recorder>();
+    late->out = &heard;
+    late->logStays = true;
+  };
+  heard.clear();
+  leaver->transform().SetPosition({10, 10, 0});
+  mover->transform().SetPosition({0, 0.5f, 0});
+  ball->transform().SetPosition({20.9f, 0, 0});
+  world.Step(1);
+  while (heard.empty()) world.Step(1);
+  ASSERT_GE(heard.size(), 5u);
+  EXPECT_EQ(Lines(heard.begin(), heard.begin() + 5),
+            (Lines{"exit leaver", "enter mover", "hit ball", "stay sitter", "stay zone"}));
+}
+
 TEST_F(TriggerTest, RebuildingAColliderInsideRaisesNothingNew) {
   MoveTo({0, 0, 0});
   zoneLog->Take();

@@ -93,9 +93,13 @@ void PhysicsWorld::DispatchEvents() {
     std::vector<ContactPoint> points;  // for a new contact, as its first collider sees them
     Vector3 velocityA, velocityB;
   };
-  std::vector<Event> events;
+  // One list per kind, each in pair order: delivered kind by kind, exits first. Kept from step to
+  // step for their room only (a step never runs inside another).
+  static std::vector<Event> byKind[4];
+  for (auto& list : byKind) list.clear();
+  auto push = [&](Event&& e) { byKind[static_cast<int>(e.kind)].push_back(std::move(e)); };
   auto enter = [&](const Contact& c) {
-    if (c.trigger) return events.push_back({Kind::Enter, &c, {}, {}, {}});
+    if (c.trigger) return push({Kind::Enter, &c, {}, {}, {}});
     // Read now: a callback may free the manifold.
     Event e{Kind::CollisionEnter, &c, {}, {}, {}};
     const ColliderState* a = c.a->state_.get();
@@ -116,14 +120,14 @@ void PhysicsWorld::DispatchEvents() {
       cp.otherCollider = c.b;
       e.points.push_back(cp);
     }
-    events.push_back(std::move(e));
+    push(std::move(e));
   };
   auto same = [](const Contact& x, const Contact& y) {
     return x.epochA == y.epochA && x.epochB == y.epochB && x.trigger == y.trigger;
   };
   auto exit = [&](const Contact& c) {
     // Gone apart while both stayed: an exit. A collider that left the world says nothing.
-    if (c.trigger && Alive(c.a, c.epochA) && Alive(c.b, c.epochB)) events.push_back({Kind::Exit, &c, {}, {}, {}});
+    if (c.trigger && Alive(c.a, c.epochA) && Alive(c.b, c.epochB)) push({Kind::Exit, &c, {}, {}, {}});
   };
   std::size_t i = 0, j = 0;
   while (i < pairs_.size() || j < lastPairs_.size()) {
@@ -140,59 +144,62 @@ void PhysicsWorld::DispatchEvents() {
         if (!now->trigger) exit(*before);
         enter(*now);
       } else if (now->trigger) {
-        events.push_back({Kind::Stay, now, {}, {}, {}});
+        push({Kind::Stay, now, {}, {}, {}});
       }
       ++i;
       ++j;
     }
   }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const Event& x, const Event& y) { return static_cast<int>(x.kind) < static_cast<int>(y.kind); });
   for (Contact& c : pairs_) c.manifold = nullptr;
   std::swap(lastPairs_, pairs_);
 
   // Callbacks may move, disable or destroy anything; each one re-checks that both sides remain.
-  for (Event& e : events) {
-    const Contact& c = *e.pair;
-    const std::uint8_t hook = e.kind == Kind::Exit    ? BehaviourHooks::TriggerExit
-                              : e.kind == Kind::Enter ? BehaviourHooks::TriggerEnter
-                              : e.kind == Kind::Stay  ? BehaviourHooks::TriggerStay
-                                                      : BehaviourHooks::CollisionEnter;
-    auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, const Ref<Collider>& other,
-                       std::uint32_t otherEpoch, auto&& call) {
-      if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
-      if (!(ReceiverHooks(*self.get()->state_) & hook)) return;  // nobody on this side listens
-      for (auto& r : Receivers(*self.get(), hook)) {
+  for (auto& list : byKind) {
+    for (Event& e : list) {
+      const Contact& c = *e.pair;
+      const std::uint8_t hook = e.kind == Kind::Exit    ? BehaviourHooks::TriggerExit
+                                : e.kind == Kind::Enter ? BehaviourHooks::TriggerEnter
+                                : e.kind == Kind::Stay  ? BehaviourHooks::TriggerStay
+                                                        : BehaviourHooks::CollisionEnter;
+      auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, const Ref<Collider>& other,
+                         std::uint32_t otherEpoch, auto&& call) {
+        // Nobody on this side listens (most stays): nothing more to check.
+        Collider* selfCollider = self.get();
+        if (!selfCollider || !selfCollider->state_ || !(ReceiverHooks(*selfCollider->state_) & hook)) return;
         if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
-        Behaviour* b = r.get();
-        if (!b || b->destroyPending() || !b->gameObject().activeInHierarchy()) continue;
-        call(*b, *other.get());
+        for (auto& r : Receivers(*self.get(), hook)) {
+          if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
+          Behaviour* b = r.get();
+          if (!b || b->destroyPending() || !b->gameObject().activeInHierarchy()) continue;
+          call(*b, *other.get());
+        }
+      };
+      auto both = [&](auto&& call) {
+        deliver(c.a, c.epochA, c.b, c.epochB, [&](Behaviour& b, Collider& other) { call(b, other, true); });
+        deliver(c.b, c.epochB, c.a, c.epochA, [&](Behaviour& b, Collider& other) { call(b, other, false); });
+      };
+      switch (e.kind) {
+        case Kind::Exit: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerExit(other); }); break;
+        case Kind::Enter: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerEnter(other); }); break;
+        case Kind::Stay: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerStay(other); }); break;
+        case Kind::CollisionEnter:
+          both([&](Behaviour& b, Collider& other, bool firstSide) {
+            ColliderState* os = StateOf(other);
+            if (!os) return;
+            std::vector<ContactPoint> points = e.points;
+            if (!firstSide)
+              for (auto& p : points) {
+                p.normal = -p.normal;
+                std::swap(p.thisCollider, p.otherCollider);
+              }
+            Vector3 rel = firstSide ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+            b.OnCollisionEnter(Describe(*os, rel, std::move(points)));
+          });
+          break;
       }
-    };
-    auto both = [&](auto&& call) {
-      deliver(c.a, c.epochA, c.b, c.epochB, [&](Behaviour& b, Collider& other) { call(b, other, true); });
-      deliver(c.b, c.epochB, c.a, c.epochA, [&](Behaviour& b, Collider& other) { call(b, other, false); });
-    };
-    switch (e.kind) {
-      case Kind::Exit: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerExit(other); }); break;
-      case Kind::Enter: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerEnter(other); }); break;
-      case Kind::Stay: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerStay(other); }); break;
-      case Kind::CollisionEnter:
-        both([&](Behaviour& b, Collider& other, bool firstSide) {
-          ColliderState* os = StateOf(other);
-          if (!os) return;
-          std::vector<ContactPoint> points = e.points;
-          if (!firstSide)
-            for (auto& p : points) {
-              p.normal = -p.normal;
-              std::swap(p.thisCollider, p.otherCollider);
-            }
-          Vector3 rel = firstSide ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-          b.OnCollisionEnter(Describe(*os, rel, std::move(points)));
-        });
-        break;
     }
   }
+  for (auto& list : byKind) list.clear();
 }
 
 }  // namespace engine::detail

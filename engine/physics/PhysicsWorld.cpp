@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/detail/BulletMath.h"
@@ -151,8 +152,20 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 bool PhysicsWorld::StillSideOf(const btCollisionObject& o, StillSide& out) {
-  if (const btRigidBody* rb = btRigidBody::upcast(&o); rb && !rb->isStaticOrKinematicObject()) return false;
+  out.pose = {};
   out.revision = o.getUpdateRevisionInternal();
+  if (const btRigidBody* rb = btRigidBody::upcast(&o); rb && !rb->isStaticOrKinematicObject()) {
+    // Bullet moves dynamic bodies without bumping their revision, and a pose written back to
+    // one bumps it without a move: the pose itself must stand, to the bit (a body asleep keeps it).
+    out.revision = 0;
+    const btTransform& t = o.getWorldTransform();
+    float values[12];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) values[r * 3 + c] = t.getBasis()[r][c];
+      values[9 + r] = t.getOrigin()[r];
+    }
+    std::memcpy(out.pose.data(), values, sizeof values);
+  }
   out.shape = o.getCollisionShape();
   out.shapeRevision = 0;
   out.childPoses = 0;

@@ -5,6 +5,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -168,7 +169,7 @@ class PhysicsWorld {
 
   // A trigger pair whose two sides have not moved or changed shape since its narrow phase ran
   // in the last step overlaps as it did: its manifold stands and the narrow phase is skipped.
-  // Dynamic bodies never count as still (Bullet moves them without saying so).
+  // A dynamic body counts as still only while its pose stays the same to the bit.
   bool TriggerPairStill(const btBroadphasePair& pair);
   void RememberTriggerPair(const btBroadphasePair& pair);
 
@@ -263,6 +264,7 @@ class PhysicsWorld {
     const btCollisionShape* shape = nullptr;
     int shapeRevision = 0;
     std::uint32_t childPoses = 0;
+    std::array<std::uint32_t, 12> pose{};  // a dynamic body's world transform, as bits
     bool operator==(const StillSide&) const = default;
   };
   struct StillPair {

@@ -187,6 +187,110 @@ TEST_F(TriggerTest, APartMovedWithinAStillBodyLeavesAndComesBackAfterStillSteps)
   EXPECT_GE(zoneLog->Take().size(), 10u);  // a stay on every step, skipped narrow phase or not
 }
 
+// A ball and a carrier afloat and asleep, the carrier's trigger (turned, so that its bounds reach
+// well past it) over the ball: the pair's narrow phase is skipped while both rest, and whatever
+// moves either one afterwards, Bullet alone included, must be seen. Each case moves one side out of
+// the trigger's box but not out of its bounds, so the pair stays and only its narrow phase can tell.
+class RestingBodies : public PhysicsTest {
+ protected:
+  RestingBodies() {
+    const Vector3 carrierAt{3, 0.5f, 0};
+    carrier = Object("carrier", carrierAt)->AddComponent<Rigidbody>();
+    carrier->useGravity = false;
+    carrier->gameObject().AddComponent<BoxCollider>();
+    GameObject* zone = Object("zone", carrierAt, 0, turn);
+    zone->transform().SetParent(&carrier->transform(), true);
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {6, 0.8f, 0.6f};
+    zoneLog = zone->AddComponent<Recorder>();
+    ball = Object("ball", carrierAt + turn * Vector3(-2.1f, 0, 0))->AddComponent<Rigidbody>();
+    ball->useGravity = false;
+    ball->gameObject().AddComponent<SphereCollider>()->radius = 0.2f;
+  }
+
+ public:
+  const Quaternion turn = Quaternion::Euler(0, 45, 0);
+  Vector3 across() const { return turn * Vector3::forward; }
+  Rigidbody* carrier;
+  Rigidbody* ball;
+  Recorder* zoneLog;
+};
+
+struct RestingCase {
+  const char* name;
+  void (*move)(RestingBodies& t);
+};
+
+class RestingBodiesMoved : public RestingBodies, public ::testing::WithParamInterface<RestingCase> {};
+
+TEST_P(RestingBodiesMoved, OneSideMovedAfterRestingInsideATriggerIsSeenLeaving) {
+  world.StepSeconds(4.0);
+  ASSERT_TRUE(ball->IsSleeping());
+  ASSERT_TRUE(carrier->IsSleeping());
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter ball"});
+  zoneLog->logStays = true;
+  world.StepSeconds(0.5);
+  EXPECT_GE(zoneLog->Take().size(), 20u);  // a stay on every step
+  zoneLog->logStays = false;
+  GetParam().move(*this);
+  world.StepSeconds(1.0);
+  EXPECT_EQ(zoneLog->Take(), Lines{"exit ball"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestingBodiesMoved,
+    ::testing::Values(RestingCase{"BallGivenAVelocity", [](RestingBodies& t) {
+                        t.ball->SetVelocity(t.across() * 0.9f);
+                      }},
+                      RestingCase{"BallGivenAnImpulse", [](RestingBodies& t) {
+                        t.ball->AddForce(t.across() * 0.9f,
+                                                                             ForceMode::VelocityChange);
+                      }},
+                      RestingCase{"CarrierGivenAVelocity", [](RestingBodies& t) {
+                        t.carrier->SetVelocity(t.across() * -0.9f);
+                      }},
+                      RestingCase{"CarrierTurning", [](RestingBodies& t) {
+                        t.carrier->SetAngularVelocity({0, 0.4f, 0});
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One step's callbacks go kind by kind (exits, enters, hits, stays), whatever the pairs' order,
+// and a listener that an earlier callback adds hears the rest of that same step.
+TEST_F(TriggerTest, AStepDeliversExitsThenEntersThenHitsThenStays) {
+  Lines heard;
+  auto kinematic = [&](const std::string& name, const Vector3& at) {
+    GameObject* g = Object(name, at);
+    g->AddComponent<Rigidbody>()->isKinematic = true;
+    g->AddComponent<SphereCollider>()->radius = 0.3f;
+    return g;
+  };
+  GameObject* leaver = kinematic("leaver", {0.5f, 0, 0});
+  GameObject* sitter = kinematic("sitter", {-0.5f, 0, 0});
+  BoxCollider* wall = Box("wall", {20, 0, 0});
+  wall->gameObject().AddComponent<Recorder>()->out = &heard;
+  GameObject* ball = Object("ball", {30, 0, 0});
+  ball->AddComponent<Rigidbody>()->useGravity = false;
+  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  Settle();
+  zoneLog->out = &heard;
+  zoneLog->logStays = true;
+  zoneLog->onEnter = [&](Collider&) {
+    auto* late = sitter->AddComponent<Recorder>();
+    late->out = &heard;
+    late->logStays = true;
+  };
+  heard.clear();
+  leaver->transform().SetPosition({10, 10, 0});
+  mover->transform().SetPosition({0, 0.5f, 0});
+  ball->transform().SetPosition({20.9f, 0, 0});
+  world.Step(1);
+  while (heard.empty()) world.Step(1);
+  ASSERT_GE(heard.size(), 5u);
+  EXPECT_EQ(Lines(heard.begin(), heard.begin() + 5),
+            (Lines{"exit leaver", "enter mover", "hit ball", "stay sitter", "stay zone"}));
+}
+
 TEST_F(TriggerTest, RebuildingAColliderInsideRaisesNothingNew) {
   MoveTo({0, 0, 0});
   zoneLog->Take();

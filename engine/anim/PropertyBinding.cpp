@@ -29,10 +29,13 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
   channels_.clear();
   eulers_.clear();
   clipChannels_.clear();
+  lastClip_ = 0;
   std::map<std::string, int> byKey;
   for (const AnimationClip* clip : clips) {
     if (!clip) continue;
-    auto& map = clipChannels_[clip];
+    ClipChannels* entry = ChannelsOf(clip);
+    if (!entry) entry = &clipChannels_.emplace_back(ClipChannels{clip, {}});
+    auto& map = entry->channels;
     for (const ClipCurve& c : clip->curves) {
       std::string key = c.path + "#" + c.property;
       auto found = byKey.find(key);
@@ -69,6 +72,7 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
       ch.target = target;
       ch.property = prop;
       ch.value = d->second;
+      ch.defaultValue = d->second;
       ch.key = key;
       int index = static_cast<int>(channels_.size());
       channels_.push_back(std::move(ch));
@@ -93,17 +97,28 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
   bound_ = true;
 }
 
+PropertyBinding::ClipChannels* PropertyBinding::ChannelsOf(const AnimationClip* clip) {
+  if (lastClip_ < clipChannels_.size() && clipChannels_[lastClip_].clip == clip) return &clipChannels_[lastClip_];
+  for (std::size_t i = 0; i < clipChannels_.size(); ++i)
+    if (clipChannels_[i].clip == clip) {
+      lastClip_ = i;
+      return &clipChannels_[i];
+    }
+  return nullptr;
+}
+
 void PropertyBinding::BeginFrame() {
   for (auto& c : channels_) {
-    c.value = defaults_[c.key];
+    c.value = c.defaultValue;
     c.touched = false;
   }
 }
 
 void PropertyBinding::Blend(const AnimationClip& clip, float seconds, float weight) {
-  auto it = clipChannels_.find(&clip);
-  if (it == clipChannels_.end() || weight <= 0) return;
-  const auto& map = it->second;
+  if (weight <= 0) return;
+  const ClipChannels* found = ChannelsOf(&clip);
+  if (!found) return;
+  const auto& map = found->channels;
   for (std::size_t i = 0; i < map.size() && i < clip.curves.size(); ++i) {
     if (map[i] < 0) continue;
     Channel& ch = channels_[static_cast<std::size_t>(map[i])];

@@ -35,9 +35,16 @@ class PropertyBinding {
     Ref<GameObject> target;
     const AnimProperty* property = nullptr;  // null for Euler channels (see eulers_)
     float value = 0;
+    float defaultValue = 0;  // defaults_[key], read once at bind: the frame starts from it
     bool touched = false;
     std::string key;
   };
+  // The channel of each curve of one clip (-1: the curve's node or property is missing).
+  struct ClipChannels {
+    const AnimationClip* clip = nullptr;
+    std::vector<int> channels;
+  };
+  ClipChannels* ChannelsOf(const AnimationClip* clip);
   // Rotation channels of one node are written together from a kept Euler triple, so reading
   // the rotation back (which may flip to an equivalent triple) never feeds into the next frame.
   struct EulerGroup {
@@ -48,7 +55,8 @@ class PropertyBinding {
   bool bound_ = false;
   std::vector<Channel> channels_;
   std::vector<EulerGroup> eulers_;
-  std::map<const AnimationClip*, std::vector<int>> clipChannels_;
+  std::vector<ClipChannels> clipChannels_;  // in binding order; a handful per animator
+  std::size_t lastClip_ = 0;                 // where the last lookup found its clip
   std::map<std::string, float> defaults_;  // kept across re-binds: first seen wins
 };
 

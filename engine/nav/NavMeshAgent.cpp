@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
@@ -22,6 +23,37 @@ using nav_detail::NavRuntime;
 using nav_detail::ToVec;
 
 namespace nav_detail {
+constexpr int kCorners = 4;
+
+// The corners last found and what they were found from: the corridor's position, target and
+// polygons, on one mesh. The same inputs give the same corners, so a still agent reuses them.
+struct CornerCache {
+  bool valid = false;
+  unsigned meshVersion = 0;
+  int areaMask = 0;
+  float pos[3] = {}, target[3] = {};
+  std::vector<dtPolyRef> path;
+  int count = 0;
+  float verts[kCorners * 3] = {};
+  unsigned char flags[kCorners] = {};
+  dtPolyRef polys[kCorners] = {};
+
+  bool Holds(const dtPathCorridor& c, unsigned version, int mask) const {
+    return valid && meshVersion == version && areaMask == mask && std::memcmp(pos, c.getPos(), sizeof pos) == 0 &&
+           std::memcmp(target, c.getTarget(), sizeof target) == 0 &&
+           path.size() == static_cast<std::size_t>(c.getPathCount()) &&
+           std::equal(path.begin(), path.end(), c.getPath());
+  }
+  void Keep(const dtPathCorridor& c, unsigned version, int mask) {
+    valid = true;
+    meshVersion = version;
+    areaMask = mask;
+    std::memcpy(pos, c.getPos(), sizeof pos);
+    std::memcpy(target, c.getTarget(), sizeof target);
+    path.assign(c.getPath(), c.getPath() + c.getPathCount());
+  }
+};
+
 struct AgentState {
   dtPathCorridor corridor;
   unsigned meshVersion = 0;
@@ -39,6 +71,7 @@ struct AgentState {
   Vector3 written;  // the position last written to the transform
   NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
   OffMeshLinkData link;
+  CornerCache corners;
 };
 }  // namespace nav_detail
 
@@ -51,7 +84,7 @@ constexpr float kDestinationSearch = 20.0f;
 constexpr float kLinkReach = 0.1f;
 // A transform moved farther than this between steps is placed anew, not slid along the surface.
 constexpr float kTeleportDistance = 2.0f;
-constexpr int kCorners = 4;
+using nav_detail::kCorners;
 
 float FlatDistance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -347,7 +380,17 @@ void NavMeshAgent::Step(float dt) {
   unsigned char cornerFlags[kCorners];
   dtPolyRef cornerPolys[kCorners];
   int n = 0;
-  if (s.hasPath) n = s.corridor.findCorners(cornerVerts, cornerFlags, cornerPolys, kCorners, q, &filter);
+  if (s.hasPath) {
+    nav_detail::CornerCache& cc = s.corners;
+    if (!cc.Holds(s.corridor, rt.version(), areaMask)) {
+      cc.count = s.corridor.findCorners(cc.verts, cc.flags, cc.polys, kCorners, q, &filter);
+      cc.Keep(s.corridor, rt.version(), areaMask);
+    }
+    n = cc.count;
+    std::memcpy(cornerVerts, cc.verts, sizeof cornerVerts);
+    std::memcpy(cornerFlags, cc.flags, sizeof cornerFlags);
+    std::memcpy(cornerPolys, cc.polys, sizeof cornerPolys);
+  }
 
   Vector3 desired;
   float toStop = 1e30f;  // distance to where the agent must stand still (end or link start)

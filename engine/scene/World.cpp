@@ -9,6 +9,7 @@ namespace engine {
 
 std::vector<std::unique_ptr<GameObject>> World::objects_;
 std::vector<World::Slot> World::behaviours_;
+std::vector<std::uint32_t> World::hookSlots_[3];
 std::vector<Ref<Behaviour>> World::startQueue_;
 std::vector<Object*> World::destroyQueue_;
 std::vector<World::Delayed> World::delayed_;
@@ -46,9 +47,30 @@ std::vector<GameObject*> World::Roots() {
   return out;
 }
 
+namespace {
+constexpr std::uint8_t kListedHooks[3] = {BehaviourHooks::Update, BehaviourHooks::FixedUpdate,
+                                          BehaviourHooks::LateUpdate};
+template <std::uint8_t Hook>
+constexpr std::size_t HookList() {
+  static_assert(Hook == BehaviourHooks::Update || Hook == BehaviourHooks::FixedUpdate ||
+                Hook == BehaviourHooks::LateUpdate);
+  return Hook == BehaviourHooks::Update ? 0 : Hook == BehaviourHooks::FixedUpdate ? 1 : 2;
+}
+}  // namespace
+
 void World::RegisterBehaviour(Behaviour* b) {
   b->listIndex_ = behaviours_.size();
   behaviours_.push_back({b, b->hooks_});
+  for (std::size_t h = 0; h < 3; ++h)
+    if (b->hooks_ & kListedHooks[h]) hookSlots_[h].push_back(static_cast<std::uint32_t>(b->listIndex_));
+}
+
+void World::RebuildHookSlots() {
+  for (std::size_t h = 0; h < 3; ++h) {
+    hookSlots_[h].clear();
+    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+      if (behaviours_[i].hooks & kListedHooks[h]) hookSlots_[h].push_back(static_cast<std::uint32_t>(i));
+  }
 }
 
 void World::Wake(Behaviour& b) {
@@ -123,11 +145,14 @@ template <std::uint8_t Hook, class Call>
 void World::RunHook(Call call) {
   ++iterating_;
   const std::size_t n = behaviours_.size();  // behaviours added now wait for their Start
-  for (std::size_t i = 0; i < n; ++i) {
-    const Slot& s = behaviours_[i];
-    if (!(s.hooks & Hook) || !s.behaviour) continue;
-    Behaviour* b = s.behaviour;
-    if (b->started_ && b->isActiveAndEnabled()) call(*b);
+  // Read by place each time: a call may add behaviours, which grows both lists.
+  const std::vector<std::uint32_t>& slots = hookSlots_[HookList<Hook>()];
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    const std::size_t i = slots[k];
+    if (i >= n) break;
+    Behaviour* b = behaviours_[i].behaviour;
+    if (!b) continue;
+    if (b->started_ && b->enabled_ && !b->destroyPending() && b->gameObject_->activeInHierarchy()) call(*b);
   }
   --iterating_;
 }
@@ -271,6 +296,7 @@ void World::Compact() {
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](const Slot& s) { return !s.behaviour; }),
                     behaviours_.end());
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i].behaviour->listIndex_ = i;
+  RebuildHookSlots();
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->objectIndex_ = i;
   needsCompact_ = false;
@@ -327,6 +353,7 @@ void World::Clear() {
     if (g) DestroyNow(*g);  // whatever a destroy hook made on the way
   objects_.clear();
   behaviours_.clear();
+  for (auto& slots : hookSlots_) slots.clear();
   startQueue_.clear();
   destroyQueue_.clear();
   delayed_.clear();

@@ -71,6 +71,10 @@ class World {
   template <std::uint8_t Hook, class Call>
   static void RunHook(Call call);
   static std::vector<Slot> behaviours_;
+  // Per hook (Update, FixedUpdate, LateUpdate), the rising places in behaviours_ of the slots
+  // that take it: most behaviours take none, so a phase skips them without reading them.
+  static std::vector<std::uint32_t> hookSlots_[3];
+  static void RebuildHookSlots();
   static std::vector<Ref<Behaviour>> startQueue_;
   static std::vector<Object*> destroyQueue_;
   struct Delayed {

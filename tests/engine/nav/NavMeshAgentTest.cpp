@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "NavTestLevel.h"
 #include "engine/core/Time.h"
@@ -204,6 +205,34 @@ TEST_F(NavMeshAgentTest, ANewMeshPlacesAgentsAgainAndKeepsTheirDestination) {
   EXPECT_FALSE(a->isOnNavMesh());
   EXPECT_FALSE(a->hasPath());
   w.Step();  // nothing to walk on: nothing happens
+}
+
+// An agent that stands still keeps its corners only while nothing they come from changes.
+TEST_F(NavMeshAgentTest, AStillAgentSteersByItsCurrentPath) {
+  NavMeshAgent* a = Spawn({-15, 0, -15});
+  a->speed = 0;  // it plans and steers but never moves
+  ASSERT_TRUE(a->SetDestination({-15, 0, 10}));
+  w.Step();
+  EXPECT_LT(Flat(a->steeringTarget(), {-15, 0, 10}), 0.05f);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    Vector3 steering;
+  };
+  const Change changes[] = {
+      {"a new end in the same open ground", [&] { a->SetDestination({-14, 0, 10}); }, {-14, 0, 10}},
+      {"an end behind the wall: round its far corner", [&] { a->SetDestination({10, 0, 5}); }, {2.8f, 0, -10.4f}},
+      {"pushed north along its own ground: the wall's near corner first", [&] { a->Move({0, 0, 8}); },
+       {-2.8f, 0, -10.4f}},
+      {"warped beside the end", [&] { a->Warp({15, 0, 5}); }, {10, 0, 5}},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    const Vector3 at = a->nextPosition();
+    w.Step(2);
+    EXPECT_EQ(a->nextPosition(), at) << c.what;
+    EXPECT_LT(Flat(a->steeringTarget(), c.steering), 0.6f) << c.what << ": " << a->steeringTarget();
+  }
 }
 
 TEST_F(NavMeshAgentTest, TimeScaleZeroStopsAgents) {

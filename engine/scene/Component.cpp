@@ -16,6 +16,7 @@ void Behaviour::SetEnabled(bool value) {
   if (value == enabled_) return;
   bool wasLive = enabled_ && awoken_ && gameObject().activeInHierarchy();
   enabled_ = value;
+  transform().MarkUiChanged();
   bool isLive = enabled_ && awoken_ && gameObject().activeInHierarchy();
   if (!wasLive && isLive) World::Activated(*this);
   if (wasLive && !isLive) World::Deactivated(*this);

@@ -38,6 +38,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type) {
   Component* raw = c.get();
   ++componentsCounter_;
   components_.push_back(std::move(c));
+  if (transform_) transform_->MarkUiChanged();
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     World::RegisterBehaviour(b);
     if (activeInHierarchy_ && !World::loading()) {
@@ -58,6 +59,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t, const TypeInfo& 
     t->localRotation_ = old.localRotation_;
     t->localScale_ = old.localScale_;
     t->parent_ = old.parent_;
+    t->uiNode_ = t->uiNode_ || old.uiNode_;
     t->children_ = std::move(old.children_);
     for (Transform* c : t->children_) c->parent_ = t.get();
     if (t->parent_)
@@ -69,11 +71,14 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t, const TypeInfo& 
     transform_ = t.get();
     components_.insert(components_.begin(), std::move(t));
   }
+  if (transform_->uiNode_) transform_->JoinUi();
+  transform_->MarkUiWithParent();
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   activeSelf_ = value;
+  transform_->MarkUiChanged();
   Transform* p = transform_->parent();
   UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
 }

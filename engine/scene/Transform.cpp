@@ -30,6 +30,16 @@ void Transform::List() {
   }
 }
 
+void Transform::MarkUiChain() {
+  const std::uint64_t stamp = ++uiCounter_;
+  for (Transform* t = this; t && t->uiNode_; t = t->parent_) t->uiStamp_ = stamp;
+}
+
+void Transform::JoinUi() {
+  uiNode_ = true;
+  for (Transform* c : children_) c->JoinUi();
+}
+
 bool Transform::TakeChanged(std::vector<Transform*>& out) {
   out.clear();
   std::vector<Transform*>& list = Changed();
@@ -52,13 +62,15 @@ Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(l
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetPosition(const Vector3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  Touch();
+  const Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+  const bool moved = uiPose_ && !SameBits(localPosition_, local);
+  localPosition_ = local;
+  Touch(moved);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
-  Touch();
+  Touch(false);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -136,11 +148,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->MarkUiChanged();
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   ++hierarchyCounter_;
   Touch();  // the ancestors differ even when the local pose below stays
+  if (parent_ && parent_->uiNode_ && !uiNode_) JoinUi();
+  MarkUiWithParent();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -194,6 +209,7 @@ void Transform::SetSiblingIndex(int index) {
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
   ++hierarchyCounter_;
+  MarkUiWithParent();
 }
 
 void Transform::SetAsLastSibling() {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -22,16 +23,17 @@ class Transform : public Component {
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
   void SetLocalPosition(const Vector3& p) {
+    const bool moved = uiPose_ && !SameBits(localPosition_, p);
     localPosition_ = p;
-    Touch();
+    Touch(moved);
   }
   void SetLocalRotation(const Quaternion& q) {
     localRotation_ = q;
-    Touch();
+    Touch(false);
   }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    Touch();
+    Touch(false);
   }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -100,6 +102,24 @@ class Transform : public Component {
   // lies below a transform holds while this stays.
   static std::uint64_t hierarchyStamp() { return hierarchyCounter_; }
 
+  // Change tracking for the UI's layout. A UI node (a RectTransform, or any transform placed
+  // below one) is stamped, with each UI node above it, by every change of its children or their
+  // order, its active flag, its components or their enabled flags, and a RectTransform by every
+  // change of its local position too (no other part of a pose is an input of a layout), so a subtree
+  // whose stamp is older than its last layout is known unchanged in one compare.
+  std::uint64_t uiStamp() const { return uiStamp_; }
+  static std::uint64_t uiCounter() { return uiCounter_; }
+  // Stamps this transform and its UI ancestors (nothing when it is no UI node).
+  void MarkUiChanged() {
+    if (uiNode_) MarkUiChain();
+  }
+
+ protected:
+  void SetUiNode() {
+    uiNode_ = uiPose_ = true;
+    MarkUiChain();
+  }
+
  private:
   friend class GameObject;
   friend class World;
@@ -111,14 +131,35 @@ class Transform : public Component {
   std::uint64_t version_ = 0;
   std::uint64_t listedIn_ = 0;        // the take this transform is listed for
   std::size_t listIndex_ = SIZE_MAX;  // its place in Changed(), or SIZE_MAX when the list was full
+  std::uint64_t uiStamp_ = 0;
+  bool uiNode_ = false;
+  bool uiPose_ = false;
 
-  void Touch() {
+  // `uiMoved`: whether the local position of a RectTransform changed, for the UI.
+  void Touch(bool uiMoved = true) {
     version_ = ++changeCounter_;
     if (listedIn_ != takeEpoch_) List();
+    if (uiPose_ && uiMoved) MarkUiChain();
+  }
+  static bool SameBits(const Vector3& a, const Vector3& b) {
+    static_assert(sizeof(Vector3) == 12);
+    std::uint32_t x[3], y[3];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
   }
   void List();
+  void MarkUiChain();
+  // Makes this subtree UI nodes: every transform below a UI node is one.
+  void JoinUi();
+  // Marks this transform and, when it is a UI node's child, that parent (its children changed).
+  void MarkUiWithParent() {
+    MarkUiChanged();
+    if (parent_) parent_->MarkUiChanged();
+  }
   static inline std::uint64_t changeCounter_ = 0;
   static inline std::uint64_t hierarchyCounter_ = 0;
+  static inline std::uint64_t uiCounter_ = 1;
   static inline std::uint64_t takeEpoch_ = 1;
   static inline bool changedOverflow_ = false;
   // Never freed: transforms may outlive every other static at exit.

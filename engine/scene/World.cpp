@@ -35,6 +35,8 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     raw->transform_->parent_ = parent;
     parent->children_.push_back(raw->transform_);
     ++Transform::hierarchyCounter_;
+    raw->transform_->uiNode_ = parent->uiNode_;
+    parent->MarkUiChanged();
     raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
   }
   return raw;
@@ -197,6 +199,7 @@ void World::BroadcastApplicationFocus(bool focused) {
 void World::MarkForDestroy(GameObject& g) {
   g.destroyPending_ = true;
   for (auto& c : g.components_) c->destroyPending_ = true;
+  g.transform().MarkUiChanged();
   for (Transform* child : g.transform().children()) MarkForDestroy(child->gameObject());
 }
 
@@ -209,6 +212,7 @@ void World::Destroy(Object* object, float delay) {
   if (auto* t = dynamic_cast<Transform*>(object)) object = &t->gameObject();  // a Transform can't go alone
   if (auto* g = dynamic_cast<GameObject*>(object)) MarkForDestroy(*g);
   else object->destroyPending_ = true;
+  if (auto* c = dynamic_cast<Component*>(object)) c->transform().MarkUiChanged();
   destroyQueue_.push_back(object);
 }
 
@@ -259,6 +263,7 @@ void World::DestroyNow(GameObject& root) {
         b->StopAllCoroutines();  // OnDestroy may have started one
       }
   if (Transform* p = root.transform().parent()) {
+    p->MarkUiChanged();
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &root.transform()), sib.end());
     ++Transform::hierarchyCounter_;
@@ -288,6 +293,7 @@ void World::DestroyComponentNow(Component& c) {
   }
   auto& list = g.components_;
   ++GameObject::componentsCounter_;
+  g.transform().MarkUiChanged();
   list.erase(std::remove_if(list.begin(), list.end(), [&](auto& u) { return u.get() == &c; }), list.end());
 }
 

@@ -53,9 +53,14 @@ void RectTransform::SyncChain() const {
 }
 
 void RectTransform::Changed() {
+  MarkUiChanged();
+  Follow();
+}
+
+void RectTransform::Follow() {
   Sync();
   for (Transform* c : children())
-    if (RectTransform* rt = ui_detail::AsRect(c)) rt->Changed();
+    if (RectTransform* rt = ui_detail::AsRect(c)) rt->Follow();
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -70,6 +75,7 @@ Vector3 RectTransform::anchoredPosition3D() const {
 
 void RectTransform::SetAnchoredPosition(const Vector2& v) {
   Sync();
+  if (anchoredPosition_ != v) MarkUiChanged();
   anchoredPosition_ = v;
   Sync();
 }

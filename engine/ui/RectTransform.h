@@ -8,18 +8,22 @@
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/detail/LayoutMemo.h"
 #include "engine/ui/detail/RoleMark.h"
 
 namespace engine {
 
 class TypeBuilder;
+class RectTransform;
 namespace ui_detail {
 unsigned NodeRoles(const Transform& t);
 Component* NodeGraphic(const Transform& t);
+LayoutMemo& MemoOf(const RectTransform& rt);
 }
 
 class RectTransform : public Transform {
  public:
+  RectTransform() { SetUiNode(); }
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
@@ -63,6 +67,7 @@ class RectTransform : public Transform {
 
  private:
   void Changed();  // after a change of size, anchors or pivot: this and the children follow
+  void Follow();
   Vector2 ReferencePoint(const Rect& parentRect) const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
@@ -82,6 +87,10 @@ class RectTransform : public Transform {
   mutable Component* nodeGraphic_ = nullptr;
   mutable std::uint64_t nodeRolesEpoch_ = 0;
   ui_detail::RoleMark roleMark_;
+  friend ui_detail::LayoutMemo& ui_detail::MemoOf(const RectTransform& rt);
+  mutable ui_detail::LayoutMemo memo_;
 };
+
+inline ui_detail::LayoutMemo& ui_detail::MemoOf(const RectTransform& rt) { return rt.memo_; }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/ui/detail/UiWalk.h"
 
+#include <cstring>
+
+#include "engine/hooks/FrameHooks.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -9,6 +12,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/detail/LayoutMemo.h"
 #include "engine/ui/detail/UiRoles.h"
 
 namespace engine::ui_detail {
@@ -33,12 +37,62 @@ void GatherDrawn(GameObject& g, unsigned roles, std::vector<Graphic*>& out) {
   }
 }
 
-// Lays out the subtree and, when `drawn` is given, gathers the graphics a draw would draw in
-// the same pass (laying out never changes what is active, enabled or attached).
-void LayoutNode(Transform& t, const Rect& parentRect, std::vector<Graphic*>* drawn) {
+// Layouts remembered between passes. A gathering is a pass that gathers graphics.
+struct Memory {
+  std::vector<Graphic*> last;  // what the previous gathering gathered
+  std::uint64_t gathering = 0;
+  bool skipping = true;
+};
+
+Memory& Mem() {
+  static Memory m;
+  return m;
+}
+
+[[maybe_unused]] const bool kRegistered = FrameHooks::OnReset("ui layout", [] {
+  Mem().last.clear();
+  Mem().skipping = true;
+});
+
+// Bit for bit (a plain compare would take -0 for 0 and never NaN for itself).
+bool SameRect(const Rect& a, const Rect& b) {
+  static_assert(sizeof(Rect) == 16);
+  std::uint64_t x[2], y[2];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  return x[0] == y[0] && x[1] == y[1];
+}
+
+// Laid out in every pass: fitters and layout groups read fields that have no setter (texts,
+// layout elements, fit modes, their own), a mask its shown-graphic flag. (A plain Transform has
+// no memory: it is laid out whenever its parent is.)
+bool Pinned(unsigned roles) { return (roles & (kFitter | kLayoutGroup | kMask)) != 0; }
+
+// Lays out an active subtree and, when `drawn` is given, gathers the graphics a draw would draw
+// in the same pass (laying out never changes what is active, enabled or attached). A subtree
+// stamped no later than its last layout, in the same parent rectangle, would lay out to what it
+// holds: it is skipped, and a gathering copies its graphics from `old`, its block in the last
+// gathering (nullptr when that is not known). Returns whether it holds a pinned node.
+bool LayoutNode(Transform& t, const Rect& parentRect, std::vector<Graphic*>* drawn, Graphic* const* old) {
   GameObject& g = t.gameObject();
-  if (!g.activeInHierarchy()) return;
   RectTransform* rt = AsRect(&t);
+  Memory& mem = Mem();
+  LayoutMemo* memo = rt ? &MemoOf(*rt) : nullptr;
+  if (memo && mem.skipping && !memo->pinnedBelow && (!drawn || old) &&
+      t.uiStamp() <= (drawn ? memo->gatheredAt : memo->laidAt) && SameRect(parentRect, memo->parentRect)) {
+    if (drawn) drawn->insert(drawn->end(), old, old + memo->blockSize);
+    return false;
+  }
+  // The gathering whose list holds the old blocks of the children, before this one replaces it.
+  const std::uint64_t childrenIn = memo ? memo->walkedIn : 0;
+  if (memo) {
+    memo->laidAt = Transform::uiCounter();
+    memo->parentRect = parentRect;
+    if (drawn) {
+      memo->gatheredAt = memo->laidAt;
+      memo->walkedIn = mem.gathering;
+    }
+  }
   if (rt) rt->SyncWith(parentRect);
   const unsigned roles = NodeRoles(t);
   if (roles & kFitter)
@@ -47,9 +101,27 @@ void LayoutNode(Transform& t, const Rect& parentRect, std::vector<Graphic*>* dra
   if (roles & kLayoutGroup)
     for (auto& c : g.components())
       if ((RolesOf(*c) & kLayoutGroup) && Enabled(c.get())) As<LayoutGroup>(c.get())->Apply();
+  const std::size_t base = drawn ? drawn->size() : 0;
   if (drawn && (roles & kGraphic)) GatherDrawn(g, roles, *drawn);
   const Rect mine = rt ? rt->RectIn(parentRect) : Rect();
-  for (Transform* child : t.children()) LayoutNode(*child, mine, drawn);
+  bool pinned = Pinned(roles);
+  for (Transform* child : t.children()) {
+    if (!child->gameObject().activeInHierarchy()) continue;
+    RectTransform* crt = AsRect(child);
+    LayoutMemo* cm = crt ? &MemoOf(*crt) : nullptr;
+    Graphic* const* childOld = nullptr;
+    if (old && cm && cm->blockParent == &t && cm->blockIn == childrenIn) childOld = old + cm->blockOffset;
+    const std::size_t start = drawn ? drawn->size() : 0;
+    pinned = LayoutNode(*child, mine, drawn, childOld) || pinned;
+    if (drawn && cm && memo) {
+      cm->blockParent = &t;
+      cm->blockIn = mem.gathering;
+      cm->blockOffset = static_cast<std::uint32_t>(start - base);
+      cm->blockSize = static_cast<std::uint32_t>(drawn->size() - start);
+    }
+  }
+  if (memo) memo->pinnedBelow = pinned;
+  return pinned;
 }
 
 void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect& parentRect,
@@ -116,14 +188,36 @@ void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect
 }  // namespace
 
 void UpdateLayout(std::vector<Graphic*>* drawn) {
+  Memory& mem = Mem();
+  const std::size_t first = drawn ? drawn->size() : 0;
+  if (drawn) ++mem.gathering;
   for (Canvas* c : Canvas::RootsInDrawOrder()) {
     c->Drive();
-    Transform* parent = c->transform().parent();
+    Transform& t = c->transform();
+    if (!t.gameObject().activeInHierarchy()) continue;
+    Transform* parent = t.parent();
     RectTransform* prt = AsRect(parent);
     const bool unseen = c->renderMode == RenderMode::WorldSpace && !c->eventCamera();
-    LayoutNode(c->transform(), prt ? prt->rect() : Rect(), unseen ? nullptr : drawn);
+    std::vector<Graphic*>* gather = unseen ? nullptr : drawn;
+    RectTransform* rt = AsRect(&t);
+    LayoutMemo* memo = rt ? &MemoOf(*rt) : nullptr;
+    // A root's block is known when the last gathering placed it, as a root.
+    Graphic* const* old = nullptr;
+    if (gather && memo && !memo->blockParent && memo->blockIn != 0 && memo->blockIn + 1 == mem.gathering)
+      old = mem.last.data() + memo->blockOffset;
+    const std::size_t start = gather ? gather->size() : 0;
+    LayoutNode(t, prt ? prt->rect() : Rect(), gather, old);
+    if (gather && memo) {
+      memo->blockParent = nullptr;
+      memo->blockIn = mem.gathering;
+      memo->blockOffset = static_cast<std::uint32_t>(start - first);
+      memo->blockSize = static_cast<std::uint32_t>(gather->size() - start);
+    }
   }
+  if (drawn) mem.last.assign(drawn->begin() + static_cast<std::ptrdiff_t>(first), drawn->end());
 }
+
+void SetLayoutSkipping(bool on) { Mem().skipping = on; }
 
 void WalkGraphics(const std::function<void(const UiVisit&)>& fn) {
   // Gathered first, so what `fn` does to the hierarchy cannot upset the walk.

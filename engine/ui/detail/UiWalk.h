@@ -32,6 +32,8 @@ namespace ui_detail {
 // `drawn`, also gathers in the same pass the graphics WalkGraphics would draw, in that order,
 // without their matrices, rectangles or clips (for a frame nothing draws).
 void UpdateLayout(std::vector<Graphic*>* drawn = nullptr);
+// Off: every pass lays out every node, as a check on the passes that skip unchanged subtrees.
+void SetLayoutSkipping(bool on);
 // Calls `fn` for every enabled graphic, in drawing order (back to front).
 void WalkGraphics(const std::function<void(const UiVisit&)>& fn);
 }  // namespace ui_detail

@@ -86,6 +86,7 @@ void Animator::Reset() {
     v.f = p.defaultFloat;
     v.i = p.defaultInt;
     v.b = p.type == AnimatorParameterType::Bool && p.defaultBool;
+    v.type = p.type;
     values_.push_back(v);
   }
 }
@@ -251,10 +252,9 @@ bool Animator::Holds(const AnimatorTransition& t, const LayerRun& run, double be
     }
   }
   for (const AnimatorCondition& c : t.conditions) {
-    const AnimatorParameter& p = running_->parameters[static_cast<std::size_t>(c.parameter)];
     const Value& v = values_[static_cast<std::size_t>(c.parameter)];
     bool ok = false;
-    switch (p.type) {
+    switch (v.type) {
       case AnimatorParameterType::Trigger: ok = v.b; break;
       case AnimatorParameterType::Bool: ok = c.mode == ConditionMode::If ? v.b : !v.b; break;
       case AnimatorParameterType::Int: {
@@ -347,9 +347,11 @@ void Animator::Sample() {
 void Animator::UpdateAll() {
   auto& all = All();
   std::erase_if(all, [](const Ref<Animator>& r) { return !r; });
-  auto snapshot = all;
-  for (auto& r : snapshot) {
-    Animator* a = r.get();
+  // Animators made by an event (appended) start next frame; the list only grows in here, so
+  // it is read by place, as a copy taken now would be.
+  const std::size_t n = all.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Animator* a = all[i].get();
     if (!a || !a->isActiveAndEnabled()) continue;
     a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
   }

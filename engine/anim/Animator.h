@@ -98,6 +98,7 @@ class Animator : public Behaviour {
     float f = 0;
     int i = 0;
     bool b = false;
+    AnimatorParameterType type = AnimatorParameterType::Trigger;  // the parameter's, kept beside its value
   };
   void Reset();
   bool Holds(const AnimatorTransition& t, const LayerRun& run, double before) const;

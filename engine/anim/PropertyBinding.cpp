@@ -1,6 +1,7 @@
 // Resolving, blending and writing animated properties.
 #include "engine/anim/PropertyBinding.h"
 
+#include <cstring>
 #include <set>
 
 #include "engine/core/Debug.h"
@@ -83,7 +84,10 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
         for (auto& e : eulers_)
           if (e.target.get() == target) g = &e;
         if (!g) {
-          eulers_.push_back({Ref<GameObject>(target), {-1, -1, -1}, target->transform().localEulerAngles()});
+          EulerGroup group;
+          group.target = Ref<GameObject>(target);
+          group.base = target->transform().localEulerAngles();
+          eulers_.push_back(group);
           g = &eulers_.back();
         }
         g->axes[axis] = index;
@@ -146,7 +150,12 @@ void PropertyBinding::Apply(bool writeDefaults) {
       any = true;
     }
     if (!any) continue;
-    g->transform().SetLocalEulerAngles(euler);
+    if (!e.hasMade || std::memcmp(&e.made, &euler, sizeof euler) != 0) {
+      e.made = euler;
+      e.rotation = Quaternion::Euler(euler);
+      e.hasMade = true;
+    }
+    g->transform().SetLocalRotation(e.rotation);
     e.base = euler;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimProperties.h"
+#include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Ref.h"
 
@@ -51,6 +52,11 @@ class PropertyBinding {
     Ref<GameObject> target;
     int axes[3] = {-1, -1, -1};
     Vector3 base;
+    // The rotation last made from `made`: an animator holding a pose writes the same triple
+    // every frame, and the conversion is pure.
+    bool hasMade = false;
+    Vector3 made;
+    Quaternion rotation;
   };
   bool bound_ = false;
   std::vector<Channel> channels_;

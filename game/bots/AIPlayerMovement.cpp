@@ -291,8 +291,9 @@ void AIPlayer::PosePlayer() {
     targetLegDirection = ComputeLegDirection(moveDirection, bp->forward());
   }
   if (Transform* lp = LegsPivot()) {
-    const Vector3 legs = Vector3::MoveTowards(lp->forward(), targetLegDirection, legTurnRate * Time::deltaTime);
-    if (legs != lp->forward()) lp->SetForward(legs);
+    const Vector3 facing = lp->forward();
+    const Vector3 legs = Vector3::MoveTowards(facing, targetLegDirection, legTurnRate * Time::deltaTime);
+    if (legs != facing) lp->SetForward(legs);
   }
   lastPos = transform().position();
 }

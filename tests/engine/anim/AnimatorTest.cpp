@@ -1,5 +1,6 @@
 // Animator state machines: triggers, bool and int conditions, exit times, events, curves.
 #include "engine/core/Time.h"
+#include "engine/scene/TypeBuilder.h"
 #include "tests/engine/anim/AnimFixture.h"
 
 namespace engine::testing {
@@ -97,6 +98,39 @@ TEST_F(AnimTest, EventsFireAtTheirNormalisedTimesEveryLoop) {
   EXPECT_EQ(sink->calls, (std::vector<std::string>{"Take7", "Step", "Take7", "Step", "Take7"}));
   EXPECT_EQ(sink->times, (std::vector<float>{0.125f, 0.5f, 1.0f, 1.5f, 2.0f}));
   (void)a;
+}
+
+// Makes animators from an animation event, enough to move the list of animators in memory.
+class Breeder : public Behaviour {
+ public:
+  static inline AnimatorControllerRef controller;
+  static inline std::vector<Ref<Animator>> born;
+  void Spawn(int n) {
+    for (int i = 0; i < n; ++i) {
+      auto* a = GameObject::Create("Born")->AddComponent<Animator>();
+      a->SetController(controller);
+      born.emplace_back(a);
+    }
+  }
+  static void Describe(TypeBuilder& t) { t.Method("Spawn", &Breeder::Spawn); }
+};
+MF_COMPONENT(Breeder);
+
+TEST_F(AnimTest, AnimatorsMadeByAnEventStartTheNextFrame) {
+  Breeder::controller = Controller(R"({"layers": [{"states": {"Loop": {"length": 1, "loop": true}}}]})");
+  Breeder::born.clear();
+  Animator* a = Make(Controller(R"({"layers": [{"states": {
+        "Once": {"length": 1, "events": [{"time": 0.5, "function": "Spawn", "int": 300}]}}}]})"));
+  a->gameObject().AddComponent<Breeder>();
+  Animator* after = Make(Breeder::controller, "After");  // listed behind the spawner: still steps
+  world.Step(4);
+  ASSERT_EQ(Breeder::born.size(), 300u);
+  EXPECT_FLOAT_EQ(after->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+  for (auto& b : Breeder::born) EXPECT_FLOAT_EQ(b->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+  world.Step();
+  for (auto& b : Breeder::born) EXPECT_FLOAT_EQ(b->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.125f);
+  Breeder::born.clear();
+  Breeder::controller.reset();
 }
 
 TEST_F(AnimTest, EventAtTheEndOfAOneShotStateFiresOnce) {

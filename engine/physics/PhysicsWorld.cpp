@@ -137,7 +137,7 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+  world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      config_.get());
   dispatcher_->setNearCallback(NearCallback);
   filter_ = std::make_unique<OverlapFilter>();
@@ -502,6 +502,7 @@ void PhysicsWorld::RemoveSingle(ColliderState& s) {
 
 void PhysicsWorld::RemoveBody(BodyState& b) {
   ReleaseJointsOf(b);
+  b.record.box = {};
   if (b.inWorld && b.rb) {
     b.rb->activate(true);
     WakeAround(*b.rb);
@@ -522,6 +523,7 @@ btTransform PhysicsWorld::BodyPoseFromTransform(const BodyState& b) const {
 
 void PhysicsWorld::RebuildBody(BodyState& b) {
   if (b.inWorld) RemoveBody(b);
+  b.record.box = {};
   b.rebuild = false;
   if (!b.rb || b.listIndex == SIZE_MAX) return;
   Rigidbody& r = *b.rigidbody;
@@ -663,6 +665,7 @@ void PhysicsWorld::RefreshPairs(ColliderState& s) {
   btCollisionObject* o = s.childIndex >= 0 && s.body ? static_cast<btCollisionObject*>(s.body->rb.get())
                                                      : s.object.get();
   if (o && o->getBroadphaseHandle()) world_->refreshBroadphaseProxy(o);
+  if (Record* r = o ? RecordOf(o) : nullptr) r->box = {};
 }
 
 }  // namespace engine::detail

@@ -20,6 +20,7 @@
 #include "engine/physics/detail/LayerIndex.h"
 #include "engine/physics/detail/PoseCache.h"
 #include "engine/physics/detail/ShapeDesc.h"
+#include "engine/physics/detail/StepWorld.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ struct Record {
   struct ColliderState* single = nullptr;
   BodyState* body = nullptr;  // the owning body (compound) or the body a single one belongs to
   bool compound = false;
+  BoxMemo box;  // forgotten whenever the Bullet object or its proxy is made anew
 };
 
 struct ColliderState {
@@ -222,7 +224,7 @@ class PhysicsWorld {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<StepWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<ColliderState*> colliders_;

@@ -1,0 +1,115 @@
+// The step's box pass. Bullet hands every awake object's box to the broadphase each step; for an
+// object that did not change, that call only moves its proxy to the current stage's list (which
+// keeps it in the moving objects' tree) and counts an update. The same is done here without
+// computing the box, so the broadphase ends up exactly as Bullet's own pass would leave it.
+#include "engine/physics/detail/StepWorld.h"
+
+#include <cstring>
+
+#include "engine/physics/detail/PhysicsWorld.h"
+
+namespace engine::detail {
+
+namespace {
+
+std::array<btScalar, 12> PoseBits(const btTransform& t) {
+  std::array<btScalar, 12> out;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) out[r * 3 + c] = t.getBasis()[r][c];
+    out[9 + r] = t.getOrigin()[r];
+  }
+  return out;
+}
+
+bool SameXyz(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }
+
+int ShapeRevision(const btCollisionShape* shape) {
+  return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+}
+
+// Only objects that are awake at every step get a memo: one that may fall asleep leaves the
+// moving tree in the order of its last box update, which a skipped update would change. Dynamic
+// bodies also sweep their boxes over the step's motion: Bullet's own pass handles them.
+BoxMemo* MemoOf(btCollisionObject& o) {
+  if (o.getActivationState() != DISABLE_DEACTIVATION) return nullptr;
+  if (btRigidBody::upcast(&o) && !o.isStaticOrKinematicObject()) return nullptr;
+  Record* r = PhysicsWorld::RecordOf(&o);
+  return r ? &r->box : nullptr;
+}
+
+bool Unchanged(const BoxMemo& m, const btCollisionObject& o) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  return m.proxy && m.proxy == o.getBroadphaseHandle() && m.shape == shape && m.shapeRevision == ShapeRevision(shape) &&
+         std::memcmp(&m.threshold, &gContactBreakingThreshold, sizeof(btScalar)) == 0 &&
+         m.pose == PoseBits(o.getWorldTransform());
+}
+
+// The box Bullet's pass computes for such an object; kept only when the broadphase holds it
+// (Bullet leaves a box it finds absurdly large out).
+void Remember(BoxMemo& m, const btCollisionObject& o) {
+  m.proxy = nullptr;
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  btVector3 mn, mx;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  mn -= threshold;
+  mx += threshold;
+  const btVector3 size = mx - mn;
+  const btScalar small = 5e5f;
+  if (!(size.x() < small && size.y() < small && size.z() < small)) return;
+  if (!SameXyz(proxy->m_aabbMin, mn) || !SameXyz(proxy->m_aabbMax, mx)) return;
+  m.proxy = proxy;
+  m.shape = o.getCollisionShape();
+  m.shapeRevision = ShapeRevision(m.shape);
+  m.threshold = gContactBreakingThreshold;
+  m.pose = PoseBits(o.getWorldTransform());
+  m.min = mn;
+  m.max = mx;
+}
+
+void Unlink(btDbvtProxy* p, btDbvtProxy*& list) {
+  if (p->links[0]) {
+    p->links[0]->links[1] = p->links[1];
+  } else {
+    list = p->links[1];
+  }
+  if (p->links[1]) p->links[1]->links[0] = p->links[0];
+}
+
+void PushFront(btDbvtProxy* p, btDbvtProxy*& list) {
+  p->links[0] = nullptr;
+  p->links[1] = list;
+  if (list) list->links[0] = p;
+  list = p;
+}
+
+// What the broadphase does when given the box its proxy already holds (its leaf, always grown
+// around the last box given, holds it too): no tree change, no pair search, the proxy to the
+// front of the current stage.
+bool Touch(btDbvtBroadphase& bp, const BoxMemo& m) {
+  auto* p = static_cast<btDbvtProxy*>(const_cast<btBroadphaseProxy*>(m.proxy));
+  if (p->stage == btDbvtBroadphase::STAGECOUNT) return false;
+  if (!SameXyz(p->m_aabbMin, m.min) || !SameXyz(p->m_aabbMax, m.max)) return false;
+  ++bp.m_updates_call;
+  Unlink(p, bp.m_stageRoots[p->stage]);
+  p->stage = bp.m_stageCurrent;
+  PushFront(p, bp.m_stageRoots[bp.m_stageCurrent]);
+  return true;
+}
+
+}  // namespace
+
+void StepWorld::updateAabbs() {
+  auto& bp = static_cast<btDbvtBroadphase&>(*getBroadphase());
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    BoxMemo* memo = MemoOf(*o);
+    if (memo && Unchanged(*memo, *o) && Touch(bp, *memo)) continue;
+    updateSingleAabb(o);
+    if (memo) Remember(*memo, *o);
+  }
+}
+
+}  // namespace engine::detail

@@ -59,6 +59,30 @@ bool Less(std::uint64_t a0, std::uint64_t b0, std::uint64_t a1, std::uint64_t b1
 
 }  // namespace
 
+// std::sort's moves follow from its comparisons alone, so sorting places by the same keys gives
+// the order sorting the contacts would, ties included; and the same keys in the same order as at
+// the last step (the usual case: manifolds come and go rarely) give the same places again.
+void PhysicsWorld::SortPairs() {
+  const std::size_t n = pairs_.size();
+  bool same = n == gatheredIds_.size();
+  for (std::size_t i = 0; same && i < n; ++i)
+    same = pairs_[i].idA == gatheredIds_[i].first && pairs_[i].idB == gatheredIds_[i].second;
+  if (!same) {
+    gatheredIds_.resize(n);
+    sortedPlaces_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      gatheredIds_[i] = {pairs_[i].idA, pairs_[i].idB};
+      sortedPlaces_[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(sortedPlaces_.begin(), sortedPlaces_.end(), [this](std::uint32_t x, std::uint32_t y) {
+      return Less(gatheredIds_[x].first, gatheredIds_[x].second, gatheredIds_[y].first, gatheredIds_[y].second);
+    });
+  }
+  sortedPairs_.clear();
+  for (std::uint32_t i : sortedPlaces_) sortedPairs_.push_back(pairs_[i]);
+  std::swap(pairs_, sortedPairs_);
+}
+
 void PhysicsWorld::DispatchEvents() {
   // One manifold holds the points of one pair of colliders (compound children get their own).
   pairs_.clear();
@@ -77,11 +101,13 @@ void PhysicsWorld::DispatchEvents() {
     for (int i = 0; i < n; ++i) nearest = std::min(nearest, manifold->getContactPoint(i).getDistance());
     if (nearest > (trigger ? 0.0f : kTouchDistance)) continue;
     if (s1->collider->id() < s0->collider->id()) std::swap(s0, s1);
-    pairs_.push_back(
-        {s0->collider->id(), s1->collider->id(), s0->collider, s1->collider, s0->epoch, s1->epoch, trigger, manifold});
+    pairs_.push_back({s0->collider->id(), s1->collider->id(), s0->collider, s1->collider, s0->epoch, s1->epoch, trigger,
+                      manifold, ReceiverHooks(*s0), ReceiverHooks(*s1)});
   }
-  std::sort(pairs_.begin(), pairs_.end(),
-            [](const Contact& x, const Contact& y) { return Less(x.idA, x.idB, y.idA, y.idB); });
+  // The hooks read above stand while no component comes or goes and no collider changes body.
+  const std::uint64_t componentsAtGather = GameObject::componentsStamp();
+  const std::uint64_t bodyLinksAtGather = bodyLinks_;
+  SortPairs();
   pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
                            [](const Contact& x, const Contact& y) { return x.idA == y.idA && x.idB == y.idB; }),
                pairs_.end());
@@ -161,9 +187,12 @@ void PhysicsWorld::DispatchEvents() {
                                 : e.kind == Kind::Enter ? BehaviourHooks::TriggerEnter
                                 : e.kind == Kind::Stay  ? BehaviourHooks::TriggerStay
                                                         : BehaviourHooks::CollisionEnter;
-      auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, const Ref<Collider>& other,
-                         std::uint32_t otherEpoch, auto&& call) {
+      auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, std::uint8_t selfHooks,
+                         const Ref<Collider>& other, std::uint32_t otherEpoch, auto&& call) {
         // Nobody on this side listens (most stays): nothing more to check.
+        if (!(selfHooks & hook) && GameObject::componentsStamp() == componentsAtGather &&
+            bodyLinks_ == bodyLinksAtGather)
+          return;
         Collider* selfCollider = self.get();
         if (!selfCollider || !selfCollider->state_ || !(ReceiverHooks(*selfCollider->state_) & hook)) return;
         if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
@@ -175,8 +204,12 @@ void PhysicsWorld::DispatchEvents() {
         }
       };
       auto both = [&](auto&& call) {
-        deliver(c.a, c.epochA, c.b, c.epochB, [&](Behaviour& b, Collider& other) { call(b, other, true); });
-        deliver(c.b, c.epochB, c.a, c.epochA, [&](Behaviour& b, Collider& other) { call(b, other, false); });
+        // An exit's pair was gathered at the last step: its hooks may be out of date.
+        const std::uint8_t unknown = 0xff;
+        const std::uint8_t hooksA = e.kind == Kind::Exit ? unknown : c.hooksA;
+        const std::uint8_t hooksB = e.kind == Kind::Exit ? unknown : c.hooksB;
+        deliver(c.a, c.epochA, hooksA, c.b, c.epochB, [&](Behaviour& b, Collider& other) { call(b, other, true); });
+        deliver(c.b, c.epochB, hooksB, c.a, c.epochA, [&](Behaviour& b, Collider& other) { call(b, other, false); });
       };
       switch (e.kind) {
         case Kind::Exit: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerExit(other); }); break;

@@ -307,6 +307,7 @@ void PhysicsWorld::BodyDisabled(Rigidbody& r) {
   for (ColliderState* s : children) {
     s->inWorld = false;
     s->body = nullptr;
+    ++bodyLinks_;
     s->childIndex = -1;
     s->shape.reset();
     s->mesh.reset();
@@ -437,6 +438,7 @@ void PhysicsWorld::Attach(ColliderState& s) {
     BuildShape(s, true);
     if (!s.shape) return;
     s.body = body;
+    ++bodyLinks_;
     s.childIndex = static_cast<int>(body->children.size());
     body->children.push_back(&s);
     body->rebuild = rebuildWaiting_ = true;
@@ -463,6 +465,7 @@ void PhysicsWorld::Detach(ColliderState& s) {
   }
   s.inWorld = false;
   s.body = nullptr;
+  ++bodyLinks_;
   s.childIndex = -1;
   s.shape.reset();
   s.mesh.reset();
@@ -485,6 +488,7 @@ void PhysicsWorld::AddSingle(ColliderState& s, BodyState* body) {
     o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
   world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   s.body = body;
+  ++bodyLinks_;
   s.childIndex = -1;
   s.inWorld = true;
   if (body) body->attached.push_back(&s);

@@ -218,6 +218,7 @@ class PhysicsWorld {
 
   // Contacts.
   void ApplyMotion(float dt);
+  void SortPairs();  // pairs_ from manifold order into collider id order
   void DispatchEvents();
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -257,9 +258,14 @@ class PhysicsWorld {
     std::uint32_t epochA = 0, epochB = 0;
     bool trigger = false;
     const btPersistentManifold* manifold = nullptr;  // this step only: where the points are
+    std::uint8_t hooksA = 0, hooksB = 0;             // ReceiverHooks of each side when gathered
   };
   std::vector<Contact> lastPairs_;
   std::vector<Contact> pairs_;
+  // The ids of the last gathering, in manifold order, and the places that sorted it.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> gatheredIds_;
+  std::vector<std::uint32_t> sortedPlaces_;
+  std::vector<Contact> sortedPairs_;
   std::uint64_t stepIndex_ = 1;
   struct StillSide {
     int revision = 0;
@@ -294,6 +300,7 @@ class PhysicsWorld {
   const Below& BelowOf(Transform& t);
   std::unordered_map<const Transform*, Below> below_;
   std::uint64_t belowHierarchy_ = 0, belowComponents_ = 0;
+  std::uint64_t bodyLinks_ = 0;  // bumped whenever a collider joins or leaves a body
   int objectsAtOptimize_ = 0;
   int stillLeavesAtOptimize_ = 0;
   bool inStep_ = false;

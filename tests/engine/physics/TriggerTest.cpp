@@ -291,6 +291,31 @@ TEST_F(TriggerTest, AStepDeliversExitsThenEntersThenHitsThenStays) {
             (Lines{"exit leaver", "enter mover", "hit ball", "stay sitter", "stay zone"}));
 }
 
+// An earlier callback of the step moves a collider under another body and queries, which
+// rebuilds it there: its stay in that same step reaches the new body's listener.
+TEST_F(TriggerTest, AStayReachesTheBodyAColliderJoinedEarlierInTheStep) {
+  GameObject* first = Object("first", {0, 0, 0});
+  first->AddComponent<Rigidbody>()->isKinematic = true;
+  GameObject* part = Object("part", {-0.5f, 0, 0});
+  part->transform().SetParent(&first->transform(), true);
+  part->AddComponent<SphereCollider>()->radius = 0.3f;
+  GameObject* second = Object("second", {0, 5, 0});
+  second->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* secondLog = second->AddComponent<Recorder>();
+  secondLog->logStays = true;
+  Settle();
+  zoneLog->Take();
+  secondLog->Take();
+  zoneLog->onEnter = [&](Collider&) {
+    part->transform().SetParent(&second->transform(), true);
+    Physics::Raycast(Vector3(0, 50, 0), Vector3::down, 1.0f);
+  };
+  mover->transform().SetPosition({0, 0.5f, 0});
+  world.Step(1);
+  while (zoneLog->Take().empty()) world.Step(1);
+  EXPECT_EQ(secondLog->Take(), Lines{"stay zone"});
+}
+
 TEST_F(TriggerTest, RebuildingAColliderInsideRaisesNothingNew) {
   MoveTo({0, 0, 0});
   zoneLog->Take();

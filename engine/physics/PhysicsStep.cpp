@@ -359,7 +359,7 @@ void PhysicsWorld::Step(float dt) {
   }
   WriteBack();
   if (stepIndex_ % 256 == 0)
-    std::erase_if(stillPairs_, [&](const auto& kv) { return kv.second.step + 1 < stepIndex_; });
+    ForgetOldStillPairs();
   ++stepIndex_;
   DispatchEvents();
   inStep_ = false;

@@ -176,10 +176,22 @@ bool PhysicsWorld::StillSideOf(const btCollisionObject& o, StillSide& out) {
   return true;
 }
 
+PhysicsWorld::StillPair* PhysicsWorld::StillOf(const btBroadphasePair& pair) {
+  const auto place = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+  if (place == 0 || place > stillPairs_.size()) return nullptr;
+  StillPair& p = stillPairs_[place - 1];
+  return p.key == StillKey(pair) ? &p : nullptr;
+}
+
+void PhysicsWorld::ForgetStill(StillPair& p) {
+  p.key = 0;
+  freeStill_.push_back(static_cast<std::uint32_t>(&p - stillPairs_.data()));
+}
+
 bool PhysicsWorld::TriggerPairStill(const btBroadphasePair& pair) {
-  auto it = stillPairs_.find(StillKey(pair));
-  if (it == stillPairs_.end()) return false;
-  StillPair& p = it->second;
+  StillPair* found = StillOf(pair);
+  if (!found) return false;
+  StillPair& p = *found;
   // A step without its narrow phase (a pair not heard, or gone for a while) proves nothing.
   if (p.step + 1 != stepIndex_ || !pair.m_algorithm || p.algorithm != pair.m_algorithm) return false;
   StillSide s0, s1;
@@ -190,17 +202,37 @@ bool PhysicsWorld::TriggerPairStill(const btBroadphasePair& pair) {
   return true;
 }
 
-void PhysicsWorld::RememberTriggerPair(const btBroadphasePair& pair) {
+void PhysicsWorld::RememberTriggerPair(btBroadphasePair& pair) {
   StillPair p;
   auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  StillPair* old = StillOf(pair);
   if (!pair.m_algorithm || !StillSideOf(*o0, p.side0) || !StillSideOf(*o1, p.side1)) {
-    stillPairs_.erase(StillKey(pair));
+    if (old) ForgetStill(*old);
+    pair.m_internalInfo1 = nullptr;
     return;
   }
+  p.key = StillKey(pair);
   p.step = stepIndex_;
   p.algorithm = pair.m_algorithm;
-  stillPairs_[StillKey(pair)] = p;
+  if (old) {
+    *old = p;
+    return;
+  }
+  std::size_t place = stillPairs_.size();
+  if (!freeStill_.empty()) {
+    place = freeStill_.back();
+    freeStill_.pop_back();
+    stillPairs_[place] = p;
+  } else {
+    stillPairs_.push_back(p);
+  }
+  pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(place + 1));
+}
+
+void PhysicsWorld::ForgetOldStillPairs() {
+  for (StillPair& p : stillPairs_)
+    if (p.key != 0 && p.step + 1 < stepIndex_) ForgetStill(p);
 }
 
 std::uint8_t ReceiverHooks(ColliderState& s) {

@@ -173,7 +173,7 @@ class PhysicsWorld {
   // in the last step overlaps as it did: its manifold stands and the narrow phase is skipped.
   // A dynamic body counts as still only while its pose stays the same to the bit.
   bool TriggerPairStill(const btBroadphasePair& pair);
-  void RememberTriggerPair(const btBroadphasePair& pair);
+  void RememberTriggerPair(btBroadphasePair& pair);
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   std::uint64_t stepIndex() const { return stepIndex_; }
@@ -276,12 +276,19 @@ class PhysicsWorld {
     bool operator==(const StillSide&) const = default;
   };
   struct StillPair {
+    std::uint64_t key = 0;  // the proxies' unique ids; 0 for a free slot
     std::uint64_t step = 0;
     const btCollisionAlgorithm* algorithm = nullptr;
     StillSide side0, side1;
   };
   static bool StillSideOf(const btCollisionObject& o, StillSide& out);
-  std::unordered_map<std::uint64_t, StillPair> stillPairs_;  // by the proxies' unique ids
+  // A pair names its slot by its user field (place + 1), which Bullet zeroes for a new pair and
+  // carries along when it moves the pair within its array; the key tells a reused slot apart.
+  StillPair* StillOf(const btBroadphasePair& pair);
+  void ForgetStill(StillPair& p);
+  void ForgetOldStillPairs();  // slots whose pairs went a step without their narrow phase
+  std::vector<StillPair> stillPairs_;
+  std::vector<std::uint32_t> freeStill_;
   float stepDt_ = 0.02f;
   std::uint64_t posesSeen_ = 0;  // Transform::changeStamp() at the last pass over every pose
   std::uint64_t fullPasses_ = 0;

@@ -145,3 +145,43 @@ void BM_Step(benchmark::State& state) {
 BENCHMARK(BM_Step)->Args({0, 0})->Args({200, 0})->Args({0, 20})->Args({200, 20})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Doors and closing walls: `range(0)` pieces of scenery (no body) slide a little before every
+// step among 60 resting pickups, so each move wakes whatever its old or new box meets.
+void BM_StepWithMovingScenery(benchmark::State& state) {
+  engine::testing::TestWorld world(1);
+  BuildField(300);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(-55.0f, 55.0f);
+  for (int placed = 0; placed < 60;) {
+    Vector3 at{unit(rng), 0.25f, unit(rng)};
+    if (!Physics::OverlapSphere(at + Vector3(0, 0.3f, 0), 0.45f).empty()) continue;
+    GameObject* g = GameObject::Create("pickup");
+    g->transform().SetPosition(at);
+    g->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    g->AddComponent<Rigidbody>();
+    ++placed;
+  }
+  std::vector<GameObject*> doors;
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject* g = GameObject::Create("door");
+    g->transform().SetPosition({unit(rng), 1.5f, unit(rng)});
+    g->AddComponent<BoxCollider>()->size = {2, 3, 0.2f};
+    doors.push_back(g);
+  }
+  world.StepSeconds(5);
+  float t = 0;
+  for (auto _ : state) {
+    t += 0.02f;
+    for (std::size_t i = 0; i < doors.size(); ++i) {
+      Vector3 p = doors[i]->transform().position();
+      doors[i]->transform().SetPosition({p.x + std::sin(t + static_cast<float>(i)) * 0.05f, p.y, p.z});
+    }
+    Physics::Simulate(0.02f);
+  }
+}
+BENCHMARK(BM_StepWithMovingScenery)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

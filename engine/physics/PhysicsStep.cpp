@@ -34,11 +34,12 @@ struct WakeCallback final : btBroadphaseAabbCallback {
 
 // Only dynamic bodies wake, and there are few of them (the rest of the world is scenery): testing
 // each one's leaf in the broadphase trees finds what the trees' walk would, without the walk.
-void PhysicsWorld::WakeAround(const btCollisionObject& o) {
+void PhysicsWorld::WakeAround(const btCollisionObject& o, const btDbvtVolume* before) {
   const btBroadphaseProxy* handle = o.getBroadphaseHandle();
   if (!handle) return;
   if (bodies_.size() > kFewBodies) {
     WakeCallback wake;
+    if (before) broadphase_->aabbTest(before->Mins(), before->Maxs(), wake);
     broadphase_->aabbTest(handle->m_aabbMin, handle->m_aabbMax, wake);
     return;
   }
@@ -47,18 +48,24 @@ void PhysicsWorld::WakeAround(const btCollisionObject& o) {
     btRigidBody* rb = b->rb.get();
     if (!rb || rb->isStaticOrKinematicObject()) continue;
     auto* proxy = static_cast<const btDbvtProxy*>(rb->getBroadphaseHandle());
-    if (proxy && Intersect(proxy->leaf->volume, bounds)) rb->activate(true);
+    if (!proxy) continue;
+    if (Intersect(proxy->leaf->volume, bounds) || (before && Intersect(proxy->leaf->volume, *before)))
+      rb->activate(true);
   }
 }
 
+// Waking only sets flags that neither the move nor its pair search reads, and moving this one
+// object changes no other leaf: one wake after the move, for the old box and the new, wakes
+// exactly what one before and one after would.
 void PhysicsWorld::SetSinglePose(ColliderState& s) {
   btCollisionObject& o = *s.object;
   if (!Finite(s.built.position) || !Finite(s.built.rotation)) return;
-  bool still = !s.trigger && !s.body;
-  if (still) WakeAround(o);
+  const bool still = !s.trigger && !s.body;
+  const btBroadphaseProxy* handle = o.getBroadphaseHandle();
+  const btDbvtVolume before = handle ? btDbvtVolume::FromMM(handle->m_aabbMin, handle->m_aabbMax) : btDbvtVolume();
   o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
   world_->updateSingleAabb(&o);
-  if (still) WakeAround(o);
+  if (still) WakeAround(o, handle ? &before : nullptr);
 }
 
 bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool moved) {

@@ -205,7 +205,8 @@ class PhysicsWorld {
   void CollectMoved();  // the listed bodies and colliders below the transforms moved since the last take
   void SyncMoved();
   void SetSinglePose(ColliderState& s);
-  void WakeAround(const btCollisionObject& o);
+  // Wakes the dynamic bodies whose boxes meet the object's (or `before`, a box it had).
+  void WakeAround(const btCollisionObject& o, const btDbvtVolume* before = nullptr);
   void WriteBack();
   btTransform BodyPoseFromTransform(const BodyState& b) const;
 

@@ -538,7 +538,7 @@ void PhysicsWorld::RemoveSingle(ColliderState& s) {
 
 void PhysicsWorld::RemoveBody(BodyState& b) {
   ReleaseJointsOf(b);
-  b.record.box = {};
+  b.record.box.reset();
   if (b.inWorld && b.rb) {
     b.rb->activate(true);
     WakeAround(*b.rb);
@@ -559,7 +559,7 @@ btTransform PhysicsWorld::BodyPoseFromTransform(const BodyState& b) const {
 
 void PhysicsWorld::RebuildBody(BodyState& b) {
   if (b.inWorld) RemoveBody(b);
-  b.record.box = {};
+  b.record.box.reset();
   b.rebuild = false;
   if (!b.rb || b.listIndex == SIZE_MAX) return;
   Rigidbody& r = *b.rigidbody;
@@ -701,7 +701,7 @@ void PhysicsWorld::RefreshPairs(ColliderState& s) {
   btCollisionObject* o = s.childIndex >= 0 && s.body ? static_cast<btCollisionObject*>(s.body->rb.get())
                                                      : s.object.get();
   if (o && o->getBroadphaseHandle()) world_->refreshBroadphaseProxy(o);
-  if (Record* r = o ? RecordOf(o) : nullptr) r->box = {};
+  if (Record* r = o ? RecordOf(o) : nullptr) r->box.reset();
 }
 
 }  // namespace engine::detail

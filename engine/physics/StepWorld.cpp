@@ -5,6 +5,7 @@
 #include "engine/physics/detail/StepWorld.h"
 
 #include <cstring>
+#include <memory>
 
 #include "engine/physics/detail/PhysicsWorld.h"
 
@@ -30,7 +31,7 @@ int ShapeRevision(const btCollisionShape* shape) {
 // Only objects that are awake at every step get a memo: one that may fall asleep leaves the
 // moving tree in the order of its last box update, which a skipped update would change. Dynamic
 // bodies also sweep their boxes over the step's motion: Bullet's own pass handles them.
-BoxMemo* MemoOf(btCollisionObject& o) {
+std::unique_ptr<BoxMemo>* MemoSlot(btCollisionObject& o) {
   if (o.getActivationState() != DISABLE_DEACTIVATION) return nullptr;
   if (btRigidBody::upcast(&o) && !o.isStaticOrKinematicObject()) return nullptr;
   Record* r = PhysicsWorld::RecordOf(&o);
@@ -105,10 +106,13 @@ void StepWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
     if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-    BoxMemo* memo = MemoOf(*o);
-    if (memo && Unchanged(*memo, *o) && Touch(bp, *memo)) continue;
+    std::unique_ptr<BoxMemo>* memo = MemoSlot(*o);
+    if (memo && *memo && Unchanged(**memo, *o) && Touch(bp, **memo)) continue;
     updateSingleAabb(o);
-    if (memo) Remember(*memo, *o);
+    if (memo) {
+      if (!*memo) *memo = std::make_unique<BoxMemo>();
+      Remember(**memo, *o);
+    }
   }
 }
 

@@ -37,7 +37,9 @@ struct Record {
   struct ColliderState* single = nullptr;
   BodyState* body = nullptr;  // the owning body (compound) or the body a single one belongs to
   bool compound = false;
-  BoxMemo box;  // forgotten whenever the Bullet object or its proxy is made anew
+  // Only for objects awake at every step, and apart, so that the states stay small for the pass
+  // over every collider; forgotten whenever the Bullet object or its proxy is made anew.
+  std::unique_ptr<BoxMemo> box;
 };
 
 struct ColliderState {

@@ -194,12 +194,38 @@ bool PhysicsWorld::TriggerPairStill(const btBroadphasePair& pair) {
   StillPair& p = *found;
   // A step without its narrow phase (a pair not heard, or gone for a while) proves nothing.
   if (p.step + 1 != stepIndex_ || !pair.m_algorithm || p.algorithm != pair.m_algorithm) return false;
-  StillSide s0, s1;
   auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!StillSideOf(*o0, s0) || !StillSideOf(*o1, s1) || !(s0 == p.side0) || !(s1 == p.side1)) return false;
+  if (!StillSideIs(*o0, p.side0) || !StillSideIs(*o1, p.side1)) return false;
   p.step = stepIndex_;
   return true;
+}
+
+// StillSideOf(o) == was, read in place and given up at the first difference.
+bool PhysicsWorld::StillSideIs(const btCollisionObject& o, const StillSide& was) {
+  if (was.shape != o.getCollisionShape()) return false;
+  const btRigidBody* rb = btRigidBody::upcast(&o);
+  if (rb && !rb->isStaticOrKinematicObject()) {
+    if (was.revision != 0) return false;
+    const btTransform& t = o.getWorldTransform();
+    float values[12];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) values[r * 3 + c] = t.getBasis()[r][c];
+      values[9 + r] = t.getOrigin()[r];
+    }
+    if (std::memcmp(was.pose.data(), values, sizeof values) != 0) return false;
+  } else {
+    if (was.revision != o.getUpdateRevisionInternal()) return false;
+    for (std::uint32_t bits : was.pose)
+      if (bits != 0) return false;
+  }
+  int shapeRevision = 0;
+  std::uint32_t childPoses = 0;
+  if (const Record* r = RecordOf(&o); r && r->compound && r->body && r->body->compound) {
+    shapeRevision = r->body->compound->getUpdateRevision();
+    childPoses = r->body->childPoses;
+  }
+  return was.shapeRevision == shapeRevision && was.childPoses == childPoses;
 }
 
 void PhysicsWorld::RememberTriggerPair(btBroadphasePair& pair) {

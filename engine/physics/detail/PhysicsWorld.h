@@ -285,6 +285,7 @@ class PhysicsWorld {
     StillSide side0, side1;
   };
   static bool StillSideOf(const btCollisionObject& o, StillSide& out);
+  static bool StillSideIs(const btCollisionObject& o, const StillSide& was);
   // A pair names its slot by its user field (place + 1), which Bullet zeroes for a new pair and
   // carries along when it moves the pair within its array; the key tells a reused slot apart.
   StillPair* StillOf(const btBroadphasePair& pair);

@@ -381,7 +381,13 @@ void Animator::Step(float dt) {
 }
 
 void Animator::Sample() {
-  binding_.BeginFrame();
+  // A clip held at its end, or a pose without time, blends the same as last frame: only the
+  // writes are made again.
+  constexpr std::size_t kOnStack = 8;
+  PropertyBinding::BlendInput onStack[kOnStack];
+  std::size_t count = 0;
+  if (2 * layers_.size() > kOnStack) blends_.resize(2 * layers_.size());
+  PropertyBinding::BlendInput* blends = 2 * layers_.size() > kOnStack ? blends_.data() : onStack;
   for (std::size_t li = 0; li < layers_.size(); ++li) {
     const LayerRun& run = layers_[li];
     const AnimatorLayer& layer = running_->layers[li];
@@ -391,10 +397,14 @@ void Animator::Sample() {
     float current = w;
     if (run.previous >= 0) {
       const AnimatorState& p = layer.states[static_cast<std::size_t>(run.previous)];
-      if (p.clip) binding_.Blend(*p.clip, static_cast<float>(ClipSeconds(p, run.previousTime)), w);
+      if (p.clip) blends[count++] = {p.clip.get(), static_cast<float>(ClipSeconds(p, run.previousTime)), w};
       current = w * Mathf::Clamp01(run.fadeDuration > 0 ? run.fade / run.fadeDuration : 1.0f);
     }
-    if (s.clip) binding_.Blend(*s.clip, static_cast<float>(ClipSeconds(s, run.time)), current);
+    if (s.clip) blends[count++] = {s.clip.get(), static_cast<float>(ClipSeconds(s, run.time)), current};
+  }
+  if (!binding_.Repeats(blends, count)) {
+    binding_.BeginFrame();
+    for (std::size_t i = 0; i < count; ++i) binding_.Blend(*blends[i].clip, blends[i].seconds, blends[i].weight);
   }
   binding_.Apply(writeDefaults);
 }

@@ -121,6 +121,7 @@ class Animator : public Behaviour {
   std::vector<Value> values_;
   int setTriggers_ = 0;  // how many triggers are set now
   PropertyBinding binding_;
+  std::vector<PropertyBinding::BlendInput> blends_;  // this frame's, when too many for the stack
   bool resetOnEnable_ = false;
   std::vector<std::string> triggerHistory_;
 };

@@ -1,6 +1,7 @@
 // Resolving, blending and writing animated properties.
 #include "engine/anim/PropertyBinding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -99,6 +100,23 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
     for (int a = 0; a < 3; ++a)
       if (g.axes[a] >= 0) g.base[a] = defaults_[channels_[static_cast<std::size_t>(g.axes[a])].key];
   bound_ = true;
+  haveLast_ = false;
+}
+
+bool PropertyBinding::Repeats(const BlendInput* inputs, std::size_t count) {
+  if (haveLast_ && lastCount_ == count) {
+    bool same = true;
+    for (std::size_t i = 0; i < count && same; ++i)
+      same = last_[i].clip == inputs[i].clip && std::memcmp(&last_[i].seconds, &inputs[i].seconds, sizeof(float)) == 0 &&
+             std::memcmp(&last_[i].weight, &inputs[i].weight, sizeof(float)) == 0;
+    if (same) return true;
+  }
+  haveLast_ = count <= kKeptBlends;
+  if (haveLast_) {
+    std::copy(inputs, inputs + count, last_);
+    lastCount_ = static_cast<std::uint8_t>(count);
+  }
+  return false;
 }
 
 PropertyBinding::ClipChannels* PropertyBinding::ChannelsOf(const AnimationClip* clip) {

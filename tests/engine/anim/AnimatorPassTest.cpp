@@ -128,5 +128,45 @@ TEST_F(AnimatorPassTest, AnyStateTransitionsSeeEveryTriggerStillSet) {
   EXPECT_EQ(State(open), "On") << "an any-state transition without a trigger fires with none set";
 }
 
+TEST_F(AnimatorPassTest, AHeldPoseIsSampledAgainWhenAnythingFeedingItChanges) {
+  Animator* a = Make(Controller(R"({
+      "clips": {"Hold": {"length": 0.25, "curves": [{"property": "localPosition.x", "keys": [[0, 0], [0.25, 2]]}]},
+                "Other": {"length": 0.25, "curves": [{"property": "localPosition.x", "keys": [[0, 3], [0.25, 3]]}]},
+                "Up": {"length": 0.25, "curves": [{"property": "localPosition.x", "keys": [[0, 10], [0.25, 10]]}]}},
+      "layers": [{"default": "Hold", "states": {"Hold": {"clip": "Hold"}, "Other": {"clip": "Other"}}},
+                 {"name": "Over", "weight": 0, "default": "Up", "states": {"Up": {"clip": "Up"}}}]})"));
+  auto x = [&] { return a->transform().localPosition().x; };
+  world.Step(3);
+  EXPECT_FLOAT_EQ(x(), 2) << "held at the clip's end";
+  a->transform().SetLocalPosition({7, 0, 0});
+  world.Step();
+  EXPECT_FLOAT_EQ(x(), 2) << "a held pose is still written every frame";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    float x;
+  };
+  const Change changes[] = {
+      {"a layer's weight", [&] { a->SetLayerWeight(1, 0.5f); }, 6},
+      {"the weight back", [&] { a->SetLayerWeight(1, 0); }, 2},
+      {"another state", [&] { a->Play("Other", 0, 2); }, 3},
+      {"the same clip at another time", [&] { a->Play("Hold", 0, 0); }, 1},
+      {"held again", [] {}, 2},
+      {"a new binding of the same pose",
+       [&] {
+         a->gameObject().SetActive(false);
+         a->gameObject().SetActive(true);
+       },
+       2},
+  };
+  a->keepStateOnDisable = true;
+  for (const Change& c : changes) {
+    c.make();
+    world.Step();
+    EXPECT_FLOAT_EQ(x(), c.x) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -153,7 +153,25 @@ void PropertyBinding::Blend(const AnimationClip& clip, float seconds, float weig
 void PropertyBinding::Apply(bool writeDefaults) {
   for (auto& c : channels_) {
     if (!c.property || (!c.touched && !writeDefaults)) continue;
-    if (GameObject* g = c.target.get()) c.property->set(*g, c.value);
+    GameObject* g = c.target.get();
+    if (!g) continue;
+    switch (c.property->part) {
+      case AnimProperty::Part::LocalPosition: {
+        Transform& t = g->transform();
+        Vector3 v = t.localPosition();
+        v[c.property->axis] = c.value;
+        t.SetLocalPosition(v);
+        break;
+      }
+      case AnimProperty::Part::LocalScale: {
+        Transform& t = g->transform();
+        Vector3 v = t.localScale();
+        v[c.property->axis] = c.value;
+        t.SetLocalScale(v);
+        break;
+      }
+      case AnimProperty::Part::Other: c.property->set(*g, c.value); break;
+    }
   }
   for (auto& e : eulers_) {
     GameObject* g = e.target.get();

@@ -23,9 +23,10 @@ struct AnimatorList {
     Animator* animator = nullptr;
     bool mayRun = true;
   };
+  // Never freed: animators held by statics may go after the list would have.
   static std::vector<Entry>& entries() {
-    static std::vector<Entry> e;
-    return e;
+    static auto* e = new std::vector<Entry>();
+    return *e;
   }
   static bool& holes() {
     static bool h = false;

@@ -18,8 +18,8 @@ std::vector<std::unique_ptr<RoutineScheduler::Entry>>& RoutineScheduler::entries
   return e;
 }
 std::vector<RoutineScheduler::Gate>& RoutineScheduler::gates() {
-  static std::vector<Gate> g;
-  return g;
+  static auto* g = new std::vector<Gate>();  // never freed, so it outlives the entries at exit
+  return *g;
 }
 std::unordered_map<std::uint64_t, RoutineScheduler::Entry*>& RoutineScheduler::byId() {
   static std::unordered_map<std::uint64_t, Entry*> m;

@@ -18,9 +18,11 @@ std::map<std::string, std::unique_ptr<AnimProperty>, std::less<>>& Table() {
 using VecGet = Vector3 (Transform::*)() const;
 using VecSet = void (Transform::*)(const Vector3&);
 
-void RegisterVector(const std::string& base, VecGet get, VecSet set) {
+void RegisterVector(const std::string& base, VecGet get, VecSet set, AnimProperty::Part part) {
   for (int axis = 0; axis < 3; ++axis) {
     AnimProperty p;
+    p.part = part;
+    p.axis = axis;
     p.get = [get, axis](GameObject& g, float& out) {
       out = (g.transform().*get)()[axis];
       return true;
@@ -35,9 +37,11 @@ void RegisterVector(const std::string& base, VecGet get, VecSet set) {
 }
 
 [[maybe_unused]] const bool builtIns = [] {
-  RegisterVector("localPosition", &Transform::localPosition, &Transform::SetLocalPosition);
-  RegisterVector("localScale", &Transform::localScale, &Transform::SetLocalScale);
-  RegisterVector("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles);
+  RegisterVector("localPosition", &Transform::localPosition, &Transform::SetLocalPosition,
+                 AnimProperty::Part::LocalPosition);
+  RegisterVector("localScale", &Transform::localScale, &Transform::SetLocalScale, AnimProperty::Part::LocalScale);
+  RegisterVector("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles,
+                 AnimProperty::Part::Other);
   AnimProperty active;
   active.get = [](GameObject& g, float& out) {
     out = g.activeSelf() ? 1.0f : 0.0f;

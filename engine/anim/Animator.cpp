@@ -15,12 +15,38 @@ namespace engine {
 
 MF_COMPONENT(Animator);
 
-namespace {
+// Every awoken animator in waking order. `mayRun` is false only from an OnDisable to the next
+// OnEnable, while the animator cannot be active and enabled, so the frame passes it unread.
+// A destroyed animator leaves a hole, closed at the start of the next frame's pass.
+struct AnimatorList {
+  struct Entry {
+    Animator* animator = nullptr;
+    bool mayRun = true;
+  };
+  // Never freed: animators held by statics may go after the list would have.
+  static std::vector<Entry>& entries() {
+    static auto* e = new std::vector<Entry>();
+    return *e;
+  }
+  static bool& holes() {
+    static bool h = false;
+    return h;
+  }
+  static void Close() {
+    auto& e = entries();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      if (!e[i].animator) continue;
+      e[kept] = e[i];
+      e[kept].animator->listIndex_ = kept;
+      ++kept;
+    }
+    e.resize(kept);
+    holes() = false;
+  }
+};
 
-std::vector<Ref<Animator>>& All() {
-  static std::vector<Ref<Animator>> all;
-  return all;
-}
+namespace {
 
 double ClipSeconds(const AnimatorState& s, double normalized) {
   double n = s.loop() ? normalized - std::floor(normalized) : std::clamp(normalized, 0.0, 1.0);
@@ -47,12 +73,26 @@ void Animator::Describe(TypeBuilder& t) {
       .Method("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));
 }
 
+Animator::~Animator() {
+  if (listIndex_ == kUnlisted) return;
+  AnimatorList::entries()[listIndex_].animator = nullptr;
+  AnimatorList::holes() = true;
+}
+
+void Animator::SetMayRun(bool value) {
+  if (listIndex_ != kUnlisted) AnimatorList::entries()[listIndex_].mayRun = value;
+}
+
 void Animator::Awake() {
-  All().emplace_back(this);
+  if (listIndex_ == kUnlisted) {
+    listIndex_ = AnimatorList::entries().size();
+    AnimatorList::entries().push_back({this, true});
+  }
   Reset();
 }
 
 void Animator::OnEnable() {
+  SetMayRun(true);
   if (resetOnEnable_) {
     resetOnEnable_ = false;
     Reset();
@@ -61,6 +101,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+  SetMayRun(false);
   if (!gameObject().activeInHierarchy() && !keepStateOnDisable) resetOnEnable_ = true;
 }
 
@@ -73,12 +114,18 @@ void Animator::Reset() {
   running_ = controller;
   layers_.clear();
   values_.clear();
+  setTriggers_ = 0;
   binding_.Unbind();
   if (!running_) return;
   for (const AnimatorLayer& l : running_->layers) {
     LayerRun run;
     run.state = l.defaultState;
     run.weight = l.weight;
+    run.anyNeedsTrigger = std::all_of(l.anyState.begin(), l.anyState.end(), [&](const AnimatorTransition& t) {
+      return std::any_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& c) {
+        return running_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger;
+      });
+    });
     layers_.push_back(run);
   }
   for (const AnimatorParameter& p : running_->parameters) {
@@ -103,14 +150,21 @@ int Animator::Param(const std::string& n, AnimatorParameterType type) const {
   return i;
 }
 
+void Animator::SetTriggerValue(std::size_t parameter, bool value) {
+  bool& b = values_[parameter].b;
+  if (b == value) return;
+  b = value;
+  setTriggers_ += value ? 1 : -1;
+}
+
 void Animator::SetTrigger(const std::string& n) {
   triggerHistory_.push_back(n);
   if (triggerHistory_.size() > 64) triggerHistory_.erase(triggerHistory_.begin());
   if (running_ != controller) Reset();
-  if (int i = Param(n, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<std::size_t>(i)].b = true;
+  if (int i = Param(n, AnimatorParameterType::Trigger); i >= 0) SetTriggerValue(static_cast<std::size_t>(i), true);
 }
 void Animator::ResetTrigger(const std::string& n) {
-  if (int i = Param(n, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<std::size_t>(i)].b = false;
+  if (int i = Param(n, AnimatorParameterType::Trigger); i >= 0) SetTriggerValue(static_cast<std::size_t>(i), false);
 }
 void Animator::SetBool(const std::string& n, bool v) {
   if (running_ != controller) Reset();
@@ -292,9 +346,10 @@ void Animator::Step(float dt) {
     const double before = layers_[li].time;
     const bool entered = layers_[li].entered;
     layers_[li].time += s.length() > 0 ? scaled * s.speed / s.length() : 0;
-    if (s.clip) s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop);
     // An event may have destroyed this, swapped the controller or jumped to another state.
-    if (!self || running_ != ctl) return;
+    if (s.clip && s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
+        (!self || running_ != ctl))
+      return;
     LayerRun& run = layers_[li];
     if (run.state != stateIndex) continue;
     run.entered = false;
@@ -305,11 +360,12 @@ void Animator::Step(float dt) {
       if (run.fade >= run.fadeDuration) run.previous = -1;
     }
     const AnimatorTransition* fire = nullptr;
-    for (const AnimatorTransition& t : layer.anyState)
-      if ((t.destination != run.state || t.canTransitionToSelf) && Holds(t, run, before)) {
-        fire = &t;
-        break;
-      }
+    if (setTriggers_ > 0 || !run.anyNeedsTrigger)
+      for (const AnimatorTransition& t : layer.anyState)
+        if ((t.destination != run.state || t.canTransitionToSelf) && Holds(t, run, before)) {
+          fire = &t;
+          break;
+        }
     if (!fire)
       for (const AnimatorTransition& t : s.transitions)
         if (Holds(t, run, before)) {
@@ -319,14 +375,20 @@ void Animator::Step(float dt) {
     if (!fire) continue;
     for (const AnimatorCondition& c : fire->conditions)
       if (ctl->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
-        values_[static_cast<std::size_t>(c.parameter)].b = false;
+        SetTriggerValue(static_cast<std::size_t>(c.parameter), false);
     Enter(run, fire->destination, fire->offset, fire->duration);
   }
   Sample();
 }
 
 void Animator::Sample() {
-  binding_.BeginFrame();
+  // A clip held at its end, or a pose without time, blends the same as last frame: only the
+  // writes are made again.
+  constexpr std::size_t kOnStack = 8;
+  PropertyBinding::BlendInput onStack[kOnStack];
+  std::size_t count = 0;
+  if (2 * layers_.size() > kOnStack) blends_.resize(2 * layers_.size());
+  PropertyBinding::BlendInput* blends = 2 * layers_.size() > kOnStack ? blends_.data() : onStack;
   for (std::size_t li = 0; li < layers_.size(); ++li) {
     const LayerRun& run = layers_[li];
     const AnimatorLayer& layer = running_->layers[li];
@@ -336,23 +398,28 @@ void Animator::Sample() {
     float current = w;
     if (run.previous >= 0) {
       const AnimatorState& p = layer.states[static_cast<std::size_t>(run.previous)];
-      if (p.clip) binding_.Blend(*p.clip, static_cast<float>(ClipSeconds(p, run.previousTime)), w);
+      if (p.clip) blends[count++] = {p.clip.get(), static_cast<float>(ClipSeconds(p, run.previousTime)), w};
       current = w * Mathf::Clamp01(run.fadeDuration > 0 ? run.fade / run.fadeDuration : 1.0f);
     }
-    if (s.clip) binding_.Blend(*s.clip, static_cast<float>(ClipSeconds(s, run.time)), current);
+    if (s.clip) blends[count++] = {s.clip.get(), static_cast<float>(ClipSeconds(s, run.time)), current};
+  }
+  if (!binding_.Repeats(blends, count)) {
+    binding_.BeginFrame();
+    for (std::size_t i = 0; i < count; ++i) binding_.Blend(*blends[i].clip, blends[i].seconds, blends[i].weight);
   }
   binding_.Apply(writeDefaults);
 }
 
 void Animator::UpdateAll() {
-  auto& all = All();
-  std::erase_if(all, [](const Ref<Animator>& r) { return !r; });
-  // Animators made by an event (appended) start next frame; the list only grows in here, so
-  // it is read by place, as a copy taken now would be.
+  if (AnimatorList::holes()) AnimatorList::Close();
+  auto& all = AnimatorList::entries();
+  // Animators made by an event (appended) start next frame; the list only grows in here and
+  // holes stay put, so it is read by place, as a copy taken now would be.
   const std::size_t n = all.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Animator* a = all[i].get();
-    if (!a || !a->isActiveAndEnabled()) continue;
+    if (!all[i].mayRun) continue;
+    Animator* a = all[i].animator;
+    if (!a || !a->enabled() || a->destroyPending() || !a->gameObject().activeInHierarchy()) continue;
     a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
   }
 }

@@ -42,6 +42,8 @@ class Animator : public Behaviour {
   bool keepStateOnDisable = false;
   bool writeDefaults = true;
 
+  ~Animator() override;
+
   void SetController(AnimatorControllerRef c);
 
   // Unknown names (or the wrong type) do nothing and read as 0 / false.
@@ -93,6 +95,8 @@ class Animator : public Behaviour {
     double previousTime = 0;
     float fade = 0, fadeDuration = 0;
     float weight = 1;
+    // Every any-state transition of the layer waits on a trigger: with none set, none holds.
+    bool anyNeedsTrigger = false;
   };
   struct Value {
     float f = 0;
@@ -104,12 +108,20 @@ class Animator : public Behaviour {
   bool Holds(const AnimatorTransition& t, const LayerRun& run, double before) const;
   void Enter(LayerRun& run, int state, float offset, float duration);
   int Param(const std::string& name, AnimatorParameterType type) const;
+  void SetTriggerValue(std::size_t parameter, bool value);
   void Sample();
+
+  friend struct AnimatorList;
+  static constexpr std::size_t kUnlisted = ~std::size_t{0};
+  std::size_t listIndex_ = kUnlisted;  // place in the frame's list, from Awake on
+  void SetMayRun(bool value);
 
   AnimatorControllerRef running_;  // the controller the runs below belong to
   std::vector<LayerRun> layers_;
   std::vector<Value> values_;
+  int setTriggers_ = 0;  // how many triggers are set now
   PropertyBinding binding_;
+  std::vector<PropertyBinding::BlendInput> blends_;  // this frame's, when too many for the stack
   bool resetOnEnable_ = false;
   std::vector<std::string> triggerHistory_;
 };

@@ -1,6 +1,7 @@
 // Resolving, blending and writing animated properties.
 #include "engine/anim/PropertyBinding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -99,6 +100,23 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
     for (int a = 0; a < 3; ++a)
       if (g.axes[a] >= 0) g.base[a] = defaults_[channels_[static_cast<std::size_t>(g.axes[a])].key];
   bound_ = true;
+  haveLast_ = false;
+}
+
+bool PropertyBinding::Repeats(const BlendInput* inputs, std::size_t count) {
+  if (haveLast_ && lastCount_ == count) {
+    bool same = true;
+    for (std::size_t i = 0; i < count && same; ++i)
+      same = last_[i].clip == inputs[i].clip && std::memcmp(&last_[i].seconds, &inputs[i].seconds, sizeof(float)) == 0 &&
+             std::memcmp(&last_[i].weight, &inputs[i].weight, sizeof(float)) == 0;
+    if (same) return true;
+  }
+  haveLast_ = count <= kKeptBlends;
+  if (haveLast_) {
+    std::copy(inputs, inputs + count, last_);
+    lastCount_ = static_cast<std::uint8_t>(count);
+  }
+  return false;
 }
 
 PropertyBinding::ClipChannels* PropertyBinding::ChannelsOf(const AnimationClip* clip) {
@@ -135,7 +153,25 @@ void PropertyBinding::Blend(const AnimationClip& clip, float seconds, float weig
 void PropertyBinding::Apply(bool writeDefaults) {
   for (auto& c : channels_) {
     if (!c.property || (!c.touched && !writeDefaults)) continue;
-    if (GameObject* g = c.target.get()) c.property->set(*g, c.value);
+    GameObject* g = c.target.get();
+    if (!g) continue;
+    switch (c.property->part) {
+      case AnimProperty::Part::LocalPosition: {
+        Transform& t = g->transform();
+        Vector3 v = t.localPosition();
+        v[c.property->axis] = c.value;
+        t.SetLocalPosition(v);
+        break;
+      }
+      case AnimProperty::Part::LocalScale: {
+        Transform& t = g->transform();
+        Vector3 v = t.localScale();
+        v[c.property->axis] = c.value;
+        t.SetLocalScale(v);
+        break;
+      }
+      case AnimProperty::Part::Other: c.property->set(*g, c.value); break;
+    }
   }
   for (auto& e : eulers_) {
     GameObject* g = e.target.get();

@@ -3,6 +3,7 @@
 // Each frame: BeginFrame, Blend one or more clips with weights, Apply. With writeDefaults, a
 // channel no clip touched this frame goes back to its default; otherwise it is left alone.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,16 @@ class PropertyBinding {
   void BeginFrame();
   // value = lerp(value, clip at `seconds`, weight) for each channel the clip animates.
   void Blend(const AnimationClip& clip, float seconds, float weight);
+  // One Blend of a frame, named before it is made.
+  struct BlendInput {
+    const AnimationClip* clip = nullptr;
+    float seconds = 0;
+    float weight = 0;
+  };
+  // True when a frame's blends (BeginFrame, then these in order) repeat the last frame's bit for
+  // bit since the binding was made: the channels then already hold their result. Otherwise
+  // keeps them as the last and returns false.
+  bool Repeats(const BlendInput* inputs, std::size_t count);
   void Apply(bool writeDefaults);
   int channelCount() const { return static_cast<int>(channels_.size()); }
 
@@ -64,6 +75,11 @@ class PropertyBinding {
   std::vector<ClipChannels> clipChannels_;  // in binding order; a handful per animator
   std::size_t lastClip_ = 0;                 // where the last lookup found its clip
   std::map<std::string, float> defaults_;  // kept across re-binds: first seen wins
+  // The last frame's blends, when there were few enough to keep beside the rest.
+  static constexpr std::size_t kKeptBlends = 4;
+  bool haveLast_ = false;
+  std::uint8_t lastCount_ = 0;
+  BlendInput last_[kKeptBlends];
 };
 
 }  // namespace engine

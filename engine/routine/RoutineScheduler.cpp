@@ -17,6 +17,10 @@ std::vector<std::unique_ptr<RoutineScheduler::Entry>>& RoutineScheduler::entries
   static std::vector<std::unique_ptr<Entry>> e;
   return e;
 }
+std::vector<RoutineScheduler::Gate>& RoutineScheduler::gates() {
+  static auto* g = new std::vector<Gate>();  // never freed, so it outlives the entries at exit
+  return *g;
+}
 std::unordered_map<std::uint64_t, RoutineScheduler::Entry*>& RoutineScheduler::byId() {
   static std::unordered_map<std::uint64_t, Entry*> m;
   return m;
@@ -41,6 +45,8 @@ Coroutine RoutineScheduler::Start(Routine routine, std::uint64_t owner) {
   if (!routine.valid() || routine.done()) return {};
   auto& list = entries();
   list.push_back(std::make_unique<Entry>());
+  gates().emplace_back();
+  const std::size_t at = list.size() - 1;
   Entry& e = *list.back();
   e.id = nextId++;
   e.owner = owner;
@@ -49,7 +55,9 @@ Coroutine RoutineScheduler::Start(Routine routine, std::uint64_t owner) {
   byOwner()[owner].push_back(&e);
   Coroutine c(e.id);
   ++phaseDepth;
-  Advance(e);
+  Gate gate;
+  Advance(e, gate);
+  gates()[at] = gate;  // the list may have grown meanwhile
   --phaseDepth;
   if (e.stack.empty() || e.stopped) {
     MarkStopped(e);
@@ -60,7 +68,7 @@ Coroutine RoutineScheduler::Start(Routine routine, std::uint64_t owner) {
 
 // Steps the innermost routine until something has to wait; a nested routine starts at once
 // and its parent goes on in the same step once it ends.
-void RoutineScheduler::Advance(Entry& e) {
+void RoutineScheduler::Advance(Entry& e, Gate& gate) {
   while (!e.stack.empty()) {
     // Entries are not compacted while a step runs, so the stack stays put under us.
     std::optional<Wait> w = e.stack.back().Step();
@@ -79,7 +87,20 @@ void RoutineScheduler::Advance(Entry& e) {
     e.readyFrame = Time::frameCount + 1;
     if (e.wait.kind == Wait::Kind::Seconds) e.resumeAt = Time::time + e.wait.seconds;
     if (e.wait.kind == Wait::Kind::RealSeconds) e.resumeAt = Time::unscaledTime + e.wait.seconds;
+    gate = {e.resumeAt, e.readyFrame, e.wait.kind};
     return;
+  }
+}
+
+// What Ready asks of the wait alone: false means Ready is false too.
+bool RoutineScheduler::MayBeReady(const Gate& g) {
+  if (Time::frameCount < g.readyFrame) return false;
+  switch (g.kind) {
+    case Wait::Kind::Seconds: return Time::time >= g.resumeAt;
+    case Wait::Kind::RealSeconds: return Time::unscaledTime >= g.resumeAt;
+    case Wait::Kind::EndOfFrame:
+    case Wait::Kind::Nested: return false;
+    default: return true;
   }
 }
 
@@ -103,9 +124,12 @@ void RoutineScheduler::RunRoutinesPhase() {
   // Routines started during this phase wait at least until the next frame, so a plain index
   // walk over the growing list is both safe and fair.
   for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!MayBeReady(gates()[i])) continue;
     Entry& e = *list[i];
     if (!Ready(e)) continue;
-    Advance(e);
+    Gate gate = gates()[i];
+    Advance(e, gate);
+    gates()[i] = gate;
     if (e.stack.empty()) MarkStopped(e);
   }
   --phaseDepth;
@@ -117,9 +141,12 @@ void RoutineScheduler::RunEndOfFramePhase() {
   ++phaseDepth;
   const std::size_t n = list.size();  // waits yielded now belong to the next frame's end
   for (std::size_t i = 0; i < n; ++i) {
+    if (gates()[i].kind != Wait::Kind::EndOfFrame) continue;
     Entry& e = *list[i];
     if (e.stopped || e.stack.empty() || e.wait.kind != Wait::Kind::EndOfFrame) continue;
-    Advance(e);
+    Gate gate = gates()[i];
+    Advance(e, gate);
+    gates()[i] = gate;
     if (e.stack.empty()) MarkStopped(e);
   }
   --phaseDepth;
@@ -142,7 +169,19 @@ void RoutineScheduler::Compact() {
       }
       any = true;
     }
-  if (any) list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return e->stopped; }), list.end());
+  if (!any) return;
+  auto& g = gates();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i]->stopped) continue;
+    if (kept != i) {
+      list[kept] = std::move(list[i]);
+      g[kept] = g[i];
+    }
+    ++kept;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+  g.resize(kept);
 }
 
 void RoutineScheduler::Stop(Coroutine c) {

@@ -50,11 +50,20 @@ class RoutineScheduler {
     double resumeAt = 0;
     bool stopped = false;
   };
-  static void Advance(Entry& e);
+  // A copy of what an entry waits on, beside the others, so the phases pass by entries whose
+  // wait cannot end now without reading them; refreshed whenever the entry is advanced.
+  struct Gate {
+    double resumeAt = 0;
+    int readyFrame = 0;
+    Wait::Kind kind = Wait::Kind::NextFrame;
+  };
+  static void Advance(Entry& e, Gate& gate);
   static bool Ready(const Entry& e);
+  static bool MayBeReady(const Gate& g);
   static void Compact();
   // Entries stay put (heap cells) while routines start others; indexed by id and by owner.
   static std::vector<std::unique_ptr<Entry>>& entries();
+  static std::vector<Gate>& gates();  // one per entry, in the same places
   static std::unordered_map<std::uint64_t, Entry*>& byId();
   static std::unordered_map<std::uint64_t, std::vector<Entry*>>& byOwner();
   static void MarkStopped(Entry& e);

@@ -1,0 +1,172 @@
+// Which animators the frame steps, in which order, and any-state transitions waiting on triggers.
+#include <functional>
+
+#include "engine/scene/TypeBuilder.h"
+#include "tests/engine/anim/AnimFixture.h"
+
+namespace engine::testing {
+namespace {
+
+// Logs the name of its object each time its animator's clip calls Mark; may enable another
+// animator from there, as an event can.
+class PassLog : public Behaviour {
+ public:
+  static inline std::vector<std::string> log;
+  static inline Ref<Animator> enableOnMark;
+  void Mark() {
+    log.push_back(gameObject().name);
+    if (Animator* a = enableOnMark.get()) {
+      enableOnMark = nullptr;
+      a->SetEnabled(true);
+    }
+  }
+  static void Describe(TypeBuilder& t) { t.Method("Mark", &PassLog::Mark); }
+};
+MF_COMPONENT(PassLog);
+
+class AnimatorPassTest : public AnimTest {
+ protected:
+  AnimatorPassTest() { PassLog::log.clear(); }
+  ~AnimatorPassTest() override {
+    PassLog::log.clear();
+    PassLog::enableOnMark = nullptr;
+  }
+  // One loop a frame, one Mark per loop.
+  Animator* Marker(const char* name, GameObject* parent = nullptr) {
+    static const auto c = Controller(R"({"layers": [{"states": {"Tick": {"length": 0.125, "loop": true,
+        "events": [{"time": 0.5, "function": "Mark"}]}}}]})");
+    GameObject* g = GameObject::Create(name);
+    if (parent) g->transform().SetParent(&parent->transform());
+    g->AddComponent<PassLog>();
+    auto* a = g->AddComponent<Animator>();
+    a->keepStateOnDisable = true;
+    a->SetController(c);
+    return a;
+  }
+  std::string Frame() {
+    PassLog::log.clear();
+    world.Step();
+    std::string out;
+    for (auto& n : PassLog::log) out += n;
+    return out;
+  }
+};
+
+TEST_F(AnimatorPassTest, AnimatorsStepInWakingOrderWhateverSwitchedThemOffAndOn) {
+  GameObject* holder = GameObject::Create("Holder");
+  Animator* a = Marker("A", holder);
+  Animator* b = Marker("B");
+  Animator* c = Marker("C");
+  Marker("D");
+  EXPECT_EQ(Frame(), "ABCD");
+
+  Object::Destroy(b);
+  EXPECT_EQ(Frame(), "ACD") << "a component waiting to be destroyed";
+  EXPECT_EQ(Frame(), "ACD");
+
+  struct Switch {
+    const char* what;
+    std::function<void(bool)> set;
+    const char* off;
+  };
+  const Switch switches[] = {
+      {"the component", [&](bool on) { c->SetEnabled(on); }, "AD"},
+      {"its object", [&](bool on) { c->gameObject().SetActive(on); }, "AD"},
+      {"a parent", [&](bool on) { holder->SetActive(on); }, "CD"},
+  };
+  for (const Switch& s : switches) {
+    s.set(false);
+    EXPECT_EQ(Frame(), s.off) << "switched off: " << s.what;
+    s.set(true);
+    EXPECT_EQ(Frame(), "ACD") << "switched back on: " << s.what;
+  }
+
+  c->SetEnabled(false);
+  PassLog::enableOnMark = Ref<Animator>(c);
+  EXPECT_EQ(Frame(), "ACD") << "enabled by an event of an animator before it: steps the same frame";
+
+  Marker("E");
+  Object::DestroyImmediate(&c->gameObject());
+  EXPECT_EQ(Frame(), "ADE");
+  a->SetEnabled(false);
+  EXPECT_EQ(Frame(), "DE");
+}
+
+TEST_F(AnimatorPassTest, AnyStateTransitionsSeeEveryTriggerStillSet) {
+  Animator* a = Make(Controller(R"({"parameters": {"a": "trigger", "b": "trigger", "Ready": "bool"},
+      "layers": [{"default": "Idle", "states": {"Idle": {"length": 1, "loop": true},
+        "A": {"length": 1, "loop": true}, "B": {"length": 1, "loop": true}},
+        "any": [{"to": "A", "when": [{"param": "a"}], "self": false},
+                {"to": "B", "when": [{"param": "Ready"}, {"param": "b"}], "self": false}]}]})"));
+  a->SetTrigger("b");  // waits for Ready
+  a->SetTrigger("a");
+  a->SetTrigger("a");
+  a->ResetTrigger("Ready");  // not a trigger: nothing
+  world.Step();
+  EXPECT_EQ(State(a), "A");
+  a->ResetTrigger("a");  // already consumed
+  world.Step(2);
+  EXPECT_EQ(State(a), "A");
+  a->SetBool("Ready", true);
+  world.Step();
+  EXPECT_EQ(State(a), "B") << "b stayed set through the other trigger's comings and goings";
+
+  a->SetTrigger("a");
+  a->SetController(std::make_shared<AnimatorController>(*a->controller));  // a new machine: the trigger is gone
+  a->SetBool("Ready", true);
+  world.Step(2);
+  EXPECT_EQ(State(a), "Idle");
+  a->SetTrigger("a");
+  world.Step();
+  EXPECT_EQ(State(a), "A");
+
+  Animator* open = Make(Controller(R"({"parameters": {"On": "bool"},
+      "layers": [{"default": "Off", "states": {"Off": {}, "On": {"length": 1, "loop": true}},
+        "any": [{"to": "On", "when": [{"param": "On"}], "self": false}]}]})"));
+  open->SetBool("On", true);
+  world.Step();
+  EXPECT_EQ(State(open), "On") << "an any-state transition without a trigger fires with none set";
+}
+
+TEST_F(AnimatorPassTest, AHeldPoseIsSampledAgainWhenAnythingFeedingItChanges) {
+  Animator* a = Make(Controller(R"({
+      "clips": {"Hold": {"length": 0.25, "curves": [{"property": "localPosition.x", "keys": [[0, 0], [0.25, 2]]}]},
+                "Other": {"length": 0.25, "curves": [{"property": "localPosition.x", "keys": [[0, 3], [0.25, 3]]}]},
+                "Up": {"length": 0.25, "curves": [{"property": "localPosition.x", "keys": [[0, 10], [0.25, 10]]}]}},
+      "layers": [{"default": "Hold", "states": {"Hold": {"clip": "Hold"}, "Other": {"clip": "Other"}}},
+                 {"name": "Over", "weight": 0, "default": "Up", "states": {"Up": {"clip": "Up"}}}]})"));
+  auto x = [&] { return a->transform().localPosition().x; };
+  world.Step(3);
+  EXPECT_FLOAT_EQ(x(), 2) << "held at the clip's end";
+  a->transform().SetLocalPosition({7, 0, 0});
+  world.Step();
+  EXPECT_FLOAT_EQ(x(), 2) << "a held pose is still written every frame";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    float x;
+  };
+  const Change changes[] = {
+      {"a layer's weight", [&] { a->SetLayerWeight(1, 0.5f); }, 6},
+      {"the weight back", [&] { a->SetLayerWeight(1, 0); }, 2},
+      {"another state", [&] { a->Play("Other", 0, 2); }, 3},
+      {"the same clip at another time", [&] { a->Play("Hold", 0, 0); }, 1},
+      {"held again", [] {}, 2},
+      {"a new binding of the same pose",
+       [&] {
+         a->gameObject().SetActive(false);
+         a->gameObject().SetActive(true);
+       },
+       2},
+  };
+  a->keepStateOnDisable = true;
+  for (const Change& c : changes) {
+    c.make();
+    world.Step();
+    EXPECT_FLOAT_EQ(x(), c.x) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -57,9 +57,26 @@ bool Transform::TakeChanged(std::vector<Transform*>& out) {
   return complete;
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::DropCaches() {
+  cached_ = 0;
+  cacheBelow_ = false;
+  for (Transform* c : children_)
+    if (c->cacheBelow_) c->DropCaches();
+}
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Vector3 Transform::FillPosition() const {
+  worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  cached_ |= kCachedPosition;
+  MarkCached();
+  return worldPosition_;
+}
+
+Quaternion Transform::FillRotation() const {
+  worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  cached_ |= kCachedRotation;
+  MarkCached();
+  return worldRotation_;
+}
 
 void Transform::SetPosition(const Vector3& p) {
   const Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -80,7 +97,11 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 Vector3 Transform::lossyScale() const {
   if (!parent_) return localScale_;
-  return Vector3::Scale(parent_->lossyScale(), localScale_);
+  if (cached_ & kCachedScale) return worldScale_;
+  worldScale_ = Vector3::Scale(parent_->lossyScale(), localScale_);
+  cached_ |= kCachedScale;
+  MarkCached();
+  return worldScale_;
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {

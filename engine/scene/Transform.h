@@ -38,8 +38,14 @@ class Transform : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
-  Quaternion rotation() const;
+  // World values are kept once computed, until a local change on the way to the root; they
+  // are the very bits the full walk would give.
+  Vector3 position() const {
+    return (cached_ & kCachedPosition) ? worldPosition_ : FillPosition();
+  }
+  Quaternion rotation() const {
+    return (cached_ & kCachedRotation) ? worldRotation_ : FillRotation();
+  }
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& q);
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -134,10 +140,18 @@ class Transform : public Component {
   std::uint64_t uiStamp_ = 0;
   bool uiNode_ = false;
   bool uiPose_ = false;
+  static constexpr std::uint8_t kCachedPosition = 1, kCachedRotation = 2, kCachedScale = 4;
+  mutable std::uint8_t cached_ = 0;   // which world values below are current
+  mutable bool cacheBelow_ = false;   // this transform or one below it keeps a world value;
+                                      // then so does every one above it
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldScale_;
 
   // `uiMoved`: whether the local position of a RectTransform changed, for the UI.
   void Touch(bool uiMoved = true) {
     version_ = ++changeCounter_;
+    if (cacheBelow_) DropCaches();
     if (listedIn_ != takeEpoch_) List();
     if (uiPose_ && uiMoved) MarkUiChain();
   }
@@ -149,6 +163,13 @@ class Transform : public Component {
     return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
   }
   void List();
+  Vector3 FillPosition() const;
+  Quaternion FillRotation() const;
+  void MarkCached() const {
+    for (const Transform* t = this; t && !t->cacheBelow_; t = t->parent_) t->cacheBelow_ = true;
+  }
+  // Forgets the world values of this subtree (its local pose or its place changed).
+  void DropCaches();
   void MarkUiChain();
   // Makes this subtree UI nodes: every transform below a UI node is one.
   void JoinUi();

@@ -59,7 +59,6 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t, const TypeInfo& 
   t->type_ = &type;
   if (transform_) {
     Transform& old = *transform_;
-    old.DropCaches();  // its children move to the new one, which keeps nothing yet
     t->localPosition_ = old.localPosition_;
     t->localRotation_ = old.localRotation_;
     t->localScale_ = old.localScale_;

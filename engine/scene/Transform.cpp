@@ -57,25 +57,26 @@ bool Transform::TakeChanged(std::vector<Transform*>& out) {
   return complete;
 }
 
-void Transform::DropCaches() {
-  cached_ = 0;
-  cacheBelow_ = false;
-  for (Transform* c : children_)
-    if (c->cacheBelow_) c->DropCaches();
-}
-
 Vector3 Transform::FillPosition() const {
+  Restamp();
   worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
   cached_ |= kCachedPosition;
-  MarkCached();
   return worldPosition_;
 }
 
+Quaternion Transform::WalkRotation() const {
+  return parent_ ? parent_->WalkRotation() * localRotation_ : localRotation_;
+}
+
 Quaternion Transform::FillRotation() const {
-  worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  Restamp();
+  worldRotation_ = WalkRotation();
   cached_ |= kCachedRotation;
-  MarkCached();
   return worldRotation_;
+}
+
+Vector3 Transform::WalkScale() const {
+  return parent_ ? Vector3::Scale(parent_->WalkScale(), localScale_) : localScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -97,10 +98,10 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 Vector3 Transform::lossyScale() const {
   if (!parent_) return localScale_;
-  if (cached_ & kCachedScale) return worldScale_;
-  worldScale_ = Vector3::Scale(parent_->lossyScale(), localScale_);
+  if ((cached_ & kCachedScale) && !ChangedSince(cacheStamp_)) return worldScale_;
+  Restamp();
+  worldScale_ = WalkScale();
   cached_ |= kCachedScale;
-  MarkCached();
   return worldScale_;
 }
 

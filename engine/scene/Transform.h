@@ -38,13 +38,13 @@ class Transform : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  // World values are kept once computed, until a local change on the way to the root; they
-  // are the very bits the full walk would give.
+  // World values are kept once computed, and hold while nothing on the way to the root
+  // changed since (the change stamps tell); they are the very bits the full walk gives.
   Vector3 position() const {
-    return (cached_ & kCachedPosition) ? worldPosition_ : FillPosition();
+    return (cached_ & kCachedPosition) && !ChangedSince(cacheStamp_) ? worldPosition_ : FillPosition();
   }
   Quaternion rotation() const {
-    return (cached_ & kCachedRotation) ? worldRotation_ : FillRotation();
+    return (cached_ & kCachedRotation) && !ChangedSince(cacheStamp_) ? worldRotation_ : FillRotation();
   }
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& q);
@@ -141,9 +141,8 @@ class Transform : public Component {
   bool uiNode_ = false;
   bool uiPose_ = false;
   static constexpr std::uint8_t kCachedPosition = 1, kCachedRotation = 2, kCachedScale = 4;
-  mutable std::uint8_t cached_ = 0;   // which world values below are current
-  mutable bool cacheBelow_ = false;   // this transform or one below it keeps a world value;
-                                      // then so does every one above it
+  mutable std::uint8_t cached_ = 0;  // which world values below were current at cacheStamp_
+  mutable std::uint64_t cacheStamp_ = 0;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_;
@@ -151,7 +150,6 @@ class Transform : public Component {
   // `uiMoved`: whether the local position of a RectTransform changed, for the UI.
   void Touch(bool uiMoved = true) {
     version_ = ++changeCounter_;
-    if (cacheBelow_) DropCaches();
     if (listedIn_ != takeEpoch_) List();
     if (uiPose_ && uiMoved) MarkUiChain();
   }
@@ -165,11 +163,13 @@ class Transform : public Component {
   void List();
   Vector3 FillPosition() const;
   Quaternion FillRotation() const;
-  void MarkCached() const {
-    for (const Transform* t = this; t && !t->cacheBelow_; t = t->parent_) t->cacheBelow_ = true;
+  Quaternion WalkRotation() const;
+  Vector3 WalkScale() const;
+  // Before one value is kept: the others stay only if still current, then all are as of now.
+  void Restamp() const {
+    if (cached_ && ChangedSince(cacheStamp_)) cached_ = 0;
+    cacheStamp_ = changeCounter_;
   }
-  // Forgets the world values of this subtree (its local pose or its place changed).
-  void DropCaches();
   void MarkUiChain();
   // Makes this subtree UI nodes: every transform below a UI node is one.
   void JoinUi();

@@ -271,7 +271,7 @@ void World::DestroyNow(GameObject& root) {
     sib.erase(std::remove(sib.begin(), sib.end(), &root.transform()), sib.end());
     ++Transform::hierarchyCounter_;
     root.transform_->parent_ = nullptr;
-    root.transform_->DropCaches();
+    root.transform_->cached_ = 0;
   }
   for (GameObject* g : subtree) {
     for (auto& c : g->components_)

@@ -38,8 +38,13 @@ bool SameBits(const V& a, const V& b) {
   return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 
-void ExpectWalked(const Transform& t, const std::string& who) {
+// `scaleFirst`: reading one value must not make another one kept earlier pass for current.
+void ExpectWalked(const Transform& t, const std::string& who, bool scaleFirst = false) {
   SCOPED_TRACE(who);
+  if (scaleFirst) {
+    EXPECT_TRUE(SameBits(t.lossyScale(), WalkScale(t)));
+    EXPECT_TRUE(SameBits(t.rotation(), WalkRotation(t)));
+  }
   EXPECT_TRUE(SameBits(t.position(), WalkPosition(t)));
   EXPECT_TRUE(SameBits(t.rotation(), WalkRotation(t)));
   EXPECT_TRUE(SameBits(t.lossyScale(), WalkScale(t)));
@@ -83,18 +88,41 @@ TEST(WorldPoseCache, EveryChangeOnTheWayToTheRootShowsInAKeptWorldPose) {
     std::function<void(Chain&)> change;
   };
   const std::vector<Case> cases = {
-      {"root SetLocalPosition", [](Chain& c) { c.root->SetLocalPosition({5, 0, 1}); }},
+      {"root SetLocalPosition",
+       [](Chain& c) {
+         c.root->SetLocalPosition({5, 0, 1});
+       }},
       {"root SetLocalRotation", [](Chain& c) { c.root->SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
-      {"root SetLocalScale", [](Chain& c) { c.root->SetLocalScale({3, 3, 1}); }},
+      {"root SetLocalScale",
+       [](Chain& c) {
+         c.root->SetLocalScale({3, 3, 1});
+       }},
       {"root SetPositionAndRotation",
-       [](Chain& c) { c.root->SetPositionAndRotation({0, 9, 0}, Quaternion::Euler(40, 0, 0)); }},
-      {"mid SetLocalPosition", [](Chain& c) { c.mid->SetLocalPosition({0, 0, -2}); }},
+       [](Chain& c) {
+         c.root->SetPositionAndRotation({0, 9, 0}, Quaternion::Euler(40, 0, 0));
+       }},
+      {"mid SetLocalPosition",
+       [](Chain& c) {
+         c.mid->SetLocalPosition({0, 0, -2});
+       }},
       {"mid SetRotation", [](Chain& c) { c.mid->SetRotation(Quaternion::Euler(0, 0, 12)); }},
-      {"mid SetPosition", [](Chain& c) { c.mid->SetPosition({8, 8, 8}); }},
-      {"mid Translate", [](Chain& c) { c.mid->Translate({0, 1, 0}); }},
-      {"mid Rotate world", [](Chain& c) { c.mid->Rotate({0, 30, 0}, Space::World); }},
+      {"mid SetPosition",
+       [](Chain& c) {
+         c.mid->SetPosition({8, 8, 8});
+       }},
+      {"mid Translate",
+       [](Chain& c) {
+         c.mid->Translate({0, 1, 0});
+       }},
+      {"mid Rotate world",
+       [](Chain& c) {
+         c.mid->Rotate({0, 30, 0}, Space::World);
+       }},
       {"mid LookAt", [](Chain& c) { c.mid->LookAt(Vector3(5, 0, 5)); }},
-      {"leaf SetLocalScale", [](Chain& c) { c.leaf->SetLocalScale({1, 2, 3}); }},
+      {"leaf SetLocalScale",
+       [](Chain& c) {
+         c.leaf->SetLocalScale({1, 2, 3});
+       }},
       {"mid SetParent other", [](Chain& c) { c.mid->SetParent(c.other); }},
       {"mid SetParent other local", [](Chain& c) { c.mid->SetParent(c.other, false); }},
       {"mid SetParent none local", [](Chain& c) { c.mid->SetParent(nullptr, false); }},
@@ -125,24 +153,25 @@ TEST(WorldPoseCache, EveryChangeOnTheWayToTheRootShowsInAKeptWorldPose) {
        }},
   };
   for (const Case& k : cases)
-    for (const auto& [warmName, warm] : warmings) {
-      SCOPED_TRACE(k.name + ", " + warmName);
-      Chain c = MakeChain();
-      Transform* leaf = c.leaf;
-      warm(c);
-      const Vector3 before = WalkPosition(*leaf), scaleBefore = WalkScale(*leaf);  // reads keep nothing
-      k.change(c);
-      Transform* mid = leaf->parent();
-      ExpectWalked(*leaf, "leaf");
-      ExpectWalked(*mid, "mid");
-      ExpectWalked(*c.root, "root");
-      ExpectWalked(*c.other, "other");
-      // Re-parenting that keeps world poses moves the leaf by rounding at most.
-      if (k.name != "mid SetParent other" && k.name != "root DetachChildren") {
-        EXPECT_FALSE(SameBits(WalkPosition(*leaf), before) && SameBits(WalkScale(*leaf), scaleBefore))
-            << "the case should move the leaf";
+    for (const auto& [warmName, warm] : warmings)
+      for (bool scaleFirst : {false, true}) {
+        SCOPED_TRACE(k.name + ", " + warmName + (scaleFirst ? ", scale read first" : ""));
+        Chain c = MakeChain();
+        Transform* leaf = c.leaf;
+        warm(c);
+        const Vector3 before = WalkPosition(*leaf), scaleBefore = WalkScale(*leaf);  // reads keep nothing
+        k.change(c);
+        Transform* mid = leaf->parent();
+        ExpectWalked(*leaf, "leaf", scaleFirst);
+        ExpectWalked(*mid, "mid", scaleFirst);
+        ExpectWalked(*c.root, "root", scaleFirst);
+        ExpectWalked(*c.other, "other", scaleFirst);
+        // Re-parenting that keeps world poses moves the leaf by rounding at most.
+        if (k.name != "mid SetParent other" && k.name != "root DetachChildren") {
+          EXPECT_FALSE(SameBits(WalkPosition(*leaf), before) && SameBits(WalkScale(*leaf), scaleBefore))
+              << "the case should move the leaf";
+        }
       }
-    }
 }
 
 TEST(WorldPoseCache, SettingAWorldPoseUsesTheParentsCurrentOne) {
@@ -152,7 +181,8 @@ TEST(WorldPoseCache, SettingAWorldPoseUsesTheParentsCurrentOne) {
   c.mid->SetLocalRotation(Quaternion::Euler(0, 0, 90));
   c.leaf->SetRotation(Quaternion::Euler(0, 33, 0));
   c.leaf->SetPosition({1, 2, 3});
-  EXPECT_TRUE(SameBits(c.leaf->localRotation(), Quaternion::Inverse(WalkRotation(*c.mid)) * Quaternion::Euler(0, 33, 0)));
+  EXPECT_TRUE(
+      SameBits(c.leaf->localRotation(), Quaternion::Inverse(WalkRotation(*c.mid)) * Quaternion::Euler(0, 33, 0)));
   ExpectWalked(*c.leaf, "leaf");
 }
 
@@ -247,7 +277,7 @@ TEST(ComponentLookup, SearchesByClassStayInStepWithTheComponentList) {
   engine::testing::TestWorld world(1);
   GameObject* only = GameObject::Create("only");
   only->AddComponent<Alpha>();
-  EXPECT_EQ(only->GetComponent<Beta>(), nullptr);  // now known: an Alpha is no Beta
+  EXPECT_EQ(only->GetComponent<Beta>(), nullptr);         // now known: an Alpha is no Beta
   EXPECT_EQ(only->GetComponent<Replacement>(), nullptr);  // nor a plain Transform a Replacement
 
   GameObject* g = GameObject::Create("g");

@@ -5,12 +5,9 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag; }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
-
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && !destroyPending() && gameObject().activeInHierarchy(); }
 
 void Behaviour::SetEnabled(bool value) {
   if (value == enabled_) return;

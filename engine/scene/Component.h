@@ -21,7 +21,7 @@ struct Collision;
 class Component : public Object {
  public:
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   const TypeInfo& type() const { return *type_; }
   const std::string& name() const;
   const std::string& tag() const;
@@ -47,10 +47,13 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class Behaviour;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's, kept here so that reaching it reads no other object
   const TypeInfo* type_ = nullptr;
   bool isBehaviour_ = false;  // set where the component is added, knowing its class
   std::uint8_t moduleTag_ = 0;
+  bool ownerActive_ = true;  // the owner's activeInHierarchy, kept in step by the owner
 };
 
 class Behaviour : public Component {
@@ -58,7 +61,7 @@ class Behaviour : public Component {
   Behaviour() = default;
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return enabled_ && !destroyPending() && ownerActive_; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

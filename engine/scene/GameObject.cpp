@@ -34,10 +34,13 @@ Component* GameObject::AddComponent(const TypeInfo& type) { return type.add ? ty
 
 void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type) {
   c->gameObject_ = this;
+  c->transform_ = transform_;
+  c->ownerActive_ = activeInHierarchy_;
   c->type_ = &type;
   Component* raw = c.get();
   ++componentsCounter_;
   components_.push_back(std::move(c));
+  componentTypes_.push_back(type.index);
   if (transform_) transform_->MarkUiChanged();
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     World::RegisterBehaviour(b);
@@ -52,6 +55,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type) {
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> t, const TypeInfo& type) {
   ++componentsCounter_;
   t->gameObject_ = this;
+  t->ownerActive_ = activeInHierarchy_;
   t->type_ = &type;
   if (transform_) {
     Transform& old = *transform_;
@@ -67,10 +71,13 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t, const TypeInfo& 
         if (s == &old) s = t.get();
     transform_ = t.get();
     components_[0] = std::move(t);
+    componentTypes_[0] = type.index;
   } else {
     transform_ = t.get();
     components_.insert(components_.begin(), std::move(t));
+    componentTypes_.insert(componentTypes_.begin(), type.index);
   }
+  for (auto& c : components_) c->transform_ = transform_;
   if (transform_->uiNode_) transform_->JoinUi();
   transform_->MarkUiWithParent();
 }
@@ -86,7 +93,7 @@ void GameObject::SetActive(bool value) {
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now != activeInHierarchy_) {
-    activeInHierarchy_ = now;
+    SetActiveInHierarchy(now);
     // Snapshot: a hook may add components.
     std::vector<Behaviour*> behaviours;
     for (auto& c : components_)

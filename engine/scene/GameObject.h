@@ -73,9 +73,17 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> c, const TypeInfo& type);
   void ReplaceTransform(std::unique_ptr<Transform> t, const TypeInfo& type);
   void UpdateActiveInHierarchy(bool parentActive);
+  // The flag and every component's copy of it.
+  void SetActiveInHierarchy(bool value) {
+    activeInHierarchy_ = value;
+    for (auto& c : components_) c->ownerActive_ = value;
+  }
   // The component as a T, or null: one dynamic cast per class of component, remembered after.
   template <class T>
   static T* CastTo(Component* c);
+  // By the index of a component class's table: -1 not asked yet, 0 not a T, 1 a T.
+  template <class T>
+  static inline std::vector<std::int8_t> knownCasts_;
 
   static inline std::uint64_t layerChanges_ = 0;
   int layer_ = 0;
@@ -85,6 +93,9 @@ class GameObject final : public Object {
   std::size_t objectIndex_ = 0;  // place in the world's creation-order list
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // The class table index of each component, in step with components_: a search by class
+  // passes over those known not to match without reading them.
+  std::vector<std::uint32_t> componentTypes_;
   static inline std::uint64_t componentsCounter_ = 1;
 };
 
@@ -111,8 +122,7 @@ T* GameObject::CastTo(Component* c) {
   if constexpr (!std::is_base_of_v<Component, T>) {
     return dynamic_cast<T*>(c);
   } else {
-    // By the index of the component's class table: -1 not asked yet, 0 no, 1 yes.
-    static std::vector<std::int8_t> known;
+    std::vector<std::int8_t>& known = knownCasts_<T>;
     const TypeInfo* type = c->type_;
     if (!type) return dynamic_cast<T*>(c);
     const std::size_t i = type->index;
@@ -126,16 +136,30 @@ T* GameObject::CastTo(Component* c) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-  for (auto& c : components_)
-    if (auto* t = CastTo<T>(c.get()); t && !c->destroyPending()) return t;
+  const std::size_t n = components_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      const std::vector<std::int8_t>& known = knownCasts_<T>;
+      if (const std::uint32_t i = componentTypes_[k]; i < known.size() && known[i] == 0) continue;
+    }
+    Component* c = components_[k].get();
+    if (auto* t = CastTo<T>(c); t && !c->destroyPending()) return t;
+  }
   return nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
-  for (auto& c : components_)
-    if (auto* t = CastTo<T>(c.get()); t && !c->destroyPending()) out.push_back(t);
+  const std::size_t n = components_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      const std::vector<std::int8_t>& known = knownCasts_<T>;
+      if (const std::uint32_t i = componentTypes_[k]; i < known.size() && known[i] == 0) continue;
+    }
+    Component* c = components_[k].get();
+    if (auto* t = CastTo<T>(c); t && !c->destroyPending()) out.push_back(t);
+  }
   return out;
 }
 

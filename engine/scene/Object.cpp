@@ -6,8 +6,10 @@
 namespace engine {
 
 std::vector<ObjectTable::Entry>& ObjectTable::slots() {
-  static std::vector<Entry> s(1);  // slot 0 is the null handle
-  return s;
+  // Slot 0 is the null handle. Never freed: handles are read by objects that outlive every
+  // other static at exit.
+  static auto* s = new std::vector<Entry>(1);
+  return *s;
 }
 
 std::vector<std::uint32_t>& ObjectTable::freeSlots() {
@@ -35,6 +37,8 @@ Object::Object() {
   if (f.empty()) {
     slot_ = static_cast<std::uint32_t>(s.size());
     s.push_back({});
+    ObjectTable::table_ = s.data();
+    ObjectTable::count_ = s.size();
   } else {
     slot_ = f.back();
     f.pop_back();

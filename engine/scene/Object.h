@@ -39,9 +39,8 @@ class Object {
 class ObjectTable {
  public:
   static Object* Get(std::uint32_t slot, std::uint32_t generation) {
-    auto& s = slots();
-    if (slot == 0 || slot >= s.size()) return nullptr;
-    const Entry& e = s[slot];
+    if (slot == 0 || slot >= count_) return nullptr;
+    const Entry& e = table_[slot];
     return e.generation == generation ? e.object : nullptr;
   }
   static std::size_t liveCount();
@@ -57,6 +56,9 @@ class ObjectTable {
   };
   static std::vector<Entry>& slots();
   static std::vector<std::uint32_t>& freeSlots();
+  // The table as Get reads it, without a call: set wherever the table grows.
+  static inline const Entry* table_ = nullptr;
+  static inline std::size_t count_ = 0;
 };
 
 }  // namespace engine

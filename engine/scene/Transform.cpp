@@ -57,9 +57,27 @@ bool Transform::TakeChanged(std::vector<Transform*>& out) {
   return complete;
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::FillPosition() const {
+  Restamp();
+  worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  cached_ |= kCachedPosition;
+  return worldPosition_;
+}
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::WalkRotation() const {
+  return parent_ ? parent_->WalkRotation() * localRotation_ : localRotation_;
+}
+
+Quaternion Transform::FillRotation() const {
+  Restamp();
+  worldRotation_ = WalkRotation();
+  cached_ |= kCachedRotation;
+  return worldRotation_;
+}
+
+Vector3 Transform::WalkScale() const {
+  return parent_ ? Vector3::Scale(parent_->WalkScale(), localScale_) : localScale_;
+}
 
 void Transform::SetPosition(const Vector3& p) {
   const Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -80,7 +98,11 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 Vector3 Transform::lossyScale() const {
   if (!parent_) return localScale_;
-  return Vector3::Scale(parent_->lossyScale(), localScale_);
+  if ((cached_ & kCachedScale) && !ChangedSince(cacheStamp_)) return worldScale_;
+  Restamp();
+  worldScale_ = WalkScale();
+  cached_ |= kCachedScale;
+  return worldScale_;
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {

@@ -38,8 +38,14 @@ class Transform : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
-  Quaternion rotation() const;
+  // World values are kept once computed, and hold while nothing on the way to the root
+  // changed since (the change stamps tell); they are the very bits the full walk gives.
+  Vector3 position() const {
+    return (cached_ & kCachedPosition) && !ChangedSince(cacheStamp_) ? worldPosition_ : FillPosition();
+  }
+  Quaternion rotation() const {
+    return (cached_ & kCachedRotation) && !ChangedSince(cacheStamp_) ? worldRotation_ : FillRotation();
+  }
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& q);
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -134,6 +140,12 @@ class Transform : public Component {
   std::uint64_t uiStamp_ = 0;
   bool uiNode_ = false;
   bool uiPose_ = false;
+  static constexpr std::uint8_t kCachedPosition = 1, kCachedRotation = 2, kCachedScale = 4;
+  mutable std::uint8_t cached_ = 0;  // which world values below were current at cacheStamp_
+  mutable std::uint64_t cacheStamp_ = 0;
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldScale_;
 
   // `uiMoved`: whether the local position of a RectTransform changed, for the UI.
   void Touch(bool uiMoved = true) {
@@ -149,6 +161,15 @@ class Transform : public Component {
     return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
   }
   void List();
+  Vector3 FillPosition() const;
+  Quaternion FillRotation() const;
+  Quaternion WalkRotation() const;
+  Vector3 WalkScale() const;
+  // Before one value is kept: the others stay only if still current, then all are as of now.
+  void Restamp() const {
+    if (cached_ && ChangedSince(cacheStamp_)) cached_ = 0;
+    cacheStamp_ = changeCounter_;
+  }
   void MarkUiChain();
   // Makes this subtree UI nodes: every transform below a UI node is one.
   void JoinUi();

@@ -37,7 +37,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     ++Transform::hierarchyCounter_;
     raw->transform_->uiNode_ = parent->uiNode_;
     parent->MarkUiChanged();
-    raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+    raw->SetActiveInHierarchy(parent->gameObject().activeInHierarchy());
   }
   return raw;
 }
@@ -152,9 +152,12 @@ void World::RunHook(Call call) {
   for (std::size_t k = 0; k < slots.size(); ++k) {
     const std::size_t i = slots[k];
     if (i >= n) break;
+    // The behaviours lie scattered on the heap: ask for one a few slots on while this one runs.
+    if (k + 4 < slots.size() && slots[k + 4] < n) __builtin_prefetch(behaviours_[slots[k + 4]].behaviour);
     Behaviour* b = behaviours_[i].behaviour;
     if (!b) continue;
-    if (b->started_ && b->enabled_ && !b->destroyPending() && b->gameObject_->activeInHierarchy()) call(*b);
+    // Every flag read here lives in the behaviour itself: one object per slot, not two.
+    if (b->started_ && b->enabled_ && !b->destroyPending() && b->ownerActive_) call(*b);
   }
   --iterating_;
 }
@@ -268,6 +271,7 @@ void World::DestroyNow(GameObject& root) {
     sib.erase(std::remove(sib.begin(), sib.end(), &root.transform()), sib.end());
     ++Transform::hierarchyCounter_;
     root.transform_->parent_ = nullptr;
+    root.transform_->cached_ = 0;
   }
   for (GameObject* g : subtree) {
     for (auto& c : g->components_)
@@ -294,7 +298,11 @@ void World::DestroyComponentNow(Component& c) {
   auto& list = g.components_;
   ++GameObject::componentsCounter_;
   g.transform().MarkUiChanged();
-  list.erase(std::remove_if(list.begin(), list.end(), [&](auto& u) { return u.get() == &c; }), list.end());
+  for (std::size_t k = list.size(); k-- > 0;)
+    if (list[k].get() == &c) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
+      g.componentTypes_.erase(g.componentTypes_.begin() + static_cast<std::ptrdiff_t>(k));
+    }
 }
 
 void World::Compact() {

@@ -203,8 +203,8 @@ void NetworkedPlayer::AimUpOrDown() {
     int layer = LayerMask::NameToLayer("Obstacles");
     aimUpMask = layer >= 0 ? 1 << layer : 0;
   }
-  RaycastHit hit;
-  if (aimUpMask != 0 && Physics::Raycast(arm->position(), bp->forward(), hit, 1.52f, aimUpMask)) {
+  // Only whether something is there matters: the ray may stop at the first hit it finds.
+  if (aimUpMask != 0 && Physics::Raycast(arm->position(), bp->forward(), 1.52f, aimUpMask)) {
     aimingUp = true;
     body->AimUp();
   } else {

@@ -56,16 +56,25 @@ void RoofTrigger::Left(Collider& other) {
 
 void RoofTrigger::Update() {
   static const int players = LayerMask::GetMask({"Players"});
-  std::vector<Collider*> now;
-  for (BoxCollider* box : gameObject().GetComponents<BoxCollider>()) {
-    if (!box->enabled()) continue;
+  // Components are freed only where the stamp moves, so the list holds while it stays.
+  if (boxesStamp_ != GameObject::componentsStamp()) {
+    boxes_.clear();
+    for (const auto& c : gameObject().components())
+      if (auto* box = dynamic_cast<BoxCollider*>(c.get())) boxes_.push_back(box);
+    boxesStamp_ = GameObject::componentsStamp();
+  }
+  std::vector<Collider*>& now = now_;
+  now.clear();
+  for (BoxCollider* box : boxes_) {
+    if (box->destroyPending() || !box->enabled()) continue;
     const Vector3 centre = transform().TransformPoint(box->center);
     const Vector3 half = Vector3::Scale(box->size, transform().lossyScale()) * 0.5f;
     for (Collider* c :
          Physics::OverlapBox(centre, half, transform().rotation(), players, QueryTriggerInteraction::Ignore))
       if (std::find(now.begin(), now.end(), c) == now.end()) now.push_back(c);
   }
-  std::vector<Ref<Collider>> was = std::move(inside_);
+  std::vector<Ref<Collider>>& was = was_;
+  std::swap(was, inside_);
   inside_.clear();
   for (Collider* c : now) inside_.emplace_back(c);
   for (Ref<Collider>& r : was) {

@@ -8,6 +8,7 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class BoxCollider;
 class Collider;
 class GameObject;
 class TypeBuilder;
@@ -40,6 +41,12 @@ class RoofTrigger : public engine::Behaviour {
  private:
   bool IsLocalAvatar(engine::Collider& other);
   std::vector<engine::Ref<engine::Collider>> inside_;
+  // Kept between frames so that a frame allocates nothing: the last frame's colliders inside,
+  // this frame's, and this object's boxes as of boxesStamp_ (destroyed ones still listed).
+  std::vector<engine::Ref<engine::Collider>> was_;
+  std::vector<engine::Collider*> now_;
+  std::vector<engine::BoxCollider*> boxes_;
+  std::uint64_t boxesStamp_ = 0;
 };
 
 class RoofSelect : public engine::Behaviour {

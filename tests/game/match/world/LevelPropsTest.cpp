@@ -153,6 +153,25 @@ TEST_F(LevelProps, OverlappingRoofTriggersKeepTheirOwnCounts) {
   EXPECT_EQ(b->contacts, 0);
 }
 
+TEST_F(LevelProps, RoofTriggerFollowsItsBoxesAsTheyComeAndGo) {
+  GameObject* panel = GameObject::Create("Panel");
+  RoofTrigger* roof = Roof("R", Vector3(0, 0, 0), panel);
+  NetworkedPlayer* me = Combatant("Me", Vector3(6, -0.9f, 0));  // outside the first box
+  NetworkedPlayer::myPlayer = me;
+  world.Step(2);
+  EXPECT_TRUE(panel->activeSelf());
+  auto* wide = roof->gameObject().AddComponent<BoxCollider>();  // a box added later reaches the player
+  wide->isTrigger = true;
+  wide->size = Vector3(16, 4, 4);
+  world.Step(2);
+  EXPECT_EQ(roof->contacts, 1);
+  EXPECT_FALSE(panel->activeSelf());
+  Object::Destroy(wide);  // gone for the trigger within the frame, before it is freed
+  world.Step(1);
+  EXPECT_EQ(roof->contacts, 0);
+  EXPECT_TRUE(panel->activeSelf());
+}
+
 TEST_F(LevelProps, BotsNeverHideARoof) {
   GameObject* panel = GameObject::Create("Panel");
   RoofTrigger* roof = Roof("R", Vector3(0, 0, 0), panel);

@@ -191,13 +191,25 @@ void UpdateLayout(std::vector<Graphic*>* drawn) {
   Memory& mem = Mem();
   const std::size_t first = drawn ? drawn->size() : 0;
   if (drawn) ++mem.gathering;
+  // Canvas::eventCamera, with Camera::main asked once a pass (laying out moves no camera).
+  Camera* main = nullptr;
+  bool mainAsked = false;
+  auto seen = [&](const Canvas& c) {
+    if (c.renderMode != RenderMode::WorldSpace) return true;
+    if (Camera* w = c.worldCamera.get(); w && w->isActiveAndEnabled()) return true;
+    if (!mainAsked) {
+      main = Camera::main();
+      mainAsked = true;
+    }
+    return main != nullptr;
+  };
   for (Canvas* c : Canvas::RootsInDrawOrder()) {
     c->Drive();
     Transform& t = c->transform();
     if (!t.gameObject().activeInHierarchy()) continue;
     Transform* parent = t.parent();
     RectTransform* prt = AsRect(parent);
-    const bool unseen = c->renderMode == RenderMode::WorldSpace && !c->eventCamera();
+    const bool unseen = !seen(*c);
     std::vector<Graphic*>* gather = unseen ? nullptr : drawn;
     RectTransform* rt = AsRect(&t);
     LayoutMemo* memo = rt ? &MemoOf(*rt) : nullptr;

@@ -21,14 +21,11 @@ void Graphic::SetMaterial(MaterialPtr m) {
   materialDirty_ = true;
 }
 
-MaterialPtr Graphic::materialForRendering() {
-  if (materialDirty_ || !rendering_) {
-    materialDirty_ = false;
-    MaterialPtr base = material_ ? material_ : Material::Find("UI/Default");
-    rendering_ = GetModifiedMaterial(base);
-    if (!rendering_) rendering_ = base;
-  }
-  return rendering_;
+void Graphic::WorkOutRenderingMaterial() {
+  materialDirty_ = false;
+  MaterialPtr base = material_ ? material_ : Material::Find("UI/Default");
+  rendering_ = GetModifiedMaterial(base);
+  if (!rendering_) rendering_ = base;
 }
 
 // Transitions are instant: timed fades are the animators' job, and an instant tint keeps

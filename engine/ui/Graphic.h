@@ -35,7 +35,14 @@ class Graphic : public Behaviour {
   void SetMaterial(MaterialPtr m);
   // The material the UI renders with: GetModifiedMaterial of material() (or the default UI
   // material), worked out at the next draw after SetMaterialDirty.
-  MaterialPtr materialForRendering();
+  MaterialPtr materialForRendering() {
+    PrepareMaterialForRendering();
+    return rendering_;
+  }
+  // Works out the material the UI renders with when it is due, without handing it out.
+  void PrepareMaterialForRendering() {
+    if (materialDirty_ || !rendering_) WorkOutRenderingMaterial();
+  }
   virtual MaterialPtr GetModifiedMaterial(MaterialPtr baseMaterial) { return baseMaterial; }
   void SetMaterialDirty() { materialDirty_ = true; }
   void SetVerticesDirty() {}
@@ -62,6 +69,7 @@ class Graphic : public Behaviour {
 
  private:
   MaterialPtr rendering_;
+  void WorkOutRenderingMaterial();
   bool materialDirty_ = true;
   Color tint_ = Color::white;
   ui_detail::RoleMark roleMark_;

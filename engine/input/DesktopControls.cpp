@@ -1,6 +1,7 @@
 // Virtual fingers driven by keys, a controller and key bindings.
 #include "engine/input/DesktopControls.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -112,6 +113,11 @@ void DesktopControls::Apply(const std::function<void(const InputEvent&)>& post) 
   DriveStick(s.move, FingerIds::MoveStick, s.settings.moveAnchor, keys + s.leftStick, post);
   DriveStick(s.aim, FingerIds::AimStick, s.settings.aimAnchor, s.rightStick, post);
 
+  // Most frames no bound key is down and no binding holds a finger: nothing to post.
+  const bool anyPress = std::any_of(s.bindings.begin(), s.bindings.end(), [&](const Binding& b) {
+    return b.held || (s.enabled && Input::GetKey(b.key) && b.point);
+  });
+  if (!anyPress) return;
   // Bindings may be changed by the handlers that the presses lead to: iterate over a copy.
   auto bindings = s.bindings;
   for (auto& b : bindings) {

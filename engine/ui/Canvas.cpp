@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/UiRoles.h"
 
 namespace engine {
 
@@ -107,7 +109,7 @@ Rect Canvas::pixelRect() const {
   return Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Canvas::rectTransform() const { return ui_detail::AsRect(&transform()); }
 
 void Canvas::Drive() {
   if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return;
@@ -131,7 +133,9 @@ void Canvas::Drive() {
   rt->Sync();
 }
 
-std::vector<Canvas*> Canvas::RootsInDrawOrder() {
+std::vector<Canvas*> Canvas::RootsInDrawOrder() { return KeptRootsInDrawOrder(); }
+
+const std::vector<Canvas*>& Canvas::KeptRootsInDrawOrder() {
   DrawOrder& d = Order();
   if (OrderHolds(d)) return d.roots;
   const auto& r = Registry();
@@ -161,10 +165,15 @@ void Canvas::Describe(TypeBuilder& t) {
 float CanvasScaler::FactorFor(const Rect& px) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || px.width <= 0 || px.height <= 0) return 1.0f;
+  const float in[5] = {referenceResolution.x, referenceResolution.y, px.width, px.height, matchWidthOrHeight};
+  if (lastKnown_ && std::memcmp(in, lastIn_, sizeof in) == 0) return lastFactor_;
   float lw = std::log2(px.width / referenceResolution.x);
   float lh = std::log2(px.height / referenceResolution.y);
   float m = Mathf::Clamp01(matchWidthOrHeight);
-  return std::pow(2.0f, lw + (lh - lw) * m);
+  lastFactor_ = std::pow(2.0f, lw + (lh - lw) * m);
+  std::memcpy(lastIn_, in, sizeof in);
+  lastKnown_ = true;
+  return lastFactor_;
 }
 
 void CanvasScaler::Describe(TypeBuilder& t) {

@@ -55,6 +55,8 @@ struct Memory {
   PassRecord gathered;  // the last one of them that gathered
   bool repeatable = true;  // the pass under way read no field without a stamp, but masks' flags
   std::vector<std::pair<Ref<Mask>, bool>> masks;  // and those
+  std::vector<Canvas*> roots;  // the pass's roots and which of them it gathers
+  std::vector<char> seen;
 };
 
 Memory& Mem() {
@@ -224,7 +226,8 @@ void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect
 void UpdateLayout(std::vector<Graphic*>* drawn) {
   Memory& mem = Mem();
   const std::size_t first = drawn ? drawn->size() : 0;
-  const std::vector<Canvas*> roots = Canvas::RootsInDrawOrder();
+  std::vector<Canvas*>& roots = mem.roots;
+  roots = Canvas::KeptRootsInDrawOrder();
   // Canvas::eventCamera, with Camera::main asked once a pass (laying out moves no camera).
   Camera* main = nullptr;
   bool mainAsked = false;
@@ -237,7 +240,8 @@ void UpdateLayout(std::vector<Graphic*>* drawn) {
     }
     return main != nullptr;
   };
-  std::vector<char> seen(roots.size());
+  std::vector<char>& seen = mem.seen;
+  seen.resize(roots.size());
   for (std::size_t i = 0; i < roots.size(); ++i) seen[i] = isSeen(*roots[i]);
   // Every root is driven before any is laid out: no layout reaches what a root's drive reads (its
   // screen, camera, scaler and the parents above it, which hold no enabled canvas).

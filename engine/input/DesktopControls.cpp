@@ -52,10 +52,11 @@ InputEvent FingerEvent(InputEvent::Kind kind, int finger, const Vector2& pos) {
 void DriveStick(VirtualFinger& f, int finger, const Vector2& anchorNormalised, Vector2 dir,
                 const std::function<void(const InputEvent&)>& post) {
   using K = InputEvent::Kind;
-  Vector2 screen = Input::screenSize();
-  Vector2 anchor(anchorNormalised.x * screen.x, anchorNormalised.y * screen.y);
   if (dir.sqrMagnitude() > 1) dir.Normalize();
   bool want = S().enabled && dir.sqrMagnitude() > 0.0001f;
+  if (!want && !f.held) return;  // most frames: the screen size is not even needed
+  Vector2 screen = Input::screenSize();
+  Vector2 anchor(anchorNormalised.x * screen.x, anchorNormalised.y * screen.y);
   if (want && !f.held) {
     f.last = anchor;
     post(FingerEvent(K::FingerDown, finger, f.last));

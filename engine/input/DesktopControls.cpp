@@ -1,6 +1,7 @@
 // Virtual fingers driven by keys, a controller and key bindings.
 #include "engine/input/DesktopControls.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -51,10 +52,11 @@ InputEvent FingerEvent(InputEvent::Kind kind, int finger, const Vector2& pos) {
 void DriveStick(VirtualFinger& f, int finger, const Vector2& anchorNormalised, Vector2 dir,
                 const std::function<void(const InputEvent&)>& post) {
   using K = InputEvent::Kind;
-  Vector2 screen = Input::screenSize();
-  Vector2 anchor(anchorNormalised.x * screen.x, anchorNormalised.y * screen.y);
   if (dir.sqrMagnitude() > 1) dir.Normalize();
   bool want = S().enabled && dir.sqrMagnitude() > 0.0001f;
+  if (!want && !f.held) return;  // most frames: the screen size is not even needed
+  Vector2 screen = Input::screenSize();
+  Vector2 anchor(anchorNormalised.x * screen.x, anchorNormalised.y * screen.y);
   if (want && !f.held) {
     f.last = anchor;
     post(FingerEvent(K::FingerDown, finger, f.last));
@@ -112,6 +114,11 @@ void DesktopControls::Apply(const std::function<void(const InputEvent&)>& post) 
   DriveStick(s.move, FingerIds::MoveStick, s.settings.moveAnchor, keys + s.leftStick, post);
   DriveStick(s.aim, FingerIds::AimStick, s.settings.aimAnchor, s.rightStick, post);
 
+  // Most frames no bound key is down and no binding holds a finger: nothing to post.
+  const bool anyPress = std::any_of(s.bindings.begin(), s.bindings.end(), [&](const Binding& b) {
+    return b.held || (s.enabled && Input::GetKey(b.key) && b.point);
+  });
+  if (!anyPress) return;
   // Bindings may be changed by the handlers that the presses lead to: iterate over a copy.
   auto bindings = s.bindings;
   for (auto& b : bindings) {

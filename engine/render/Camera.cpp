@@ -45,6 +45,17 @@ Camera* Camera::main() {
   return nullptr;
 }
 
+bool Camera::hasRenderCallbacks() const {
+  const std::uint64_t stamp = GameObject::componentsStamp();
+  if (callbacksSeenAt_ != stamp) {
+    callbacksSeenAt_ = stamp;
+    hasCallbacks_ = false;
+    for (auto& c : gameObject().components())
+      if (dynamic_cast<ICameraRenderCallbacks*>(c.get())) hasCallbacks_ = true;
+  }
+  return hasCallbacks_;
+}
+
 Rect Camera::pixelRect() const {
   float w = targetTexture ? static_cast<float>(targetTexture->width()) : static_cast<float>(Screen::width());
   float h = targetTexture ? static_cast<float>(targetTexture->height()) : static_cast<float>(Screen::height());

@@ -2,6 +2,7 @@
 // (its viewport rect) or a render texture. Conversions between world, viewport (0..1) and screen
 // pixels (bottom-left origin, z = distance along the view) work the same with or without a GPU.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -69,7 +70,15 @@ class Camera : public Behaviour {
   static Camera* main();
   static std::vector<Camera*> allCameras();
 
+  // Whether a component of this camera's object takes the render callbacks (looked at again
+  // after any object gains or loses a component).
+  bool hasRenderCallbacks() const;
+
   static void Describe(TypeBuilder& t);
+
+ private:
+  mutable std::uint64_t callbacksSeenAt_ = 0;  // GameObject::componentsStamp() of the last look
+  mutable bool hasCallbacks_ = false;
 };
 
 }  // namespace engine

@@ -15,7 +15,8 @@
 //
 // Backends:
 //   null (NullRenderBackend.h)  headless, the default: keeps no GPU state and draws nothing
-//       (its passes come without draw items: cameras collect none for a backend without pixels).
+//       (its passes come without draw items, matrices, viewport or light: cameras hand a backend
+//       without pixels only the clear and the target).
 //       A clear is remembered, so reading a render texture or the screen back gives a blank
 //       image of the right size in the clear colour of the last camera that drew there.
 //   gl (GlRenderBackend.h)      OpenGL 3.3 core in the context the platform module made current

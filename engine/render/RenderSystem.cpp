@@ -66,6 +66,7 @@ std::vector<DrawItem> RenderSystem::CollectFor(Camera& camera) {
 
 void RenderSystem::RenderCamera(Camera& camera) {
   auto callbacks = [&](bool pre) {
+    if (!camera.hasRenderCallbacks()) return;
     for (auto& c : camera.gameObject().components())
       if (auto* cb = dynamic_cast<ICameraRenderCallbacks*>(c.get())) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
@@ -76,10 +77,19 @@ void RenderSystem::RenderCamera(Camera& camera) {
   };
   callbacks(true);
   RenderBackend& backend = RenderBackend::Current();
-  // A backend that makes no pixels would throw the draw list away: headless frames skip it.
+  // A backend that makes no pixels would throw the draw list and the matrices away: headless
+  // frames hand it the clear and the target only.
   std::vector<DrawItem> items;
-  if (backend.drawsPixels()) items = CollectFor(camera);
-  backend.RenderPass(PassFor(camera), items);
+  if (backend.drawsPixels()) {
+    items = CollectFor(camera);
+    backend.RenderPass(PassFor(camera), items);
+  } else {
+    CameraPass pass;
+    pass.clearFlags = camera.clearFlags;
+    pass.background = camera.backgroundColor;
+    pass.target = camera.targetTexture.get();
+    backend.RenderPass(pass, items);
+  }
   callbacks(false);
 }
 

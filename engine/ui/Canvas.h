@@ -22,6 +22,9 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 class Canvas : public Behaviour {
  public:
   Canvas();
+  ~Canvas() override;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;
   int sortingOrder = 0;
@@ -46,6 +49,8 @@ class Canvas : public Behaviour {
 
   // Root canvases alive, enabled and active, in drawing order.
   static std::vector<Canvas*> RootsInDrawOrder();
+  // The same list as kept by the canvases, good until the next ask or canvas change.
+  static const std::vector<Canvas*>& KeptRootsInDrawOrder();
   static void Describe(TypeBuilder& t);
 
  private:
@@ -65,6 +70,12 @@ class CanvasScaler : public Behaviour {
 
   float FactorFor(const Rect& pixels) const;
   static void Describe(TypeBuilder& t);
+
+ private:
+  // The last screen-size factor and what it was worked out from, bit for bit.
+  mutable float lastIn_[5] = {};
+  mutable float lastFactor_ = 0;
+  mutable bool lastKnown_ = false;
 };
 
 }  // namespace engine

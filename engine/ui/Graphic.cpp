@@ -4,6 +4,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -18,17 +20,23 @@ Canvas* Graphic::canvas() const {
 
 void Graphic::SetMaterial(MaterialPtr m) {
   material_ = std::move(m);
-  materialDirty_ = true;
+  SetMaterialDirty();
 }
 
-MaterialPtr Graphic::materialForRendering() {
-  if (materialDirty_ || !rendering_) {
-    materialDirty_ = false;
-    MaterialPtr base = material_ ? material_ : Material::Find("UI/Default");
-    rendering_ = GetModifiedMaterial(base);
-    if (!rendering_) rendering_ = base;
-  }
-  return rendering_;
+bool Graphic::undrawnSettled() const {
+  static const TypeInfo* const text = &TypeRegistry::Get(typeid(Text));
+  static const TypeInfo* const image = &TypeRegistry::Get(typeid(Image));
+  static const TypeInfo* const raw = &TypeRegistry::Get(typeid(RawImage));
+  const TypeInfo* t = &type();
+  if (t == text) return true;
+  return (t == image || t == raw) && !materialDirty_ && rendering_;
+}
+
+void Graphic::WorkOutRenderingMaterial() {
+  materialDirty_ = false;
+  MaterialPtr base = material_ ? material_ : Material::Find("UI/Default");
+  rendering_ = GetModifiedMaterial(base);
+  if (!rendering_) rendering_ = base;
 }
 
 // Transitions are instant: timed fades are the animators' job, and an instant tint keeps

@@ -2,6 +2,8 @@
 // (raycastTarget), a material, and the material the UI renders with, which subclasses may
 // change through GetModifiedMaterial (asked again after SetMaterialDirty).
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Color.h"
 #include "engine/core/Rect.h"
 #include "engine/render/Material.h"
@@ -9,6 +11,11 @@
 #include "engine/ui/detail/RoleMark.h"
 
 namespace engine {
+
+namespace ui_detail {
+// Moves whenever a graphic's material is set or marked dirty.
+inline std::uint64_t gMaterialEpoch = 1;
+}  // namespace ui_detail
 
 class Canvas;
 class RectTransform;
@@ -35,9 +42,19 @@ class Graphic : public Behaviour {
   void SetMaterial(MaterialPtr m);
   // The material the UI renders with: GetModifiedMaterial of material() (or the default UI
   // material), worked out at the next draw after SetMaterialDirty.
-  MaterialPtr materialForRendering();
+  MaterialPtr materialForRendering() {
+    PrepareMaterialForRendering();
+    return rendering_;
+  }
+  // Works out the material the UI renders with when it is due, without handing it out.
+  void PrepareMaterialForRendering() {
+    if (materialDirty_ || !rendering_) WorkOutRenderingMaterial();
+  }
   virtual MaterialPtr GetModifiedMaterial(MaterialPtr baseMaterial) { return baseMaterial; }
-  void SetMaterialDirty() { materialDirty_ = true; }
+  void SetMaterialDirty() {
+    materialDirty_ = true;
+    ++ui_detail::gMaterialEpoch;
+  }
   void SetVerticesDirty() {}
   void SetAllDirty() { SetMaterialDirty(); }
 
@@ -51,6 +68,9 @@ class Graphic : public Behaviour {
   // What a draw would ask of the graphic, for a frame nothing draws (headless): images ask for
   // their material, whose modifier may hand it on.
   virtual void Undrawn() {}
+  // Whether Undrawn would do nothing now: the UI's own texts never do anything there, its own
+  // images nothing once their material is worked out; any other class may.
+  bool undrawnSettled() const;
   // Width and height a layout would give it by its content (0 when it has no opinion).
   virtual float preferredWidth() { return 0; }
   virtual float preferredHeight() { return 0; }
@@ -62,6 +82,7 @@ class Graphic : public Behaviour {
 
  private:
   MaterialPtr rendering_;
+  void WorkOutRenderingMaterial();
   bool materialDirty_ = true;
   Color tint_ = Color::white;
   ui_detail::RoleMark roleMark_;

@@ -28,7 +28,7 @@ class Image : public Graphic {
   void SetNativeSize();
 
   void Draw(UiDrawContext& ctx) override;
-  void Undrawn() override { materialForRendering(); }
+  void Undrawn() override { PrepareMaterialForRendering(); }
   float preferredWidth() override;
   float preferredHeight() override;
   static void Describe(TypeBuilder& t);
@@ -43,7 +43,7 @@ class RawImage : public Graphic {
   Rect uvRect = Rect(0, 0, 1, 1);
 
   void Draw(UiDrawContext& ctx) override;
-  void Undrawn() override { materialForRendering(); }
+  void Undrawn() override { PrepareMaterialForRendering(); }
   static void Describe(TypeBuilder& t);
 };
 

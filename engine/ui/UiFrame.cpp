@@ -22,6 +22,11 @@ struct FrameState {
   bool rendered = false;
   bool drawPending = false;  // a headless frame laid out but not yet drawn
   std::vector<Graphic*> undrawn;
+  // The last headless frame's graphics, those of them that asking again might change, and the
+  // epochs when they were asked.
+  std::vector<Graphic*> asked;
+  std::vector<Graphic*> unsettled;
+  std::uint64_t askedMaterials = 0, askedRoles = 0;
 };
 
 FrameState& FS() {
@@ -95,7 +100,20 @@ void RunFrame() {
     // the graphics still get asked what a draw would ask of them.
     fs.undrawn.clear();
     UpdateLayout(&fs.undrawn);
-    for (Graphic* g : fs.undrawn) g->Undrawn();
+    // The same graphics as last time, none made, destroyed or given a material since: asking
+    // those that were settled then again would do nothing.
+    if (fs.askedMaterials == gMaterialEpoch && fs.askedRoles == gRolesEpoch && fs.undrawn == fs.asked) {
+      for (Graphic* g : fs.unsettled) g->Undrawn();
+    } else {
+      fs.askedMaterials = gMaterialEpoch;
+      fs.askedRoles = gRolesEpoch;
+      fs.unsettled.clear();
+      for (Graphic* g : fs.undrawn) {
+        g->Undrawn();
+        if (!g->undrawnSettled()) fs.unsettled.push_back(g);
+      }
+      fs.asked = fs.undrawn;
+    }
     fs.drawPending = true;
     return;
   }

@@ -37,11 +37,26 @@ void GatherDrawn(GameObject& g, unsigned roles, std::vector<Graphic*>& out) {
   }
 }
 
+// A pass that may be repeated by doing nothing: the UI counter at its end (0: it may not be),
+// its roots, which of them were gathered, and the flags of the masks it read.
+struct PassRecord {
+  std::uint64_t quiet = 0;
+  std::vector<Canvas*> roots;
+  std::vector<char> seen;
+  std::vector<std::pair<Ref<Mask>, bool>> masks;
+};
+
 // Layouts remembered between passes. A gathering is a pass that gathers graphics.
 struct Memory {
   std::vector<Graphic*> last;  // what the previous gathering gathered
   std::uint64_t gathering = 0;
   bool skipping = true;
+  PassRecord laid;      // the last pass that laid out
+  PassRecord gathered;  // the last one of them that gathered
+  bool repeatable = true;  // the pass under way read no field without a stamp, but masks' flags
+  std::vector<std::pair<Ref<Mask>, bool>> masks;  // and those
+  std::vector<Canvas*> roots;  // the pass's roots and which of them it gathers
+  std::vector<char> seen;
 };
 
 Memory& Mem() {
@@ -50,9 +65,26 @@ Memory& Mem() {
 }
 
 [[maybe_unused]] const bool kRegistered = FrameHooks::OnReset("ui layout", [] {
-  Mem().last.clear();
-  Mem().skipping = true;
+  Memory& m = Mem();
+  m.last.clear();
+  m.skipping = true;
+  m.laid = {};
+  m.gathered = {};
 });
+
+// Whether a pass now, with these roots, would change nothing and gather what the last gathering
+// did (for a gathering pass): nothing stamped since a repeatable pass of that kind.
+bool Repeats(bool gathering, const std::vector<Canvas*>& roots, const std::vector<char>& seen) {
+  const PassRecord& r = gathering ? Mem().gathered : Mem().laid;
+  if (r.quiet == 0 || r.quiet != Transform::uiCounter() || r.roots != roots) return false;
+  if (!gathering) return true;
+  if (r.seen != seen) return false;
+  for (const auto& [mask, shows] : r.masks) {
+    const Mask* m = mask.get();
+    if (!m || m->showMaskGraphic != shows) return false;
+  }
+  return true;
+}
 
 // Bit for bit (a plain compare would take -0 for 0 and never NaN for itself).
 bool SameRect(const Rect& a, const Rect& b) {
@@ -95,6 +127,10 @@ bool LayoutNode(Transform& t, const Rect& parentRect, std::vector<Graphic*>* dra
   }
   if (rt) rt->SyncWith(parentRect);
   const unsigned roles = NodeRoles(t);
+  if (roles & (kFitter | kLayoutGroup)) mem.repeatable = false;
+  if (roles & kMask)
+    for (auto& c : g.components())
+      if (RolesOf(*c) & kMask) mem.masks.emplace_back(As<Mask>(c.get()), As<Mask>(c.get())->showMaskGraphic);
   if (roles & kFitter)
     for (auto& c : g.components())
       if ((RolesOf(*c) & kFitter) && Enabled(c.get())) As<ContentSizeFitter>(c.get())->Apply();
@@ -190,17 +226,45 @@ void WalkNode(Transform& t, UiVisit v, const Matrix4x4& parentMatrix, const Rect
 void UpdateLayout(std::vector<Graphic*>* drawn) {
   Memory& mem = Mem();
   const std::size_t first = drawn ? drawn->size() : 0;
+  std::vector<Canvas*>& roots = mem.roots;
+  roots = Canvas::KeptRootsInDrawOrder();
+  // Canvas::eventCamera, with Camera::main asked once a pass (laying out moves no camera).
+  Camera* main = nullptr;
+  bool mainAsked = false;
+  auto isSeen = [&](const Canvas& c) {
+    if (c.renderMode != RenderMode::WorldSpace) return true;
+    if (Camera* w = c.worldCamera.get(); w && w->isActiveAndEnabled()) return true;
+    if (!mainAsked) {
+      main = Camera::main();
+      mainAsked = true;
+    }
+    return main != nullptr;
+  };
+  std::vector<char>& seen = mem.seen;
+  seen.resize(roots.size());
+  for (std::size_t i = 0; i < roots.size(); ++i) seen[i] = isSeen(*roots[i]);
+  // Every root is driven before any is laid out: no layout reaches what a root's drive reads (its
+  // screen, camera, scaler and the parents above it, which hold no enabled canvas).
+  const std::uint64_t before = Transform::uiCounter();
+  for (Canvas* c : roots) c->Drive();
+  if (mem.skipping && Transform::uiCounter() == before && Repeats(drawn != nullptr, roots, seen)) {
+    if (drawn) drawn->insert(drawn->end(), mem.last.begin(), mem.last.end());
+    return;
+  }
   if (drawn) ++mem.gathering;
-  for (Canvas* c : Canvas::RootsInDrawOrder()) {
-    c->Drive();
+  mem.repeatable = true;
+  mem.masks.clear();
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    Canvas* c = roots[i];
     Transform& t = c->transform();
     if (!t.gameObject().activeInHierarchy()) continue;
     Transform* parent = t.parent();
     RectTransform* prt = AsRect(parent);
-    const bool unseen = c->renderMode == RenderMode::WorldSpace && !c->eventCamera();
-    std::vector<Graphic*>* gather = unseen ? nullptr : drawn;
+    std::vector<Graphic*>* gather = seen[i] ? drawn : nullptr;
     RectTransform* rt = AsRect(&t);
     LayoutMemo* memo = rt ? &MemoOf(*rt) : nullptr;
+    // A root on a plain Transform is no UI node: what changes on it stamps nothing.
+    if (!memo) mem.repeatable = false;
     // A root's block is known when the last gathering placed it, as a root.
     Graphic* const* old = nullptr;
     if (gather && memo && !memo->blockParent && memo->blockIn != 0 && memo->blockIn + 1 == mem.gathering)
@@ -215,6 +279,12 @@ void UpdateLayout(std::vector<Graphic*>* drawn) {
     }
   }
   if (drawn) mem.last.assign(drawn->begin() + static_cast<std::ptrdiff_t>(first), drawn->end());
+  // A pass that stamped nothing and read no unstamped field but the masks' flags would repeat
+  // itself exactly while nothing is stamped, the roots stay and the masks keep their flags.
+  const std::uint64_t after = Transform::uiCounter();
+  const std::uint64_t quiet = mem.repeatable && after == before ? after : 0;
+  mem.laid = {quiet, roots, seen, {}};
+  if (drawn) mem.gathered = {quiet, roots, seen, mem.masks};
 }
 
 void SetLayoutSkipping(bool on) { Mem().skipping = on; }

@@ -7,6 +7,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/hooks/FrameHooks.h"
 #include "engine/net/NetworkView.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -23,6 +24,32 @@ namespace game {
 using namespace engine;
 
 MF_COMPONENT(HealthBar);
+
+namespace {
+// Every tag faces one camera: its turn is worked out once while the camera has not moved.
+struct Facing {
+  const Transform* camera = nullptr;
+  std::uint64_t at = 0;  // Transform::changeStamp() when worked out
+  Quaternion turn;
+};
+
+Facing& LastFacing() {
+  static Facing f;
+  return f;
+}
+
+[[maybe_unused]] const bool kRegistered = FrameHooks::OnReset("name tag facing", [] { LastFacing() = {}; });
+
+Quaternion FacingOf(const Transform& camera) {
+  Facing& f = LastFacing();
+  if (f.camera != &camera || camera.ChangedSince(f.at)) {
+    f.camera = &camera;
+    f.at = Transform::changeStamp();
+    f.turn = Quaternion::LookRotation(camera.forward(), Vector3::up);
+  }
+  return f.turn;
+}
+}  // namespace
 
 void HealthBar::Describe(TypeBuilder& t) {
   t.Field("canvasGroup", &HealthBar::canvasGroup)
@@ -112,7 +139,7 @@ void HealthBar::Update() {
     if (canvasGroup && canvasGroup->alpha != 0) Hide();
     return;
   }
-  transform().SetRotation(Quaternion::LookRotation(camera->forward(), Vector3::up));
+  transform().SetRotation(FacingOf(*camera));
   const float maxHealth = p->maxHealth > 0 ? p->maxHealth : 1;
   if (healthBar) healthBar->SetFillAmount(p->health / maxHealth);
   NetworkedPlayer* mine = NetworkedPlayer::myPlayer.get();

@@ -78,11 +78,14 @@ TEST_F(DesktopControlsTest, ControllerRightStickAimsOnTheAimHalf) {
 }
 
 TEST_F(DesktopControlsTest, DisablingLiftsTheVirtualFingers) {
+  DesktopControls::BindKey(KeyCode::Space, [] { return std::optional<Vector2>(Vector2(900, 100)); });
   Input::SimulateKeyDown(KeyCode::A);
+  Input::SimulateKeyDown(KeyCode::Space);
   world.Step(2);
   DesktopControls::SetEnabled(false);
   world.Step();
   EXPECT_EQ(Input::FindTouch(FingerIds::MoveStick)->phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::FindTouch(FingerIds::FirstKeyPoint)->phase, TouchPhase::Ended) << "with its key still down";
   world.Step();
   EXPECT_EQ(Input::touchCount(), 0);
 }

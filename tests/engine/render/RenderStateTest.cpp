@@ -183,6 +183,35 @@ TEST_F(RenderState, NullBackendRendersABlankImageOfTheRightSize) {
   for (const Color32& p : shot.GetPixels32()) ASSERT_EQ(p, Color32(128, 128, 128, 255));
 }
 
+// Counts the render callbacks a camera's frame gives it.
+class RenderCallbackProbe : public Behaviour, public ICameraRenderCallbacks {
+ public:
+  int pre = 0, post = 0;
+  void OnPreRender() override { ++pre; }
+  void OnPostRender() override { ++post; }
+};
+
+TEST_F(RenderState, RenderCallbacksFollowTheComponentsOfTheCamerasObject) {
+  GameObject* g = GameObject::Create("Cam");
+  g->AddComponent<Camera>();
+  world.Step(2);
+  auto* probe = g->AddComponent<RenderCallbackProbe>();
+  world.Step(2);
+  EXPECT_EQ(probe->pre, 2) << "a callback added after frames without one";
+  EXPECT_EQ(probe->post, 2);
+  probe->SetEnabled(false);
+  world.Step();
+  EXPECT_EQ(probe->pre, 2) << "disabled";
+  probe->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(probe->pre, 3);
+  Object::DestroyImmediate(probe);
+  world.Step();
+  auto* again = g->AddComponent<RenderCallbackProbe>();
+  world.Step();
+  EXPECT_EQ(again->pre, 1) << "one added after another went";
+}
+
 TEST_F(RenderState, ScreenshotsAreWrittenAtTheEndOfTheFrame) {
   auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
   cam->clearFlags = CameraClearFlags::SolidColor;

@@ -155,4 +155,40 @@ TEST_F(Map, NameTagsSetUpForBotLocalAndRemote) {
   EXPECT_NEAR(botTag->ProximityTarget(5.25f), botTag->proximityCurve.Evaluate(0.5f), 1e-5f);
 }
 
+// Every tag turns with the camera it faces: the camera turned, its parent turned, another camera.
+TEST_F(Map, NameTagsFaceTheirCameraAfterEveryTurn) {
+  Arena();
+  world.Step();
+  std::vector<game::HealthBar*> tags;
+  for (const char* at : {"A", "B"}) {
+    GameObject* b = net::DefaultClient().InstantiateRoomObject("Prefabs/AIPlayer", Vector3(at[0] == 'A' ? 5.f : -5.f, 0, 5),
+                                                               Quaternion::identity);
+    ASSERT_NE(b, nullptr);
+    tags.push_back(b->GetComponentInChildren<game::HealthBar>());
+    ASSERT_NE(tags.back(), nullptr);
+    b->GetComponent<game::AIPlayer>()->hasSpawned = true;
+  }
+  GameObject* rig = GameObject::Create("Rig");
+  GameObject* eye = GameObject::Create("Eye");
+  eye->transform().SetParent(&rig->transform(), false);
+  GameObject* other = GameObject::Create("Other");
+  for (game::HealthBar* tag : tags) tag->camera = &eye->transform();
+  auto facesItsCamera = [&] {
+    world.Step();
+    for (game::HealthBar* tag : tags) {
+      ASSERT_TRUE(tag->networkedPlayer && tag->networkedPlayer->IsAlive());
+      const Vector3 want = tag->camera->forward(), got = tag->transform().forward();
+      EXPECT_NEAR(Vector3::Distance(want, got), 0, 1e-4f) << want.x << " " << want.y << " " << want.z;
+    }
+  };
+  facesItsCamera();
+  eye->transform().SetRotation(Quaternion::Euler(0, 70, 0));
+  facesItsCamera();
+  rig->transform().SetRotation(Quaternion::Euler(20, -40, 0));
+  facesItsCamera();
+  other->transform().SetRotation(Quaternion::Euler(0, 180, 0));
+  for (game::HealthBar* tag : tags) tag->camera = &other->transform();
+  facesItsCamera();
+}
+
 }  // namespace

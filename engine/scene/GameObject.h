@@ -84,6 +84,9 @@ class GameObject final : public Object {
   // By the index of a component class's table: -1 not asked yet, 0 not a T, 1 a T.
   template <class T>
   static inline std::vector<std::int8_t> knownCasts_;
+  // Whether component k is already known not to be a T, so the search need not read it.
+  template <class T>
+  bool KnownNotA(std::size_t k) const;
 
   static inline std::uint64_t layerChanges_ = 0;
   int layer_ = 0;
@@ -135,13 +138,20 @@ T* GameObject::CastTo(Component* c) {
 }
 
 template <class T>
+bool GameObject::KnownNotA(std::size_t k) const {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    const std::vector<std::int8_t>& known = knownCasts_<T>;
+    const std::uint32_t i = componentTypes_[k];
+    return i < known.size() && known[i] == 0;
+  }
+  return false;
+}
+
+template <class T>
 T* GameObject::GetComponent() const {
   const std::size_t n = components_.size();
   for (std::size_t k = 0; k < n; ++k) {
-    if constexpr (std::is_base_of_v<Component, T>) {
-      const std::vector<std::int8_t>& known = knownCasts_<T>;
-      if (const std::uint32_t i = componentTypes_[k]; i < known.size() && known[i] == 0) continue;
-    }
+    if (KnownNotA<T>(k)) continue;
     Component* c = components_[k].get();
     if (auto* t = CastTo<T>(c); t && !c->destroyPending()) return t;
   }
@@ -153,10 +163,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   const std::size_t n = components_.size();
   for (std::size_t k = 0; k < n; ++k) {
-    if constexpr (std::is_base_of_v<Component, T>) {
-      const std::vector<std::int8_t>& known = knownCasts_<T>;
-      if (const std::uint32_t i = componentTypes_[k]; i < known.size() && known[i] == 0) continue;
-    }
+    if (KnownNotA<T>(k)) continue;
     Component* c = components_[k].get();
     if (auto* t = CastTo<T>(c); t && !c->destroyPending()) out.push_back(t);
   }

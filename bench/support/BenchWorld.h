@@ -18,10 +18,11 @@ namespace bench {
 
 class BenchWorld {
  public:
-  explicit BenchWorld(const std::string& name) {
+  explicit BenchWorld(const std::string& name) : BenchWorld(NewStateDir(name), true) {}
+  // In a given state folder, removed with the world only when `removeState`: what one world
+  // stores there, such as the navmesh cache, is then found by the next.
+  BenchWorld(std::filesystem::path state, bool removeState) : stateDir(std::move(state)), ownsState(removeState) {
     engine::Debug::quiet = true;
-    std::random_device rd;
-    stateDir = std::filesystem::temp_directory_path() / ("mf-" + name + "-bench-" + std::to_string(rd()));
     engine::Paths::SetStateDirOverride(stateDir);
     world = std::make_unique<engine::testing::TestWorld>(1);
     // The world's own start resets the overrides.
@@ -38,8 +39,14 @@ class BenchWorld {
     world.reset();
     engine::Paths::SetStateDirOverride({});
     engine::Paths::SetAssetDir({});
+    if (!ownsState) return;
     std::error_code ec;
     std::filesystem::remove_all(stateDir, ec);
+  }
+
+  static std::filesystem::path NewStateDir(const std::string& name) {
+    std::random_device rd;
+    return std::filesystem::temp_directory_path() / ("mf-" + name + "-bench-" + std::to_string(rd()));
   }
 
   // An offline room and the arena loaded into it; false when the arena does not load.
@@ -51,6 +58,7 @@ class BenchWorld {
   }
 
   std::filesystem::path stateDir;
+  bool ownsState = true;
   std::unique_ptr<engine::testing::TestWorld> world;
 };
 

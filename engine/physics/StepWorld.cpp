@@ -1,4 +1,4 @@
-// The step's box pass. Bullet hands every awake object's box to the broadphase each step; for an
+// The step's box and kinematic velocity passes. Bullet hands every awake object's box to the broadphase each step; for an
 // object that did not change, that call only moves its proxy to the current stage's list (which
 // keeps it in the moving objects' tree) and counts an update. The same is done here without
 // computing the box, so the broadphase ends up exactly as Bullet's own pass would leave it.
@@ -23,6 +23,28 @@ std::array<btScalar, 12> PoseBits(const btTransform& t) {
 }
 
 bool SameXyz(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }
+
+template <std::size_t N>
+bool SameBits(const std::array<btScalar, N>& a, const std::array<btScalar, N>& b) {
+  return std::memcmp(a.data(), b.data(), sizeof(btScalar) * N) == 0;
+}
+
+std::array<btScalar, 12> Velocities(const btRigidBody& b) {
+  std::array<btScalar, 12> out;
+  const btVector3* v[4] = {&b.getLinearVelocity(), &b.getAngularVelocity(), &b.getInterpolationLinearVelocity(),
+                           &b.getInterpolationAngularVelocity()};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) out[i * 3 + k] = (*v[i])[k];
+  return out;
+}
+
+// Everything Bullet's velocity pass reads from the body, and everything it writes, as the memo's
+// pass left them: that pass would write the same bits again.
+bool Holds(const MotionMemo& m, const btRigidBody& b, btScalar timeStep) {
+  return m.valid && std::memcmp(&m.step, &timeStep, sizeof timeStep) == 0 && !b.getMotionState() &&
+         SameBits(m.pose, PoseBits(b.getWorldTransform())) &&
+         SameBits(m.pose, PoseBits(b.getInterpolationWorldTransform())) && SameBits(m.velocities, Velocities(b));
+}
 
 int ShapeRevision(const btCollisionShape* shape) {
   return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
@@ -114,6 +136,51 @@ void StepWorld::updateAabbs() {
       Remember(**memo, *o);
     }
   }
+}
+
+}  // namespace engine::detail
+
+namespace engine::detail {
+
+// Bullet's pass works the velocities out from the pose at the last pass and the pose now, then
+// makes the pose now the last one. A body whose two poses were the same gets velocities that
+// depend on that pose and the step alone, so they are remembered for the passes that follow.
+void StepWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < bodies_.size(); ++i) {
+    btRigidBody* body = bodies_[i];
+    if (!body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+    Record* r = PhysicsWorld::RecordOf(body);
+    MotionMemo* memo = r ? r->motion.get() : nullptr;
+    if (memo && Holds(*memo, *body, timeStep)) continue;
+    const std::array<btScalar, 12> pose = PoseBits(body->getWorldTransform());
+    const bool still = SameBits(pose, PoseBits(body->getInterpolationWorldTransform()));
+    body->saveKinematicState(timeStep);
+    if (!r) continue;
+    if (!still || timeStep == 0) {
+      if (memo) memo->valid = false;
+      continue;
+    }
+    if (!memo) memo = (r->motion = std::make_unique<MotionMemo>()).get();
+    memo->valid = true;
+    memo->step = timeStep;
+    memo->pose = pose;
+    memo->velocities = Velocities(*body);
+  }
+}
+
+void StepWorld::addRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::addRigidBody(body);
+  if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
+}
+
+void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
+}
+
+void StepWorld::removeRigidBody(btRigidBody* body) {
+  bodies_.remove(body);
+  btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 }  // namespace engine::detail

@@ -1,10 +1,12 @@
-// Bullet's dynamics world with a cheaper box pass: an always-awake object that has not changed
-// since its box was last computed gets the broadphase's bookkeeping for an unchanged box
-// without the box being computed and handed over again.
+// Bullet's dynamics world with a cheaper box pass and kinematic velocity pass: an always-awake
+// object that has not changed since its box was last computed gets the broadphase's bookkeeping
+// for an unchanged box without the box being computed again, and a kinematic body standing still
+// keeps the velocities it was last given without them being worked out again.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cstddef>
 
 namespace engine::detail {
 
@@ -18,10 +20,27 @@ struct BoxMemo {
   btVector3 min, max;
 };
 
+// A kinematic body's state right after a velocity pass that found it where it was the step
+// before: the pass gives exactly this again for as long as nothing of it changes.
+struct MotionMemo {
+  bool valid = false;
+  btScalar step = 0;
+  std::array<btScalar, 12> pose{};
+  std::array<btScalar, 12> velocities{};  // linear, angular, and their interpolation copies
+};
+
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void updateAabbs() override;
+  void saveKinematicState(btScalar timeStep) override;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+
+ private:
+  // Every rigid body in the world (Bullet's own list of moving bodies leaves kinematic ones out).
+  btAlignedObjectArray<btRigidBody*> bodies_;
 };
 
 }  // namespace engine::detail

@@ -64,7 +64,7 @@ bool Unchanged(const BoxMemo& m, const btCollisionObject& o) {
   const btCollisionShape* shape = o.getCollisionShape();
   return m.proxy && m.proxy == o.getBroadphaseHandle() && m.shape == shape && m.shapeRevision == ShapeRevision(shape) &&
          std::memcmp(&m.threshold, &gContactBreakingThreshold, sizeof(btScalar)) == 0 &&
-         m.pose == PoseBits(o.getWorldTransform());
+         (m.revision == o.getUpdateRevisionInternal() || m.pose == PoseBits(o.getWorldTransform()));
 }
 
 // The box Bullet's pass computes for such an object; kept only when the broadphase holds it
@@ -86,6 +86,7 @@ void Remember(BoxMemo& m, const btCollisionObject& o) {
   m.shape = o.getCollisionShape();
   m.shapeRevision = ShapeRevision(m.shape);
   m.threshold = gContactBreakingThreshold;
+  m.revision = o.getUpdateRevisionInternal();
   m.pose = PoseBits(o.getWorldTransform());
   m.min = mn;
   m.max = mx;
@@ -121,15 +122,31 @@ bool Touch(btDbvtBroadphase& bp, const BoxMemo& m) {
   return true;
 }
 
+// Nothing wakes a static object (Bullet's own wakes pass over them, and ours reach only dynamic
+// bodies), so one asleep is left out of the pass for as long as it stays in the world.
+bool StillScenery(const btCollisionObject& o) {
+  return o.isStaticObject() && o.getActivationState() == ISLAND_SLEEPING;
+}
+
 }  // namespace
 
 void StepWorld::updateAabbs() {
   auto& bp = static_cast<btDbvtBroadphase&>(*getBroadphase());
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    btCollisionObject* o = m_collisionObjects[i];
+  if (boxedStale_) {
+    boxed_.resize(0);
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+      if (!StillScenery(*m_collisionObjects[i])) boxed_.push_back(m_collisionObjects[i]);
+    boxedStale_ = false;
+  }
+  const btAlignedObjectArray<btCollisionObject*>& objects = m_forceUpdateAllAabbs ? m_collisionObjects : boxed_;
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
     if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
     std::unique_ptr<BoxMemo>* memo = MemoSlot(*o);
-    if (memo && *memo && Unchanged(**memo, *o) && Touch(bp, **memo)) continue;
+    if (memo && *memo && Unchanged(**memo, *o) && Touch(bp, **memo)) {
+      (*memo)->revision = o->getUpdateRevisionInternal();
+      continue;
+    }
     updateSingleAabb(o);
     if (memo) {
       if (!*memo) *memo = std::make_unique<BoxMemo>();
@@ -168,17 +185,30 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
   }
 }
 
+void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  boxedStale_ = true;
+}
+
+void StepWorld::removeCollisionObject(btCollisionObject* o) {
+  btDiscreteDynamicsWorld::removeCollisionObject(o);
+  boxedStale_ = true;
+}
+
 void StepWorld::addRigidBody(btRigidBody* body) {
+  boxedStale_ = true;
   btDiscreteDynamicsWorld::addRigidBody(body);
   if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
 }
 
 void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  boxedStale_ = true;
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
   if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
+  boxedStale_ = true;
   bodies_.remove(body);
   btDiscreteDynamicsWorld::removeRigidBody(body);
 }

@@ -16,6 +16,7 @@ struct BoxMemo {
   const btCollisionShape* shape = nullptr;
   int shapeRevision = 0;
   btScalar threshold = 0;
+  int revision = 0;  // the object's update revision: every pose written bumps it
   std::array<btScalar, 12> pose{};
   btVector3 min, max;
 };
@@ -37,8 +38,14 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* o) override;
 
  private:
+  // The world's objects in its order, less still scenery (static objects asleep for good, which
+  // the box pass passes over); made again after any object comes or goes.
+  btAlignedObjectArray<btCollisionObject*> boxed_;
+  bool boxedStale_ = true;
   // Every rigid body in the world (Bullet's own list of moving bodies leaves kinematic ones out).
   btAlignedObjectArray<btRigidBody*> bodies_;
 };

@@ -122,10 +122,12 @@ bool Touch(btDbvtBroadphase& bp, const BoxMemo& m) {
   return true;
 }
 
-// Nothing wakes a static object (Bullet's own wakes pass over them, and ours reach only dynamic
-// bodies), so one asleep is left out of the pass for as long as it stays in the world.
+// Nothing wakes a static collider (Bullet's own wakes pass over them, and ours reach only bodies),
+// so one asleep is left out of the pass for as long as it stays in the world. Bodies are not
+// scenery, even kinematic ones, which Bullet also flags static.
 bool StillScenery(const btCollisionObject& o) {
-  return o.isStaticObject() && o.getActivationState() == ISLAND_SLEEPING;
+  return o.getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o.isStaticObject() &&
+         !o.isKinematicObject() && o.getActivationState() == ISLAND_SLEEPING;
 }
 
 }  // namespace

@@ -38,6 +38,28 @@ std::array<btScalar, 12> Velocities(const btRigidBody& b) {
   return out;
 }
 
+std::array<btScalar, 6> Motion(const btRigidBody& b) {
+  std::array<btScalar, 6> out;
+  for (int k = 0; k < 3; ++k) {
+    out[k] = b.getLinearVelocity()[k];
+    out[3 + k] = b.getAngularVelocity()[k];
+  }
+  return out;
+}
+
+std::array<btScalar, 3> Prediction(const btRigidBody& b, btScalar timeStep) {
+  return {timeStep, b.getLinearDamping(), b.getAngularDamping()};
+}
+
+// The pose, velocities, step and damping the prediction reads, and the predicted pose it writes,
+// as the memo's prediction left them (its velocities were left as they were): it would write
+// the same bits again.
+bool Holds(const RestMemo& m, const btRigidBody& b, btScalar timeStep) {
+  return m.valid && SameBits(m.step, Prediction(b, timeStep)) && SameBits(m.velocities, Motion(b)) &&
+         SameBits(m.pose, PoseBits(b.getWorldTransform())) &&
+         SameBits(m.predicted, PoseBits(b.getInterpolationWorldTransform()));
+}
+
 // Everything Bullet's velocity pass reads from the body, and everything it writes, as the memo's
 // pass left them: that pass would write the same bits again.
 bool Holds(const MotionMemo& m, const btRigidBody& b, btScalar timeStep) {
@@ -184,6 +206,34 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
     memo->step = timeStep;
     memo->pose = pose;
     memo->velocities = Velocities(*body);
+  }
+}
+
+// Bullet damps each dynamic body's velocities and predicts its pose from them, asleep or not. A
+// body at rest, whose damping leaves its velocities as they are, gets the same prediction from
+// the same pose every step.
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    Record* r = PhysicsWorld::RecordOf(body);
+    RestMemo* memo = r ? r->rest.get() : nullptr;
+    if (memo && Holds(*memo, *body, timeStep)) continue;
+    const std::array<btScalar, 3> prediction = Prediction(*body, timeStep);
+    const std::array<btScalar, 6> before = Motion(*body);
+    body->applyDamping(timeStep);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    if (!r) continue;
+    if (!SameBits(before, Motion(*body))) {
+      if (memo) memo->valid = false;
+      continue;
+    }
+    if (!memo) memo = (r->rest = std::make_unique<RestMemo>()).get();
+    memo->valid = true;
+    memo->step = prediction;
+    memo->velocities = before;
+    memo->pose = PoseBits(body->getWorldTransform());
+    memo->predicted = PoseBits(body->getInterpolationWorldTransform());
   }
 }
 

@@ -41,6 +41,7 @@ struct Record {
   // over every collider; forgotten whenever the Bullet object or its proxy is made anew.
   std::unique_ptr<BoxMemo> box;
   std::unique_ptr<MotionMemo> motion;  // kinematic bodies only
+  std::unique_ptr<RestMemo> rest;      // dynamic bodies only
 };
 
 struct ColliderState {

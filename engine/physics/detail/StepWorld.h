@@ -1,7 +1,8 @@
-// Bullet's dynamics world with a cheaper box pass and kinematic velocity pass: an always-awake
-// object that has not changed since its box was last computed gets the broadphase's bookkeeping
-// for an unchanged box without the box being computed again, and a kinematic body standing still
-// keeps the velocities it was last given without them being worked out again.
+// Bullet's dynamics world with cheaper box, kinematic velocity and motion prediction passes: an
+// always-awake object that has not changed since its box was last computed gets the broadphase's
+// bookkeeping for an unchanged box without the box being computed again, a kinematic body
+// standing still keeps the velocities it was last given, and a body at rest its predicted pose,
+// without them being worked out again.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
@@ -30,11 +31,21 @@ struct MotionMemo {
   std::array<btScalar, 12> velocities{};  // linear, angular, and their interpolation copies
 };
 
+// A dynamic body's state right after a motion prediction that left its velocities as they were
+// (a body at rest): predicting again from the same pose, velocities and damping gives it again.
+struct RestMemo {
+  bool valid = false;
+  std::array<btScalar, 3> step{};  // the step, then linear and angular damping
+  std::array<btScalar, 12> pose{}, predicted{};
+  std::array<btScalar, 6> velocities{};
+};
+
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void updateAabbs() override;
   void saveKinematicState(btScalar timeStep) override;
+  void predictUnconstraintMotion(btScalar timeStep) override;
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;

@@ -1,7 +1,9 @@
-// The step's box and kinematic velocity passes. Bullet hands every awake object's box to the broadphase each step; for an
-// object that did not change, that call only moves its proxy to the current stage's list (which
-// keeps it in the moving objects' tree) and counts an update. The same is done here without
-// computing the box, so the broadphase ends up exactly as Bullet's own pass would leave it.
+// The step's box, kinematic velocity and motion prediction passes. Bullet hands every awake
+// object's box to the broadphase each step; for an object that did not change, that call only
+// moves its proxy to the current stage's list (which keeps it in the moving objects' tree) and
+// counts an update. The same is done here without computing the box, so the broadphase ends up
+// exactly as Bullet's own pass would leave it. The other two passes skip bodies whose result
+// would be bit-equal to what they already hold.
 #include "engine/physics/detail/StepWorld.h"
 
 #include <cstring>
@@ -178,10 +180,6 @@ void StepWorld::updateAabbs() {
     }
   }
 }
-
-}  // namespace engine::detail
-
-namespace engine::detail {
 
 // Bullet's pass works the velocities out from the pose at the last pass and the pose now, then
 // makes the pose now the last one. A body whose two poses were the same gets velocities that

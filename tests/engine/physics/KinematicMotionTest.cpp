@@ -39,7 +39,8 @@ TEST_F(KinematicMotionTest, AfterALongRestEveryWayOfMovingGivesTheMovesVelocity)
     std::function<void(KinematicMotionTest&, const Vector3&)> move;
   };
   const std::vector<Case> cases = {
-      {"by its transform", 0.02f, [](KinematicMotionTest& t, const Vector3& p) { t.paddle->transform().SetPosition(p); }},
+      {"by its transform", 0.02f,
+       [](KinematicMotionTest& t, const Vector3& p) { t.paddle->transform().SetPosition(p); }},
       {"by MovePosition", 0.02f, [](KinematicMotionTest& t, const Vector3& p) { t.paddleBody->MovePosition(p); }},
       {"with a shorter step", 0.01f,
        [](KinematicMotionTest& t, const Vector3& p) { t.paddle->transform().SetPosition(p); }},

@@ -1,7 +1,9 @@
-// The step's box pass. Bullet hands every awake object's box to the broadphase each step; for an
-// object that did not change, that call only moves its proxy to the current stage's list (which
-// keeps it in the moving objects' tree) and counts an update. The same is done here without
-// computing the box, so the broadphase ends up exactly as Bullet's own pass would leave it.
+// The step's box, kinematic velocity and motion prediction passes. Bullet hands every awake
+// object's box to the broadphase each step; for an object that did not change, that call only
+// moves its proxy to the current stage's list (which keeps it in the moving objects' tree) and
+// counts an update. The same is done here without computing the box, so the broadphase ends up
+// exactly as Bullet's own pass would leave it. The other two passes skip bodies whose result
+// would be bit-equal to what they already hold.
 #include "engine/physics/detail/StepWorld.h"
 
 #include <cstring>
@@ -24,6 +26,50 @@ std::array<btScalar, 12> PoseBits(const btTransform& t) {
 
 bool SameXyz(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }
 
+template <std::size_t N>
+bool SameBits(const std::array<btScalar, N>& a, const std::array<btScalar, N>& b) {
+  return std::memcmp(a.data(), b.data(), sizeof(btScalar) * N) == 0;
+}
+
+std::array<btScalar, 12> Velocities(const btRigidBody& b) {
+  std::array<btScalar, 12> out;
+  const btVector3* v[4] = {&b.getLinearVelocity(), &b.getAngularVelocity(), &b.getInterpolationLinearVelocity(),
+                           &b.getInterpolationAngularVelocity()};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) out[i * 3 + k] = (*v[i])[k];
+  return out;
+}
+
+std::array<btScalar, 6> Motion(const btRigidBody& b) {
+  std::array<btScalar, 6> out;
+  for (int k = 0; k < 3; ++k) {
+    out[k] = b.getLinearVelocity()[k];
+    out[3 + k] = b.getAngularVelocity()[k];
+  }
+  return out;
+}
+
+std::array<btScalar, 3> Prediction(const btRigidBody& b, btScalar timeStep) {
+  return {timeStep, b.getLinearDamping(), b.getAngularDamping()};
+}
+
+// The pose, velocities, step and damping the prediction reads, and the predicted pose it writes,
+// as the memo's prediction left them (its velocities were left as they were): it would write
+// the same bits again.
+bool Holds(const RestMemo& m, const btRigidBody& b, btScalar timeStep) {
+  return m.valid && SameBits(m.step, Prediction(b, timeStep)) && SameBits(m.velocities, Motion(b)) &&
+         SameBits(m.pose, PoseBits(b.getWorldTransform())) &&
+         SameBits(m.predicted, PoseBits(b.getInterpolationWorldTransform()));
+}
+
+// Everything Bullet's velocity pass reads from the body, and everything it writes, as the memo's
+// pass left them: that pass would write the same bits again.
+bool Holds(const MotionMemo& m, const btRigidBody& b, btScalar timeStep) {
+  return m.valid && std::memcmp(&m.step, &timeStep, sizeof timeStep) == 0 && !b.getMotionState() &&
+         SameBits(m.pose, PoseBits(b.getWorldTransform())) &&
+         SameBits(m.pose, PoseBits(b.getInterpolationWorldTransform())) && SameBits(m.velocities, Velocities(b));
+}
+
 int ShapeRevision(const btCollisionShape* shape) {
   return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
 }
@@ -42,7 +88,7 @@ bool Unchanged(const BoxMemo& m, const btCollisionObject& o) {
   const btCollisionShape* shape = o.getCollisionShape();
   return m.proxy && m.proxy == o.getBroadphaseHandle() && m.shape == shape && m.shapeRevision == ShapeRevision(shape) &&
          std::memcmp(&m.threshold, &gContactBreakingThreshold, sizeof(btScalar)) == 0 &&
-         m.pose == PoseBits(o.getWorldTransform());
+         (m.revision == o.getUpdateRevisionInternal() || m.pose == PoseBits(o.getWorldTransform()));
 }
 
 // The box Bullet's pass computes for such an object; kept only when the broadphase holds it
@@ -64,6 +110,7 @@ void Remember(BoxMemo& m, const btCollisionObject& o) {
   m.shape = o.getCollisionShape();
   m.shapeRevision = ShapeRevision(m.shape);
   m.threshold = gContactBreakingThreshold;
+  m.revision = o.getUpdateRevisionInternal();
   m.pose = PoseBits(o.getWorldTransform());
   m.min = mn;
   m.max = mx;
@@ -99,21 +146,121 @@ bool Touch(btDbvtBroadphase& bp, const BoxMemo& m) {
   return true;
 }
 
+// Nothing wakes a static collider (Bullet's own wakes pass over them, and ours reach only bodies),
+// so one asleep is left out of the pass for as long as it stays in the world. Bodies are not
+// scenery, even kinematic ones, which Bullet also flags static.
+bool StillScenery(const btCollisionObject& o) {
+  return o.getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o.isStaticObject() &&
+         !o.isKinematicObject() && o.getActivationState() == ISLAND_SLEEPING;
+}
+
 }  // namespace
 
 void StepWorld::updateAabbs() {
   auto& bp = static_cast<btDbvtBroadphase&>(*getBroadphase());
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    btCollisionObject* o = m_collisionObjects[i];
+  if (boxedStale_) {
+    boxed_.resize(0);
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+      if (!StillScenery(*m_collisionObjects[i])) boxed_.push_back(m_collisionObjects[i]);
+    boxedStale_ = false;
+  }
+  const btAlignedObjectArray<btCollisionObject*>& objects = m_forceUpdateAllAabbs ? m_collisionObjects : boxed_;
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
     if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
     std::unique_ptr<BoxMemo>* memo = MemoSlot(*o);
-    if (memo && *memo && Unchanged(**memo, *o) && Touch(bp, **memo)) continue;
+    if (memo && *memo && Unchanged(**memo, *o) && Touch(bp, **memo)) {
+      (*memo)->revision = o->getUpdateRevisionInternal();
+      continue;
+    }
     updateSingleAabb(o);
     if (memo) {
       if (!*memo) *memo = std::make_unique<BoxMemo>();
       Remember(**memo, *o);
     }
   }
+}
+
+// Bullet's pass works the velocities out from the pose at the last pass and the pose now, then
+// makes the pose now the last one. A body whose two poses were the same gets velocities that
+// depend on that pose and the step alone, so they are remembered for the passes that follow.
+void StepWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < bodies_.size(); ++i) {
+    btRigidBody* body = bodies_[i];
+    if (!body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+    Record* r = PhysicsWorld::RecordOf(body);
+    MotionMemo* memo = r ? r->motion.get() : nullptr;
+    if (memo && Holds(*memo, *body, timeStep)) continue;
+    const std::array<btScalar, 12> pose = PoseBits(body->getWorldTransform());
+    const bool still = SameBits(pose, PoseBits(body->getInterpolationWorldTransform()));
+    body->saveKinematicState(timeStep);
+    if (!r) continue;
+    if (!still || timeStep == 0) {
+      if (memo) memo->valid = false;
+      continue;
+    }
+    if (!memo) memo = (r->motion = std::make_unique<MotionMemo>()).get();
+    memo->valid = true;
+    memo->step = timeStep;
+    memo->pose = pose;
+    memo->velocities = Velocities(*body);
+  }
+}
+
+// Bullet damps each dynamic body's velocities and predicts its pose from them, asleep or not. A
+// body at rest, whose damping leaves its velocities as they are, gets the same prediction from
+// the same pose every step.
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    Record* r = PhysicsWorld::RecordOf(body);
+    RestMemo* memo = r ? r->rest.get() : nullptr;
+    if (memo && Holds(*memo, *body, timeStep)) continue;
+    const std::array<btScalar, 3> prediction = Prediction(*body, timeStep);
+    const std::array<btScalar, 6> before = Motion(*body);
+    body->applyDamping(timeStep);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    if (!r) continue;
+    if (!SameBits(before, Motion(*body))) {
+      if (memo) memo->valid = false;
+      continue;
+    }
+    if (!memo) memo = (r->rest = std::make_unique<RestMemo>()).get();
+    memo->valid = true;
+    memo->step = prediction;
+    memo->velocities = before;
+    memo->pose = PoseBits(body->getWorldTransform());
+    memo->predicted = PoseBits(body->getInterpolationWorldTransform());
+  }
+}
+
+void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  boxedStale_ = true;
+}
+
+void StepWorld::removeCollisionObject(btCollisionObject* o) {
+  btDiscreteDynamicsWorld::removeCollisionObject(o);
+  boxedStale_ = true;
+}
+
+void StepWorld::addRigidBody(btRigidBody* body) {
+  boxedStale_ = true;
+  btDiscreteDynamicsWorld::addRigidBody(body);
+  if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
+}
+
+void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  boxedStale_ = true;
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
+}
+
+void StepWorld::removeRigidBody(btRigidBody* body) {
+  boxedStale_ = true;
+  bodies_.remove(body);
+  btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 }  // namespace engine::detail

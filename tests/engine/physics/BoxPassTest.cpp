@@ -122,5 +122,44 @@ TEST_F(BoxPassTest, EveryWayAnAwakeObjectMovesShowsAfterItRested) {
   }
 }
 
+// The pass leaves still scenery out by a list it keeps of the world's objects: bodies that join
+// or leave later, moved only by Bullet, must still carry their boxes into the zone.
+TEST_F(BoxPassTest, BodiesMovedOnlyByBulletJoiningOrLeavingLaterStillCarryTheirBoxes) {
+  Rest();
+  auto kinematicAt = [](const char* name, const Vector3& p) {
+    GameObject* g = Object(name, p);
+    auto* body = g->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    g->AddComponent<SphereCollider>()->radius = 0.5f;
+    return body;
+  };
+  Rigidbody* first = kinematicAt("first", {10, 0, 0});
+  Rest();
+  first->MovePosition({0.5f, 0, 0});
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter first"});
+
+  // A scenery box and a body before it leave, so the world's order changes under the list.
+  Box("crate", {0, 0, 40});
+  Rigidbody* second = kinematicAt("second", {-10, 0, 0});
+  Settle();
+  Object::Destroy(&wall->gameObject());
+  Object::Destroy(&first->gameObject());
+  Settle();
+  zoneLog->Take();
+  second->MovePosition({-0.5f, 0, 0});
+  Settle();
+  EXPECT_EQ(zoneLog->Take(), Lines{"enter second"});
+
+  GameObject* ball = Object("ball", {0, 0, 10});
+  auto* falling = ball->AddComponent<Rigidbody>();
+  falling->useGravity = false;
+  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  Settle();
+  falling->SetVelocity({0, 0, -10});
+  world.Step(90);  // through the zone and out
+  EXPECT_EQ(zoneLog->Take(), (Lines{"enter ball", "exit ball"}));
+}
+
 }  // namespace
 }  // namespace physics_test

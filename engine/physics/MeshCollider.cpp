@@ -37,6 +37,26 @@ void MeshCollider::GetShape(detail::ShapeDesc& out) const {
   }
 }
 
+// Every kind GetShape gives carries its own vertex array (or none), so kind and array tell the
+// descriptions apart; sizes and centre are constants of the primitive.
+bool MeshCollider::ShapeIs(const detail::ShapeDesc& built) const {
+  using Kind = detail::ShapeDesc::Kind;
+  if (primitive.empty())
+    return built.vertices == &vertices && built.meshVersion == meshVersion_ &&
+           built.kind == (vertices.empty() ? Kind::None : convex ? Kind::ConvexHull : Kind::TriangleMesh);
+  Kind kind = Kind::None;
+  const std::vector<Vector3>* verts = nullptr;
+  if (primitive == "box") {
+    kind = Kind::Box;
+  } else if (primitive == "cylinder") {
+    kind = Kind::Cylinder;
+  } else if (primitive == "ramp") {
+    kind = Kind::ConvexHull;
+    verts = &detail::RampVertices();
+  }
+  return built.kind == kind && built.vertices == verts;
+}
+
 void MeshCollider::Describe(TypeBuilder& t) {
   Collider::Describe(t);
   t.Field("vertices", &MeshCollider::vertices)

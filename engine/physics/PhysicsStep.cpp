@@ -76,9 +76,7 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool m
       Detach(s);
       return true;
     }
-    ShapeDesc d;
-    c.GetShape(d);
-    if (!(d == s.built.desc) || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) {
+    if (!c.ShapeIs(s.built.desc) || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) {
       Detach(s);
       Queue(s);
       return true;

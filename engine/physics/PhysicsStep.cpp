@@ -122,11 +122,11 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool m
   return false;
 }
 
-void PhysicsWorld::SyncBody(BodyState& b, bool full) {
+void PhysicsWorld::SyncBody(BodyState& b, bool full, bool moved) {
   if (!b.inWorld) return;
   if (full) {
     ApplySettings(b, stepDt_);
-    if (!b.inWorld) return;
+    if (!b.inWorld || !moved) return;
   }
   const Transform& t = b.rigidbody->transform();
   if (!t.ChangedSince(b.seen)) return;
@@ -218,9 +218,13 @@ void PhysicsWorld::Flush(bool full) {
     ++fullPasses_;
     if (listed) {
       CollectMoved();
+      for (BodyState* b : movedBodies_) b->movedPass = fullPasses_;
       for (ColliderState* c : movedColliders_) c->movedPass = fullPasses_;
     }
-    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+      BodyState& b = *bodies_[i];
+      SyncBody(b, true, !marked || b.movedPass == fullPasses_);
+    }
     // Each collider costs a few scattered cache lines of its state and its component: fetch
     // those of the next ones while this one is looked at.
     const std::size_t n = colliders_.size();

@@ -109,6 +109,7 @@ struct BodyState {
   btTransform lastWritten;
   Vector3 preStepVelocity;
   std::uint64_t seen = 0;  // as for colliders
+  std::uint64_t movedPass = 0;  // as for colliders
 };
 
 struct JointState {
@@ -203,7 +204,7 @@ class PhysicsWorld {
   // Transforms.
   // `layers`: some object's layer may have changed; `moved`: its transforms may have.
   bool SyncCollider(ColliderState& s, bool full, bool layers = true, bool moved = true);
-  void SyncBody(BodyState& b, bool full);
+  void SyncBody(BodyState& b, bool full, bool moved = true);
   void CollectMoved();  // the listed bodies and colliders below the transforms moved since the last take
   void SyncMoved();
   void SetSinglePose(ColliderState& s);

@@ -65,6 +65,7 @@ void PhysicsWorld::SetSinglePose(ColliderState& s) {
   const btDbvtVolume before = handle ? btDbvtVolume::FromMM(handle->m_aabbMin, handle->m_aabbMax) : btDbvtVolume();
   o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
   world_->updateSingleAabb(&o);
+  if (still) rayCandidates_.Moved(s.indexLayer);
   if (still) WakeAround(o, handle ? &before : nullptr);
 }
 

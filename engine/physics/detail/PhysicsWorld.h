@@ -19,6 +19,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/LayerIndex.h"
 #include "engine/physics/detail/PoseCache.h"
+#include "engine/physics/detail/RayCandidates.h"
 #include "engine/physics/detail/ShapeDesc.h"
 #include "engine/physics/detail/StepWorld.h"
 #include "engine/scene/Ref.h"
@@ -146,7 +147,8 @@ class PhysicsWorld {
   void Flush(bool full);
   void Step(float dt);
 
-  // The nearest hit into `first`, or every hit into `all`; `anyHit` stops at the first found.
+  // The nearest hit into `first`, or every hit into `all`; `anyHit` stops at the first found
+  // (whichever that is: only whether there was one is to be relied on).
   bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask, QueryTriggerInteraction q,
                RaycastHit* first, std::vector<RaycastHit>* all, bool anyHit = false);
   bool SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, int mask,
@@ -234,6 +236,7 @@ class PhysicsWorld {
 
   std::vector<ColliderState*> colliders_;
   LayerIndex layerIndex_;  // colliders_ by layer
+  RayCandidates rayCandidates_;
   std::vector<BodyState*> bodies_;
   std::vector<JointState*> joints_;
   std::vector<ColliderState*> pendingColliders_;

@@ -157,8 +157,8 @@ void PhysicsWorld::SyncBody(BodyState& b, bool full, bool moved) {
 }
 
 const PhysicsWorld::Below& PhysicsWorld::BelowOf(Transform& root) {
-  auto [it, fresh] = below_.try_emplace(&root);
-  Below& out = it->second;
+  auto [found, fresh] = below_.Find(&root);
+  Below& out = *found;
   if (!fresh) return out;
   walk_.assign(1, &root);
   while (!walk_.empty()) {
@@ -180,7 +180,7 @@ const PhysicsWorld::Below& PhysicsWorld::BelowOf(Transform& root) {
 // or body whose pose changed.
 void PhysicsWorld::CollectMoved() {
   if (belowHierarchy_ != Transform::hierarchyStamp() || belowComponents_ != GameObject::componentsStamp()) {
-    below_.clear();
+    below_.Clear();
     belowHierarchy_ = Transform::hierarchyStamp();
     belowComponents_ = GameObject::componentsStamp();
   }

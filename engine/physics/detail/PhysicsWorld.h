@@ -17,6 +17,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BelowCache.h"
 #include "engine/physics/detail/LayerIndex.h"
 #include "engine/physics/detail/PoseCache.h"
 #include "engine/physics/detail/RayCandidates.h"
@@ -308,12 +309,9 @@ class PhysicsWorld {
   // The colliders and bodies below a moved transform, in walk order, while neither the hierarchy
   // nor any object's components change (most frames move the same few trees). Their states are
   // read at use: a component's state comes and goes with its enabling.
-  struct Below {
-    std::vector<Rigidbody*> bodies;
-    std::vector<Collider*> colliders;
-  };
+  using Below = BelowCache::Below;
   const Below& BelowOf(Transform& t);
-  std::unordered_map<const Transform*, Below> below_;
+  BelowCache below_;
   std::uint64_t belowHierarchy_ = 0, belowComponents_ = 0;
   std::uint64_t bodyLinks_ = 0;  // bumped whenever a collider joins or leaves a body
   int objectsAtOptimize_ = 0;

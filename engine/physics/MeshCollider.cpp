@@ -41,9 +41,10 @@ void MeshCollider::GetShape(detail::ShapeDesc& out) const {
 // descriptions apart; sizes and centre are constants of the primitive.
 bool MeshCollider::ShapeIs(const detail::ShapeDesc& built) const {
   using Kind = detail::ShapeDesc::Kind;
-  if (primitive.empty())
-    return built.vertices == &vertices && built.meshVersion == meshVersion_ &&
-           built.kind == (vertices.empty() ? Kind::None : convex ? Kind::ConvexHull : Kind::TriangleMesh);
+  if (primitive.empty()) {
+    const Kind kind = vertices.empty() ? Kind::None : (convex ? Kind::ConvexHull : Kind::TriangleMesh);
+    return built.vertices == &vertices && built.meshVersion == meshVersion_ && built.kind == kind;
+  }
   Kind kind = Kind::None;
   const std::vector<Vector3>* verts = nullptr;
   if (primitive == "box") {

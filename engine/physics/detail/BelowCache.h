@@ -28,8 +28,7 @@ class BelowCache {
 
  private:
   static std::size_t Hash(const Transform* t, int bits) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >>
-                                    (64 - bits));
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> (64 - bits));
   }
   void Grow();
   struct Slot {

@@ -110,7 +110,7 @@ struct BodyState {
   Quaternion moveRotationTarget;
   btTransform lastWritten;
   Vector3 preStepVelocity;
-  std::uint64_t seen = 0;  // as for colliders
+  std::uint64_t seen = 0;       // as for colliders
   std::uint64_t movedPass = 0;  // as for colliders
 };
 

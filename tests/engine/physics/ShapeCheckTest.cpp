@@ -47,14 +47,12 @@ TEST_F(ShapeCheckTest, InPlaceCheckAgreesWithAFreshDescription) {
       {"box size", box, [](Collider& c) { static_cast<BoxCollider&>(c).size.y = 2; }, false},
       {"box size mirrored", box, [](Collider& c) { static_cast<BoxCollider&>(c).size.x = -1; }, true},
       {"box center", box, [](Collider& c) { static_cast<BoxCollider&>(c).center.z = 0.5f; }, false},
-      {"box center within tolerance", box, [](Collider& c) { static_cast<BoxCollider&>(c).center.z = 1e-6f; },
-       true},
+      {"box center within tolerance", box, [](Collider& c) { static_cast<BoxCollider&>(c).center.z = 1e-6f; }, true},
       {"box size not a number", box, [&](Collider& c) { static_cast<BoxCollider&>(c).size.x = nan; }, false},
       {"box friction", box, [](Collider& c) { c.friction = 0; }, true},
       {"sphere radius", sphere, [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }, false},
       {"sphere radius negated", sphere, [](Collider& c) { static_cast<SphereCollider&>(c).radius = -0.5f; }, true},
-      {"sphere radius not a number", sphere, [&](Collider& c) { static_cast<SphereCollider&>(c).radius = nan; },
-       false},
+      {"sphere radius not a number", sphere, [&](Collider& c) { static_cast<SphereCollider&>(c).radius = nan; }, false},
       {"sphere center", sphere, [](Collider& c) { static_cast<SphereCollider&>(c).center.x = 1; }, false},
       {"capsule radius", capsule, [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1; }, false},
       {"capsule height", capsule, [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 3; }, false},
@@ -77,11 +75,9 @@ TEST_F(ShapeCheckTest, InPlaceCheckAgreesWithAFreshDescription) {
        [](Collider& c) { static_cast<MeshCollider&>(c).primitive = "cone"; }, false},
       {"mesh made convex", mesh, [](Collider& c) { static_cast<MeshCollider&>(c).convex = true; }, false},
       {"empty mesh made convex", emptyMesh, [](Collider& c) { static_cast<MeshCollider&>(c).convex = true; }, true},
-      {"mesh replaced", mesh,
-       [&](Collider& c) { static_cast<MeshCollider&>(c).SetMesh(quad, tris); }, false},
+      {"mesh replaced", mesh, [&](Collider& c) { static_cast<MeshCollider&>(c).SetMesh(quad, tris); }, false},
       {"mesh emptied in place", mesh, [](Collider& c) { static_cast<MeshCollider&>(c).vertices.clear(); }, false},
-      {"mesh vertex edited in place", mesh,
-       [](Collider& c) { static_cast<MeshCollider&>(c).vertices[0].y = 1; }, true},
+      {"mesh vertex edited in place", mesh, [](Collider& c) { static_cast<MeshCollider&>(c).vertices[0].y = 1; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,8 +102,14 @@ TEST_F(ShapeCheckTest, ABodyMovedWithoutAQueryFollowsAtTheNextStep) {
     std::function<void(GameObject& mover, GameObject& holder)> change;
   };
   const Case cases[] = {
-      {"its own transform", [](GameObject& mover, GameObject&) { mover.transform().SetPosition({10, 0, 0}); }},
-      {"its grandparent", [](GameObject&, GameObject& holder) { holder.transform().parent()->SetPosition({10, 0, 0}); }},
+      {"its own transform",
+       [](GameObject& mover, GameObject&) {
+         mover.transform().SetPosition({10, 0, 0});
+       }},
+      {"its grandparent",
+       [](GameObject&, GameObject& holder) {
+         holder.transform().parent()->SetPosition({10, 0, 0});
+       }},
       {"a new parent far away",
        [](GameObject& mover, GameObject&) {
          GameObject* far = Object("far", {0, 30, 0});

@@ -37,10 +37,16 @@ TEST_F(YesNoRayTest, EveryChangeOnTheLayersReachesTheNextRay) {
     return [p, layer](std::vector<GameObject*>&) { return &Box("subject", p, Vector3::one, layer)->gameObject(); };
   };
   const Case cases[] = {
-      {"moved into the ray", at({0, 5, 0}), [](GameObject& g) { g.transform().SetPosition({0, 0, 0}); }, false,
-       true},
-      {"moved out of the ray", at({0, 0, 0}), [](GameObject& g) { g.transform().SetPosition({0, 5, 0}); }, true,
-       false},
+      {"moved into the ray", at({0, 5, 0}),
+       [](GameObject& g) {
+         g.transform().SetPosition({0, 0, 0});
+       },
+       false, true},
+      {"moved out of the ray", at({0, 0, 0}),
+       [](GameObject& g) {
+         g.transform().SetPosition({0, 5, 0});
+       },
+       true, false},
       {"its parent moved it into the ray",
        [](std::vector<GameObject*>& made) {
          GameObject* parent = Object("parent", {0, 5, 0});
@@ -49,11 +55,16 @@ TEST_F(YesNoRayTest, EveryChangeOnTheLayersReachesTheNextRay) {
          made.push_back(&b->gameObject());
          return parent;
        },
-       [](GameObject& g) { g.transform().SetPosition({0, 0, 0}); }, false, true},
+       [](GameObject& g) {
+         g.transform().SetPosition({0, 0, 0});
+       },
+       false, true},
       {"grown into the ray", at({0, 1.5f, 0}),
-       [](GameObject& g) { g.GetComponent<BoxCollider>()->size = {1, 4, 1}; }, false, true, true},
-      {"disabled", at({0, 0, 0}), [](GameObject& g) { g.GetComponent<BoxCollider>()->SetEnabled(false); }, true,
-       false},
+       [](GameObject& g) {
+         g.GetComponent<BoxCollider>()->size = {1, 4, 1};
+       },
+       false, true, true},
+      {"disabled", at({0, 0, 0}), [](GameObject& g) { g.GetComponent<BoxCollider>()->SetEnabled(false); }, true, false},
       {"enabled again",
        [](std::vector<GameObject*>&) {
          BoxCollider* b = Box("subject", {0, 0, 0}, Vector3::one, kLayer);
@@ -64,7 +75,10 @@ TEST_F(YesNoRayTest, EveryChangeOnTheLayersReachesTheNextRay) {
       {"deactivated", at({0, 0, 0}), [](GameObject& g) { g.SetActive(false); }, true, false},
       {"put on the layer", at({0, 0, 0}, 0), [](GameObject& g) { g.SetLayer(kLayer); }, false, true},
       {"taken off the layer", at({0, 0, 0}), [](GameObject& g) { g.SetLayer(0); }, true, false},
-      {"made in the ray", [](std::vector<GameObject*>&) { return Object("holder", {0, 0, 0}, kLayer); },
+      {"made in the ray",
+       [](std::vector<GameObject*>&) {
+         return Object("holder", {0, 0, 0}, kLayer);
+       },
        [](GameObject& g) { g.AddComponent<BoxCollider>(); }, false, true},
       {"destroyed", at({0, 0, 0}), [](GameObject& g) { Object::Destroy(g.GetComponent<BoxCollider>()); }, true, false,
        true},
@@ -96,7 +110,8 @@ TEST_F(YesNoRayTest, EveryChangeOnTheLayersReachesTheNextRay) {
     SCOPED_TRACE(c.name);
     // Scenery on the layer beside the ray, so that the lists hold more than the subject.
     std::vector<GameObject*> made;
-    for (int i = 0; i < 6; ++i) made.push_back(&Box("scenery", {-4.0f + 2 * i, 0, 3}, Vector3::one, kLayer)->gameObject());
+    for (int i = 0; i < 6; ++i)
+      made.push_back(&Box("scenery", {-4.0f + 2 * i, 0, 3}, Vector3::one, kLayer)->gameObject());
     made.push_back(c.make(made));
     world.Step(c.step ? 2 : 1);
     ASSERT_EQ(Ray(c.q), c.before);

@@ -1,6 +1,8 @@
 // Mesh collider: authored or code-set triangles, their hull, or a named primitive.
 #include "engine/physics/MeshCollider.h"
 
+#include <string_view>
+
 #include "engine/core/Debug.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/physics/detail/ShapeDesc.h"
@@ -47,11 +49,12 @@ bool MeshCollider::ShapeIs(const detail::ShapeDesc& built) const {
   }
   Kind kind = Kind::None;
   const std::vector<Vector3>* verts = nullptr;
-  if (primitive == "box") {
+  const std::string_view name = primitive;
+  if (name == "box") {
     kind = Kind::Box;
-  } else if (primitive == "cylinder") {
+  } else if (name == "cylinder") {
     kind = Kind::Cylinder;
-  } else if (primitive == "ramp") {
+  } else if (name == "ramp") {
     kind = Kind::ConvexHull;
     verts = &detail::RampVertices();
   }

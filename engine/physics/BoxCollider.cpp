@@ -13,6 +13,12 @@ void BoxCollider::GetShape(detail::ShapeDesc& out) const {
   out.halfExtents = Vector3(std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)) * 0.5f;
 }
 
+// The fields GetShape leaves at their defaults are at them in `built` too.
+bool BoxCollider::ShapeIs(const detail::ShapeDesc& built) const {
+  return built.kind == detail::ShapeDesc::Kind::Box && built.center == center &&
+         built.halfExtents == Vector3(std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)) * 0.5f;
+}
+
 void BoxCollider::Describe(TypeBuilder& t) {
   Collider::Describe(t);
   t.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);

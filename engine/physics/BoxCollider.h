@@ -10,6 +10,7 @@ class BoxCollider final : public Collider {
   Vector3 size = Vector3::one;
 
   void GetShape(detail::ShapeDesc& out) const override;
+  bool ShapeIs(const detail::ShapeDesc& built) const override;
   static void Describe(TypeBuilder& t);
 };
 

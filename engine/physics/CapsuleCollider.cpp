@@ -15,6 +15,13 @@ void CapsuleCollider::GetShape(detail::ShapeDesc& out) const {
   out.direction = direction >= 0 && direction <= 2 ? direction : 1;
 }
 
+// The fields GetShape leaves at their defaults are at them in `built` too.
+bool CapsuleCollider::ShapeIs(const detail::ShapeDesc& built) const {
+  return built.kind == detail::ShapeDesc::Kind::Capsule && built.center == center &&
+         built.radius == std::fabs(radius) && built.height == std::fabs(height) &&
+         built.direction == (direction >= 0 && direction <= 2 ? direction : 1);
+}
+
 void CapsuleCollider::Describe(TypeBuilder& t) {
   Collider::Describe(t);
   t.Field("center", &CapsuleCollider::center)

@@ -12,6 +12,7 @@ class CapsuleCollider final : public Collider {
   int direction = 1;
 
   void GetShape(detail::ShapeDesc& out) const override;
+  bool ShapeIs(const detail::ShapeDesc& built) const override;
   static void Describe(TypeBuilder& t);
 };
 

@@ -37,6 +37,12 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
+bool Collider::ShapeIs(const detail::ShapeDesc& built) const {
+  detail::ShapeDesc now;
+  GetShape(now);
+  return now == built;
+}
+
 void Collider::GetWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& tris) const {
   detail::AppendTriangles(detail::MakeWorldShape(*this), verts, tris);
 }

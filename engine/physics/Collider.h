@@ -48,6 +48,9 @@ class Collider : public Behaviour {
 
   // The shape in this collider's own (unscaled) space.
   virtual void GetShape(detail::ShapeDesc& out) const = 0;
+  // Whether GetShape would now give a description equal to `built`, one this collider's own
+  // GetShape gave earlier: the check before every step, so it reads the fields in place.
+  virtual bool ShapeIs(const detail::ShapeDesc& built) const;
 
  protected:
   Collider();

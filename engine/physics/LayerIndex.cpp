@@ -13,6 +13,7 @@ void LayerIndex::Add(ColliderState& s) {
   if (s.indexLayer >= 0) return;
   const int layer = s.collider->gameObject().layer();
   s.indexLayer = layer;
+  ++version_;
   s.indexSlot = layers_[layer].size();
   layers_[layer].push_back(&s);
 }
@@ -25,11 +26,13 @@ void LayerIndex::Remove(ColliderState& s) {
   last->indexSlot = s.indexSlot;
   list.pop_back();
   s.indexLayer = -1;
+  ++version_;
 }
 
 void LayerIndex::Refresh(const std::vector<ColliderState*>& listed) {
   if (GameObject::layerChanges() == layersSeen_) return;
   layersSeen_ = GameObject::layerChanges();
+  ++version_;
   for (std::vector<ColliderState*>& list : layers_) {
     for (ColliderState* s : list) s->indexLayer = -1;
     list.clear();

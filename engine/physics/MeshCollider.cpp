@@ -1,6 +1,8 @@
 // Mesh collider: authored or code-set triangles, their hull, or a named primitive.
 #include "engine/physics/MeshCollider.h"
 
+#include <string_view>
+
 #include "engine/core/Debug.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/physics/detail/ShapeDesc.h"
@@ -35,6 +37,28 @@ void MeshCollider::GetShape(detail::ShapeDesc& out) const {
     out.vertices = &detail::RampVertices();
     out.triangles = &detail::RampTriangles();
   }
+}
+
+// Every kind GetShape gives carries its own vertex array (or none), so kind and array tell the
+// descriptions apart; sizes and centre are constants of the primitive.
+bool MeshCollider::ShapeIs(const detail::ShapeDesc& built) const {
+  using Kind = detail::ShapeDesc::Kind;
+  if (primitive.empty()) {
+    const Kind kind = vertices.empty() ? Kind::None : (convex ? Kind::ConvexHull : Kind::TriangleMesh);
+    return built.vertices == &vertices && built.meshVersion == meshVersion_ && built.kind == kind;
+  }
+  Kind kind = Kind::None;
+  const std::vector<Vector3>* verts = nullptr;
+  const std::string_view name = primitive;
+  if (name == "box") {
+    kind = Kind::Box;
+  } else if (name == "cylinder") {
+    kind = Kind::Cylinder;
+  } else if (name == "ramp") {
+    kind = Kind::ConvexHull;
+    verts = &detail::RampVertices();
+  }
+  return built.kind == kind && built.vertices == verts;
 }
 
 void MeshCollider::Describe(TypeBuilder& t) {

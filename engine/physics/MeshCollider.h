@@ -25,6 +25,7 @@ class MeshCollider final : public Collider {
   std::uint64_t meshVersion() const { return meshVersion_; }
 
   void GetShape(detail::ShapeDesc& out) const override;
+  bool ShapeIs(const detail::ShapeDesc& built) const override;
   static void Describe(TypeBuilder& t);
 
  private:

@@ -316,6 +316,59 @@ void WalkRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
   }
 }
 
+// A yes-or-no ray over the flat lists of its layers' colliders: each one whose leaf the walk
+// of the trees would reach (its box entered within the length) gets the same test, until one
+// is hit. A fixed one's listed box holds its leaf's, so the segment's own box, widened well past
+// any rounding of the entry distance, passes over none that the walk would reach.
+void TestCandidates(const RayCandidates::List& list, const btVector3& from, const btVector3& dir, btScalar length,
+                    RayCallback& cb) {
+  const RaySlabs slabs(from, dir);
+  const btVector3 to = from + dir * length;
+  const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  auto hits = [&](btCollisionObject* o) {
+    auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    if (!proxy || slabs.Entry(proxy->leaf->volume) > length || !cb.needsCollision(proxy)) return false;
+    Record* r = PhysicsWorld::RecordOf(o);
+    if (!(r && r->single && AnalyticRay(*r->single, from, dir, length, cb)))
+      btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    return cb.best != nullptr;
+  };
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  btVector3 far = lo.absolute();
+  far.setMax(hi.absolute());
+  const btScalar widen = 1e-3f + 1e-5f * std::max({far.x(), far.y(), far.z()});
+  lo -= btVector3(widen, widen, widen);
+  hi += btVector3(widen, widen, widen);
+  const std::size_t n = list.mins[0].size();
+#if defined(__SSE2__)
+  const __m128 lx = _mm_set1_ps(lo.x()), ly = _mm_set1_ps(lo.y()), lz = _mm_set1_ps(lo.z());
+  const __m128 hx = _mm_set1_ps(hi.x()), hy = _mm_set1_ps(hi.y()), hz = _mm_set1_ps(hi.z());
+  for (std::size_t i = 0; i < n; i += 4) {
+    __m128 in = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&list.mins[0][i]), hx),
+                           _mm_cmpge_ps(_mm_loadu_ps(&list.maxs[0][i]), lx));
+    in = _mm_and_ps(in, _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&list.mins[1][i]), hy),
+                                   _mm_cmpge_ps(_mm_loadu_ps(&list.maxs[1][i]), ly)));
+    in = _mm_and_ps(in, _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&list.mins[2][i]), hz),
+                                   _mm_cmpge_ps(_mm_loadu_ps(&list.maxs[2][i]), lz)));
+    for (int bits = _mm_movemask_ps(in); bits != 0; bits &= bits - 1)
+      if (hits(list.fixed[i + std::countr_zero(static_cast<unsigned>(bits))])) return;
+  }
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    bool in = true;
+    for (int k = 0; k < 3; ++k) in = in && list.mins[k][i] <= hi[k] && list.maxs[k][i] >= lo[k];
+    if (in && hits(list.fixed[i])) return;
+  }
+#endif
+  for (const ColliderState* s : list.loose) {
+    if (!s->inWorld) continue;
+    btCollisionObject* o = s->childIndex >= 0 && s->body ? s->body->rb.get() : s->object.get();
+    if (o && hits(o)) return;
+  }
+}
+
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback, CastHits {
   const PhysicsWorld& world;
   int mask;
@@ -412,8 +465,17 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxD
   if (length <= 0) return false;
   btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   RayCallback cb(*this, mask, TriggersFor(q), from, to, length, all != nullptr);
-  cb.any = anyHit;
-  WalkRay(*broadphase_, from, ToBt(d), length, cb);
+  cb.any = anyHit && !all;
+  const RayCandidates::List* few = nullptr;
+  if (cb.any) {
+    layerIndex_.Refresh(colliders_);
+    few = rayCandidates_.For(mask, layerIndex_, *broadphase_);
+  }
+  if (few) {
+    TestCandidates(*few, from, ToBt(d), length, cb);
+  } else {
+    WalkRay(*broadphase_, from, ToBt(d), length, cb);
+  }
   return cb.Deliver(first, all);
 }
 

@@ -65,6 +65,7 @@ void PhysicsWorld::SetSinglePose(ColliderState& s) {
   const btDbvtVolume before = handle ? btDbvtVolume::FromMM(handle->m_aabbMin, handle->m_aabbMax) : btDbvtVolume();
   o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
   world_->updateSingleAabb(&o);
+  if (still) rayCandidates_.Moved(s.indexLayer);
   if (still) WakeAround(o, handle ? &before : nullptr);
 }
 
@@ -76,9 +77,7 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool m
       Detach(s);
       return true;
     }
-    ShapeDesc d;
-    c.GetShape(d);
-    if (!(d == s.built.desc) || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) {
+    if (!c.ShapeIs(s.built.desc) || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) {
       Detach(s);
       Queue(s);
       return true;
@@ -124,11 +123,11 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool m
   return false;
 }
 
-void PhysicsWorld::SyncBody(BodyState& b, bool full) {
+void PhysicsWorld::SyncBody(BodyState& b, bool full, bool moved) {
   if (!b.inWorld) return;
   if (full) {
     ApplySettings(b, stepDt_);
-    if (!b.inWorld) return;
+    if (!b.inWorld || !moved) return;
   }
   const Transform& t = b.rigidbody->transform();
   if (!t.ChangedSince(b.seen)) return;
@@ -158,8 +157,8 @@ void PhysicsWorld::SyncBody(BodyState& b, bool full) {
 }
 
 const PhysicsWorld::Below& PhysicsWorld::BelowOf(Transform& root) {
-  auto [it, fresh] = below_.try_emplace(&root);
-  Below& out = it->second;
+  auto [found, fresh] = below_.Find(&root);
+  Below& out = *found;
   if (!fresh) return out;
   walk_.assign(1, &root);
   while (!walk_.empty()) {
@@ -181,7 +180,7 @@ const PhysicsWorld::Below& PhysicsWorld::BelowOf(Transform& root) {
 // or body whose pose changed.
 void PhysicsWorld::CollectMoved() {
   if (belowHierarchy_ != Transform::hierarchyStamp() || belowComponents_ != GameObject::componentsStamp()) {
-    below_.clear();
+    below_.Clear();
     belowHierarchy_ = Transform::hierarchyStamp();
     belowComponents_ = GameObject::componentsStamp();
   }
@@ -220,9 +219,13 @@ void PhysicsWorld::Flush(bool full) {
     ++fullPasses_;
     if (listed) {
       CollectMoved();
+      for (BodyState* b : movedBodies_) b->movedPass = fullPasses_;
       for (ColliderState* c : movedColliders_) c->movedPass = fullPasses_;
     }
-    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+      BodyState& b = *bodies_[i];
+      SyncBody(b, true, !marked || b.movedPass == fullPasses_);
+    }
     // Each collider costs a few scattered cache lines of its state and its component: fetch
     // those of the next ones while this one is looked at.
     const std::size_t n = colliders_.size();

@@ -10,6 +10,7 @@ class SphereCollider final : public Collider {
   float radius = 0.5f;
 
   void GetShape(detail::ShapeDesc& out) const override;
+  bool ShapeIs(const detail::ShapeDesc& built) const override;
   static void Describe(TypeBuilder& t);
 };
 

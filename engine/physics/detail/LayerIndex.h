@@ -18,10 +18,13 @@ class LayerIndex {
   // How many colliders the mask's layers hold.
   std::size_t CountIn(int mask) const;
   const std::vector<ColliderState*>& Of(int layer) const { return layers_[layer]; }
+  // Changes whenever a group does.
+  std::uint64_t version() const { return version_; }
 
  private:
   std::vector<ColliderState*> layers_[32];
   std::uint64_t layersSeen_ = 0;  // GameObject::layerChanges() when last grouped
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace engine::detail

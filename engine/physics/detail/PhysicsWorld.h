@@ -17,8 +17,10 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BelowCache.h"
 #include "engine/physics/detail/LayerIndex.h"
 #include "engine/physics/detail/PoseCache.h"
+#include "engine/physics/detail/RayCandidates.h"
 #include "engine/physics/detail/ShapeDesc.h"
 #include "engine/physics/detail/StepWorld.h"
 #include "engine/scene/Ref.h"
@@ -110,7 +112,8 @@ struct BodyState {
   Quaternion moveRotationTarget;
   btTransform lastWritten;
   Vector3 preStepVelocity;
-  std::uint64_t seen = 0;  // as for colliders
+  std::uint64_t seen = 0;       // as for colliders
+  std::uint64_t movedPass = 0;  // as for colliders
 };
 
 struct JointState {
@@ -147,7 +150,8 @@ class PhysicsWorld {
   void Flush(bool full);
   void Step(float dt);
 
-  // The nearest hit into `first`, or every hit into `all`; `anyHit` stops at the first found.
+  // The nearest hit into `first`, or every hit into `all`; `anyHit` stops at the first found
+  // (whichever that is: only whether there was one is to be relied on).
   bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int mask, QueryTriggerInteraction q,
                RaycastHit* first, std::vector<RaycastHit>* all, bool anyHit = false);
   bool SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, int mask,
@@ -205,7 +209,7 @@ class PhysicsWorld {
   // Transforms.
   // `layers`: some object's layer may have changed; `moved`: its transforms may have.
   bool SyncCollider(ColliderState& s, bool full, bool layers = true, bool moved = true);
-  void SyncBody(BodyState& b, bool full);
+  void SyncBody(BodyState& b, bool full, bool moved = true);
   void CollectMoved();  // the listed bodies and colliders below the transforms moved since the last take
   void SyncMoved();
   void SetSinglePose(ColliderState& s);
@@ -235,6 +239,7 @@ class PhysicsWorld {
 
   std::vector<ColliderState*> colliders_;
   LayerIndex layerIndex_;  // colliders_ by layer
+  RayCandidates rayCandidates_;
   std::vector<BodyState*> bodies_;
   std::vector<JointState*> joints_;
   std::vector<ColliderState*> pendingColliders_;
@@ -306,12 +311,9 @@ class PhysicsWorld {
   // The colliders and bodies below a moved transform, in walk order, while neither the hierarchy
   // nor any object's components change (most frames move the same few trees). Their states are
   // read at use: a component's state comes and goes with its enabling.
-  struct Below {
-    std::vector<Rigidbody*> bodies;
-    std::vector<Collider*> colliders;
-  };
+  using Below = BelowCache::Below;
   const Below& BelowOf(Transform& t);
-  std::unordered_map<const Transform*, Below> below_;
+  BelowCache below_;
   std::uint64_t belowHierarchy_ = 0, belowComponents_ = 0;
   std::uint64_t bodyLinks_ = 0;  // bumped whenever a collider joins or leaves a body
   int objectsAtOptimize_ = 0;

@@ -407,7 +407,7 @@ void Animator::Sample() {
     binding_.BeginFrame();
     for (std::size_t i = 0; i < count; ++i) binding_.Blend(*blends[i].clip, blends[i].seconds, blends[i].weight);
   }
-  binding_.Apply(writeDefaults);
+  binding_.Apply(gameObject(), writeDefaults);
 }
 
 void Animator::UpdateAll() {

@@ -115,6 +115,7 @@ void Animator::Reset() {
   layers_.clear();
   values_.clear();
   setTriggers_ = 0;
+  ++valuesVersion_;
   binding_.Unbind();
   if (!running_) return;
   for (const AnimatorLayer& l : running_->layers) {
@@ -155,6 +156,14 @@ void Animator::SetTriggerValue(std::size_t parameter, bool value) {
   if (b == value) return;
   b = value;
   setTriggers_ += value ? 1 : -1;
+  ++valuesVersion_;
+}
+
+// Equal values compare alike in every condition (0 and -0 too); NaN counts as a change.
+template <class T>
+void Animator::Store(T& slot, T value) {
+  if (!(slot == value)) ++valuesVersion_;
+  slot = value;
 }
 
 void Animator::SetTrigger(const std::string& n) {
@@ -168,7 +177,7 @@ void Animator::ResetTrigger(const std::string& n) {
 }
 void Animator::SetBool(const std::string& n, bool v) {
   if (running_ != controller) Reset();
-  if (int i = Param(n, AnimatorParameterType::Bool); i >= 0) values_[static_cast<std::size_t>(i)].b = v;
+  if (int i = Param(n, AnimatorParameterType::Bool); i >= 0) Store(values_[static_cast<std::size_t>(i)].b, v);
 }
 bool Animator::GetBool(const std::string& n) const {
   int i = Param(n, AnimatorParameterType::Bool);
@@ -176,7 +185,7 @@ bool Animator::GetBool(const std::string& n) const {
 }
 void Animator::SetInteger(const std::string& n, int v) {
   if (running_ != controller) Reset();
-  if (int i = Param(n, AnimatorParameterType::Int); i >= 0) values_[static_cast<std::size_t>(i)].i = v;
+  if (int i = Param(n, AnimatorParameterType::Int); i >= 0) Store(values_[static_cast<std::size_t>(i)].i, v);
 }
 int Animator::GetInteger(const std::string& n) const {
   int i = Param(n, AnimatorParameterType::Int);
@@ -184,7 +193,7 @@ int Animator::GetInteger(const std::string& n) const {
 }
 void Animator::SetFloat(const std::string& n, float v) {
   if (running_ != controller) Reset();
-  if (int i = Param(n, AnimatorParameterType::Float); i >= 0) values_[static_cast<std::size_t>(i)].f = v;
+  if (int i = Param(n, AnimatorParameterType::Float); i >= 0) Store(values_[static_cast<std::size_t>(i)].f, v);
 }
 float Animator::GetFloat(const std::string& n) const {
   int i = Param(n, AnimatorParameterType::Float);
@@ -347,7 +356,8 @@ void Animator::Step(float dt) {
     const bool entered = layers_[li].entered;
     layers_[li].time += s.length() > 0 ? scaled * s.speed / s.length() : 0;
     // An event may have destroyed this, swapped the controller or jumped to another state.
-    if (s.clip && s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
+    if (s.clip && !s.clip->events.empty() &&
+        s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
         (!self || running_ != ctl))
       return;
     LayerRun& run = layers_[li];
@@ -359,20 +369,32 @@ void Animator::Step(float dt) {
       run.fade += static_cast<float>(scaled);
       if (run.fade >= run.fadeDuration) run.previous = -1;
     }
+    if (run.quietState == run.state && run.quietVersion == valuesVersion_) continue;
     const AnimatorTransition* fire = nullptr;
+    bool timed = false;
     if (setTriggers_ > 0 || !run.anyNeedsTrigger)
-      for (const AnimatorTransition& t : layer.anyState)
+      for (const AnimatorTransition& t : layer.anyState) {
+        timed = timed || t.hasExitTime;
         if ((t.destination != run.state || t.canTransitionToSelf) && Holds(t, run, before)) {
           fire = &t;
           break;
         }
+      }
     if (!fire)
-      for (const AnimatorTransition& t : s.transitions)
+      for (const AnimatorTransition& t : s.transitions) {
+        timed = timed || t.hasExitTime;
         if (Holds(t, run, before)) {
           fire = &t;
           break;
         }
-    if (!fire) continue;
+      }
+    if (!fire) {
+      if (!timed) {
+        run.quietState = run.state;
+        run.quietVersion = valuesVersion_;
+      }
+      continue;
+    }
     for (const AnimatorCondition& c : fire->conditions)
       if (ctl->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
         SetTriggerValue(static_cast<std::size_t>(c.parameter), false);

@@ -406,7 +406,7 @@ void Animator::Step(float dt) {
 void Animator::Sample() {
   // A clip held at its end, or a pose without time, blends the same as last frame: only the
   // writes are made again.
-  constexpr std::size_t kOnStack = 8;
+  constexpr std::size_t kOnStack = 4;  // two layers' worth: the array is cleared every frame
   PropertyBinding::BlendInput onStack[kOnStack];
   std::size_t count = 0;
   if (2 * layers_.size() > kOnStack) blends_.resize(2 * layers_.size());
@@ -432,13 +432,33 @@ void Animator::Sample() {
   binding_.Apply(gameObject(), writeDefaults);
 }
 
+void Animator::PrefetchObject() const {
+  const char* p = reinterpret_cast<const char*>(this);
+  const char* end = reinterpret_cast<const char*>(&values_);
+  for (; p < end; p += 64) __builtin_prefetch(p);
+}
+
+void Animator::PrefetchData() const {
+  const char* g = reinterpret_cast<const char*>(&gameObject());
+  __builtin_prefetch(g);
+  __builtin_prefetch(g + 64);
+  if (!layers_.empty()) __builtin_prefetch(layers_.data());
+  binding_.Prefetch();
+}
+
 void Animator::UpdateAll() {
   if (AnimatorList::holes()) AnimatorList::Close();
   auto& all = AnimatorList::entries();
   // Animators made by an event (appended) start next frame; the list only grows in here and
   // holes stay put, so it is read by place, as a copy taken now would be.
   const std::size_t n = all.size();
+  // The pass waits on memory: animators a few places ahead are asked for early, then the
+  // blocks they point to. Only hints: a live entry read here may be gone by its turn, which
+  // reads the entry again.
+  constexpr std::size_t kObjectsAhead = 4, kDataAhead = 2;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kObjectsAhead < n && all[i + kObjectsAhead].animator) all[i + kObjectsAhead].animator->PrefetchObject();
+    if (i + kDataAhead < n && all[i + kDataAhead].animator) all[i + kDataAhead].animator->PrefetchData();
     if (!all[i].mayRun) continue;
     Animator* a = all[i].animator;
     if (!a || !a->enabled() || a->destroyPending() || !a->gameObject().activeInHierarchy()) continue;

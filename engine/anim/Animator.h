@@ -120,15 +120,19 @@ class Animator : public Behaviour {
 
   friend struct AnimatorList;
   static constexpr std::size_t kUnlisted = ~std::size_t{0};
-  std::size_t listIndex_ = kUnlisted;  // place in the frame's list, from Awake on
   void SetMayRun(bool value);
+  // Asks for the memory the next steps read, a few animators ahead of the pass.
+  void PrefetchObject() const;
+  void PrefetchData() const;
 
+  // What every frame reads comes first (a held pose touches few cache lines).
   AnimatorControllerRef running_;  // the controller the runs below belong to
   std::vector<LayerRun> layers_;
-  std::vector<Value> values_;
   int setTriggers_ = 0;  // how many triggers are set now
   std::uint64_t valuesVersion_ = 0;  // moves on with every change of a parameter's value
   PropertyBinding binding_;
+  std::vector<Value> values_;
+  std::size_t listIndex_ = kUnlisted;  // place in the frame's list, from Awake on
   std::vector<PropertyBinding::BlendInput> blends_;  // this frame's, when too many for the stack
   bool resetOnEnable_ = false;
   std::vector<std::string> triggerHistory_;

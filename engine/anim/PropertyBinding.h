@@ -42,6 +42,10 @@ class PropertyBinding {
   // `root` is the object the binding was made on (alive whenever its own component applies).
   void Apply(GameObject& root, bool writeDefaults);
   int channelCount() const { return static_cast<int>(channels_.size()); }
+  // A hint that Apply comes soon: asks for the channels' memory.
+  void Prefetch() const {
+    if (!channels_.empty()) __builtin_prefetch(channels_.data());
+  }
 
  private:
   // What Apply reads, kept small: the property's part and axis are copied in, and a channel
@@ -75,17 +79,18 @@ class PropertyBinding {
     Vector3 made;
     Quaternion rotation;
   };
+  // What every frame reads comes first, so a held pose touches few cache lines.
   bool bound_ = false;
-  std::vector<Channel> channels_;
-  std::vector<EulerGroup> eulers_;
-  std::vector<ClipChannels> clipChannels_;  // in binding order; a handful per animator
-  std::size_t lastClip_ = 0;                 // where the last lookup found its clip
-  std::map<std::string, float> defaults_;  // kept across re-binds: first seen wins
   // The last frame's blends, when there were few enough to keep beside the rest.
   static constexpr std::size_t kKeptBlends = 4;
   bool haveLast_ = false;
   std::uint8_t lastCount_ = 0;
+  std::vector<Channel> channels_;
+  std::vector<EulerGroup> eulers_;
   BlendInput last_[kKeptBlends];
+  std::vector<ClipChannels> clipChannels_;  // in binding order; a handful per animator
+  std::size_t lastClip_ = 0;                 // where the last lookup found its clip
+  std::map<std::string, float> defaults_;  // kept across re-binds: first seen wins
 };
 
 }  // namespace engine

@@ -340,7 +340,8 @@ bool Animator::Holds(const AnimatorTransition& t, const LayerRun& run, double be
 void Animator::Step(float dt) {
   if (running_ != controller) Reset();
   if (!running_ || !(dt >= 0)) return;
-  const AnimatorControllerRef ctl = running_;  // kept alive even if an event swaps it
+  const AnimatorController* ctl = running_.get();
+  AnimatorControllerRef keep;  // taken before the first event: alive even if an event swaps it
   if (!binding_.bound()) {
     std::vector<const AnimationClip*> clips;
     for (auto& c : ctl->clips) clips.push_back(c.get());
@@ -356,10 +357,12 @@ void Animator::Step(float dt) {
     const bool entered = layers_[li].entered;
     layers_[li].time += s.length() > 0 ? scaled * s.speed / s.length() : 0;
     // An event may have destroyed this, swapped the controller or jumped to another state.
-    if (s.clip && !s.clip->events.empty() &&
-        s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
-        (!self || running_ != ctl))
-      return;
+    if (s.clip && !s.clip->events.empty()) {
+      if (!keep) keep = running_;
+      if (s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
+          (!self || running_.get() != ctl))
+        return;
+    }
     LayerRun& run = layers_[li];
     if (run.state != stateIndex) continue;
     run.entered = false;

@@ -228,7 +228,7 @@ void Animation::Sample() {
     binding_.Blend(*s->clip, t, s->weight);
     any = true;
   }
-  if (any) binding_.Apply(false);
+  if (any) binding_.Apply(gameObject(), false);
 }
 
 void Animation::UpdateAll() {

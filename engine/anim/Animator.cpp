@@ -115,6 +115,7 @@ void Animator::Reset() {
   layers_.clear();
   values_.clear();
   setTriggers_ = 0;
+  ++valuesVersion_;
   binding_.Unbind();
   if (!running_) return;
   for (const AnimatorLayer& l : running_->layers) {
@@ -155,6 +156,14 @@ void Animator::SetTriggerValue(std::size_t parameter, bool value) {
   if (b == value) return;
   b = value;
   setTriggers_ += value ? 1 : -1;
+  ++valuesVersion_;
+}
+
+// Equal values compare alike in every condition (0 and -0 too); NaN counts as a change.
+template <class T>
+void Animator::Store(T& slot, T value) {
+  if (!(slot == value)) ++valuesVersion_;
+  slot = value;
 }
 
 void Animator::SetTrigger(const std::string& n) {
@@ -168,7 +177,7 @@ void Animator::ResetTrigger(const std::string& n) {
 }
 void Animator::SetBool(const std::string& n, bool v) {
   if (running_ != controller) Reset();
-  if (int i = Param(n, AnimatorParameterType::Bool); i >= 0) values_[static_cast<std::size_t>(i)].b = v;
+  if (int i = Param(n, AnimatorParameterType::Bool); i >= 0) Store(values_[static_cast<std::size_t>(i)].b, v);
 }
 bool Animator::GetBool(const std::string& n) const {
   int i = Param(n, AnimatorParameterType::Bool);
@@ -176,7 +185,7 @@ bool Animator::GetBool(const std::string& n) const {
 }
 void Animator::SetInteger(const std::string& n, int v) {
   if (running_ != controller) Reset();
-  if (int i = Param(n, AnimatorParameterType::Int); i >= 0) values_[static_cast<std::size_t>(i)].i = v;
+  if (int i = Param(n, AnimatorParameterType::Int); i >= 0) Store(values_[static_cast<std::size_t>(i)].i, v);
 }
 int Animator::GetInteger(const std::string& n) const {
   int i = Param(n, AnimatorParameterType::Int);
@@ -184,7 +193,7 @@ int Animator::GetInteger(const std::string& n) const {
 }
 void Animator::SetFloat(const std::string& n, float v) {
   if (running_ != controller) Reset();
-  if (int i = Param(n, AnimatorParameterType::Float); i >= 0) values_[static_cast<std::size_t>(i)].f = v;
+  if (int i = Param(n, AnimatorParameterType::Float); i >= 0) Store(values_[static_cast<std::size_t>(i)].f, v);
 }
 float Animator::GetFloat(const std::string& n) const {
   int i = Param(n, AnimatorParameterType::Float);
@@ -331,7 +340,8 @@ bool Animator::Holds(const AnimatorTransition& t, const LayerRun& run, double be
 void Animator::Step(float dt) {
   if (running_ != controller) Reset();
   if (!running_ || !(dt >= 0)) return;
-  const AnimatorControllerRef ctl = running_;  // kept alive even if an event swaps it
+  const AnimatorController* ctl = running_.get();
+  AnimatorControllerRef keep;  // taken before the first event: alive even if an event swaps it
   if (!binding_.bound()) {
     std::vector<const AnimationClip*> clips;
     for (auto& c : ctl->clips) clips.push_back(c.get());
@@ -347,9 +357,12 @@ void Animator::Step(float dt) {
     const bool entered = layers_[li].entered;
     layers_[li].time += s.length() > 0 ? scaled * s.speed / s.length() : 0;
     // An event may have destroyed this, swapped the controller or jumped to another state.
-    if (s.clip && s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
-        (!self || running_ != ctl))
-      return;
+    if (s.clip && !s.clip->events.empty()) {
+      if (!keep) keep = running_;
+      if (s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
+          (!self || running_.get() != ctl))
+        return;
+    }
     LayerRun& run = layers_[li];
     if (run.state != stateIndex) continue;
     run.entered = false;
@@ -359,20 +372,32 @@ void Animator::Step(float dt) {
       run.fade += static_cast<float>(scaled);
       if (run.fade >= run.fadeDuration) run.previous = -1;
     }
+    if (run.quietState == run.state && run.quietVersion == valuesVersion_) continue;
     const AnimatorTransition* fire = nullptr;
+    bool timed = false;
     if (setTriggers_ > 0 || !run.anyNeedsTrigger)
-      for (const AnimatorTransition& t : layer.anyState)
+      for (const AnimatorTransition& t : layer.anyState) {
+        timed = timed || t.hasExitTime;
         if ((t.destination != run.state || t.canTransitionToSelf) && Holds(t, run, before)) {
           fire = &t;
           break;
         }
+      }
     if (!fire)
-      for (const AnimatorTransition& t : s.transitions)
+      for (const AnimatorTransition& t : s.transitions) {
+        timed = timed || t.hasExitTime;
         if (Holds(t, run, before)) {
           fire = &t;
           break;
         }
-    if (!fire) continue;
+      }
+    if (!fire) {
+      if (!timed) {
+        run.quietState = run.state;
+        run.quietVersion = valuesVersion_;
+      }
+      continue;
+    }
     for (const AnimatorCondition& c : fire->conditions)
       if (ctl->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
         SetTriggerValue(static_cast<std::size_t>(c.parameter), false);
@@ -384,7 +409,7 @@ void Animator::Step(float dt) {
 void Animator::Sample() {
   // A clip held at its end, or a pose without time, blends the same as last frame: only the
   // writes are made again.
-  constexpr std::size_t kOnStack = 8;
+  constexpr std::size_t kOnStack = 4;  // two layers' worth: the array is cleared every frame
   PropertyBinding::BlendInput onStack[kOnStack];
   std::size_t count = 0;
   if (2 * layers_.size() > kOnStack) blends_.resize(2 * layers_.size());
@@ -407,7 +432,21 @@ void Animator::Sample() {
     binding_.BeginFrame();
     for (std::size_t i = 0; i < count; ++i) binding_.Blend(*blends[i].clip, blends[i].seconds, blends[i].weight);
   }
-  binding_.Apply(writeDefaults);
+  binding_.Apply(gameObject(), writeDefaults);
+}
+
+void Animator::PrefetchObject() const {
+  const char* p = reinterpret_cast<const char*>(this);
+  const char* end = reinterpret_cast<const char*>(&values_);
+  for (; p < end; p += 64) __builtin_prefetch(p);
+}
+
+void Animator::PrefetchData() const {
+  const char* g = reinterpret_cast<const char*>(&gameObject());
+  __builtin_prefetch(g);
+  __builtin_prefetch(g + 64);
+  if (!layers_.empty()) __builtin_prefetch(layers_.data());
+  binding_.Prefetch();
 }
 
 void Animator::UpdateAll() {
@@ -416,7 +455,13 @@ void Animator::UpdateAll() {
   // Animators made by an event (appended) start next frame; the list only grows in here and
   // holes stay put, so it is read by place, as a copy taken now would be.
   const std::size_t n = all.size();
+  // The pass waits on memory: animators a few places ahead are asked for early, then the
+  // blocks they point to. Only hints: a live entry read here may be gone by its turn, which
+  // reads the entry again.
+  constexpr std::size_t kObjectsAhead = 4, kDataAhead = 2;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kObjectsAhead < n && all[i + kObjectsAhead].animator) all[i + kObjectsAhead].animator->PrefetchObject();
+    if (i + kDataAhead < n && all[i + kDataAhead].animator) all[i + kDataAhead].animator->PrefetchData();
     if (!all[i].mayRun) continue;
     Animator* a = all[i].animator;
     if (!a || !a->enabled() || a->destroyPending() || !a->gameObject().activeInHierarchy()) continue;

@@ -11,6 +11,7 @@
 // Deactivating the object resets states and parameters when it comes back (unless
 // keepStateOnDisable); disabling only the component pauses it.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,10 @@ class Animator : public Behaviour {
     float weight = 1;
     // Every any-state transition of the layer waits on a trigger: with none set, none holds.
     bool anyNeedsTrigger = false;
+    // No transition out of `quietState` can fire while the values stay as at `quietVersion`:
+    // none held then and none waits on time.
+    int quietState = -1;
+    std::uint64_t quietVersion = 0;
   };
   struct Value {
     float f = 0;
@@ -109,18 +114,25 @@ class Animator : public Behaviour {
   void Enter(LayerRun& run, int state, float offset, float duration);
   int Param(const std::string& name, AnimatorParameterType type) const;
   void SetTriggerValue(std::size_t parameter, bool value);
+  template <class T>
+  void Store(T& slot, T value);
   void Sample();
 
   friend struct AnimatorList;
   static constexpr std::size_t kUnlisted = ~std::size_t{0};
-  std::size_t listIndex_ = kUnlisted;  // place in the frame's list, from Awake on
   void SetMayRun(bool value);
+  // Asks for the memory the next steps read, a few animators ahead of the pass.
+  void PrefetchObject() const;
+  void PrefetchData() const;
 
+  // What every frame reads comes first (a held pose touches few cache lines).
   AnimatorControllerRef running_;  // the controller the runs below belong to
   std::vector<LayerRun> layers_;
-  std::vector<Value> values_;
   int setTriggers_ = 0;  // how many triggers are set now
+  std::uint64_t valuesVersion_ = 0;  // moves on with every change of a parameter's value
   PropertyBinding binding_;
+  std::vector<Value> values_;
+  std::size_t listIndex_ = kUnlisted;  // place in the frame's list, from Awake on
   std::vector<PropertyBinding::BlendInput> blends_;  // this frame's, when too many for the stack
   bool resetOnEnable_ = false;
   std::vector<std::string> triggerHistory_;

@@ -72,12 +72,16 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
       auto d = defaults_.emplace(key, value).first;
       Channel ch;
       ch.target = target;
+      ch.onRoot = target == &root;
       ch.property = prop;
+      if (prop) {
+        ch.part = prop->part;
+        ch.axis = static_cast<std::uint8_t>(prop->axis);
+      }
       ch.value = d->second;
       ch.defaultValue = d->second;
-      ch.key = key;
       int index = static_cast<int>(channels_.size());
-      channels_.push_back(std::move(ch));
+      channels_.push_back(ch);
       byKey[key] = index;
       map.push_back(index);
       if (axis >= 0) {
@@ -87,6 +91,7 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
         if (!g) {
           EulerGroup group;
           group.target = Ref<GameObject>(target);
+          group.onRoot = target == &root;
           group.base = target->transform().localEulerAngles();
           eulers_.push_back(group);
           g = &eulers_.back();
@@ -98,7 +103,7 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
   // Euler bases take the kept defaults of the axes that have them.
   for (auto& g : eulers_)
     for (int a = 0; a < 3; ++a)
-      if (g.axes[a] >= 0) g.base[a] = defaults_[channels_[static_cast<std::size_t>(g.axes[a])].key];
+      if (g.axes[a] >= 0) g.base[a] = channels_[static_cast<std::size_t>(g.axes[a])].defaultValue;
   bound_ = true;
   haveLast_ = false;
 }
@@ -150,23 +155,23 @@ void PropertyBinding::Blend(const AnimationClip& clip, float seconds, float weig
   }
 }
 
-void PropertyBinding::Apply(bool writeDefaults) {
+void PropertyBinding::Apply(GameObject& root, bool writeDefaults) {
   for (auto& c : channels_) {
     if (!c.property || (!c.touched && !writeDefaults)) continue;
-    GameObject* g = c.target.get();
+    GameObject* g = c.onRoot ? &root : c.target.get();
     if (!g) continue;
-    switch (c.property->part) {
+    switch (c.part) {
       case AnimProperty::Part::LocalPosition: {
         Transform& t = g->transform();
         Vector3 v = t.localPosition();
-        v[c.property->axis] = c.value;
+        v[c.axis] = c.value;
         t.SetLocalPosition(v);
         break;
       }
       case AnimProperty::Part::LocalScale: {
         Transform& t = g->transform();
         Vector3 v = t.localScale();
-        v[c.property->axis] = c.value;
+        v[c.axis] = c.value;
         t.SetLocalScale(v);
         break;
       }
@@ -174,7 +179,7 @@ void PropertyBinding::Apply(bool writeDefaults) {
     }
   }
   for (auto& e : eulers_) {
-    GameObject* g = e.target.get();
+    GameObject* g = e.onRoot ? &root : e.target.get();
     if (!g) continue;
     Vector3 euler = e.base;
     bool any = false;

@@ -39,17 +39,26 @@ class PropertyBinding {
   // bit since the binding was made: the channels then already hold their result. Otherwise
   // keeps them as the last and returns false.
   bool Repeats(const BlendInput* inputs, std::size_t count);
-  void Apply(bool writeDefaults);
+  // `root` is the object the binding was made on (alive whenever its own component applies).
+  void Apply(GameObject& root, bool writeDefaults);
   int channelCount() const { return static_cast<int>(channels_.size()); }
+  // A hint that Apply comes soon: asks for the channels' memory.
+  void Prefetch() const {
+    if (!channels_.empty()) __builtin_prefetch(channels_.data());
+  }
 
  private:
+  // What Apply reads, kept small: the property's part and axis are copied in, and a channel
+  // on the root itself is reached without its handle.
   struct Channel {
-    Ref<GameObject> target;
+    Ref<GameObject> target;                  // unread when onRoot
     const AnimProperty* property = nullptr;  // null for Euler channels (see eulers_)
     float value = 0;
     float defaultValue = 0;  // defaults_[key], read once at bind: the frame starts from it
     bool touched = false;
-    std::string key;
+    bool onRoot = false;
+    AnimProperty::Part part = AnimProperty::Part::Other;
+    std::uint8_t axis = 0;
   };
   // The channel of each curve of one clip (-1: the curve's node or property is missing).
   struct ClipChannels {
@@ -60,7 +69,8 @@ class PropertyBinding {
   // Rotation channels of one node are written together from a kept Euler triple, so reading
   // the rotation back (which may flip to an equivalent triple) never feeds into the next frame.
   struct EulerGroup {
-    Ref<GameObject> target;
+    Ref<GameObject> target;  // unread when onRoot
+    bool onRoot = false;
     int axes[3] = {-1, -1, -1};
     Vector3 base;
     // The rotation last made from `made`: an animator holding a pose writes the same triple
@@ -69,17 +79,18 @@ class PropertyBinding {
     Vector3 made;
     Quaternion rotation;
   };
+  // What every frame reads comes first, so a held pose touches few cache lines.
   bool bound_ = false;
-  std::vector<Channel> channels_;
-  std::vector<EulerGroup> eulers_;
-  std::vector<ClipChannels> clipChannels_;  // in binding order; a handful per animator
-  std::size_t lastClip_ = 0;                 // where the last lookup found its clip
-  std::map<std::string, float> defaults_;  // kept across re-binds: first seen wins
   // The last frame's blends, when there were few enough to keep beside the rest.
   static constexpr std::size_t kKeptBlends = 4;
   bool haveLast_ = false;
   std::uint8_t lastCount_ = 0;
+  std::vector<Channel> channels_;
+  std::vector<EulerGroup> eulers_;
   BlendInput last_[kKeptBlends];
+  std::vector<ClipChannels> clipChannels_;  // in binding order; a handful per animator
+  std::size_t lastClip_ = 0;                 // where the last lookup found its clip
+  std::map<std::string, float> defaults_;  // kept across re-binds: first seen wins
 };
 
 }  // namespace engine

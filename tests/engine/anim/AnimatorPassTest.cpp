@@ -128,6 +128,45 @@ TEST_F(AnimatorPassTest, AnyStateTransitionsSeeEveryTriggerStillSet) {
   EXPECT_EQ(State(open), "On") << "an any-state transition without a trigger fires with none set";
 }
 
+TEST_F(AnimatorPassTest, AWaitingStateWakesForEveryChangeItsTransitionsRead) {
+  const auto c = Controller(R"({"parameters": {"b": "bool", "i": "int", "f": "float", "t": "trigger",
+        "yes": {"type": "bool", "default": true}},
+      "layers": [{"default": "Wait", "states": {
+        "Wait": {"length": 1, "loop": true, "transitions": [{"to": "ByBool", "when": [{"param": "b"}]},
+          {"to": "ByInt", "when": [{"param": "i", "op": "==", "value": 2}]},
+          {"to": "ByFloat", "when": [{"param": "f", "op": ">", "value": 0.5}]}]},
+        "Ready": {"length": 1, "loop": true, "transitions": [{"to": "Left", "when": [{"param": "yes"}]}]},
+        "Timed": {"length": 1, "loop": true, "transitions": [{"to": "ByTime", "when": [{"param": "yes"}],
+          "exitTime": 2}]},
+        "ByBool": {}, "ByInt": {}, "ByFloat": {}, "ByTrigger": {}, "Left": {}, "ByTime": {}},
+        "any": [{"to": "ByTrigger", "when": [{"param": "t"}], "self": false}]}]})");
+  struct Change {
+    const char* what;
+    std::function<void(Animator&)> make;
+    int frames;
+    const char* state;
+  };
+  const Change changes[] = {
+      {"a bool", [](Animator& a) { a.SetBool("b", true); }, 1, "ByBool"},
+      {"an int", [](Animator& a) { a.SetInteger("i", 2); }, 1, "ByInt"},
+      {"a float", [](Animator& a) { a.SetFloat("f", 1); }, 1, "ByFloat"},
+      {"a trigger", [](Animator& a) { a.SetTrigger("t"); }, 1, "ByTrigger"},
+      {"a jump to a state that leaves at once", [](Animator& a) { a.Play("Ready"); }, 1, "Left"},
+      {"time alone, with the condition held throughout", [](Animator& a) { a.Play("Timed"); }, 16, "ByTime"},
+  };
+  for (const Change& ch : changes) {
+    Animator* a = Make(c);
+    world.Step(3);
+    ch.make(*a);
+    world.Step(ch.frames - 1);
+    if (ch.frames > 1) {
+      EXPECT_NE(State(a), ch.state) << ch.what << ": too soon";
+    }
+    world.Step();
+    EXPECT_EQ(State(a), ch.state) << ch.what;
+  }
+}
+
 TEST_F(AnimatorPassTest, AHeldPoseIsSampledAgainWhenAnythingFeedingItChanges) {
   Animator* a = Make(Controller(R"({
       "clips": {"Hold": {"length": 0.25, "curves": [{"property": "localPosition.x", "keys": [[0, 0], [0.25, 2]]}]},

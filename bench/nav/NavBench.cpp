@@ -210,7 +210,7 @@ void BM_ArenaAgentsWalk(benchmark::State& state) {
     for (int frame = 0; frame < 600; ++frame) {
       NavMeshAgent::UpdateAll(1.0f / 60);
       for (NavMeshAgent* a : agents)
-        if (!a->hasPath() || a->remainingDistance() < 0.5f) {
+        if (!a->hasPath() || Vector3::Distance(a->nextPosition(), a->destination()) < 0.5f) {
           ++arrivals;
           a->SetDestination(pointNear(rng, a->nextPosition(), 40));
         }

@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
 #include "engine/hooks/FrameHooks.h"
 #include "engine/nav/OffMeshLink.h"
+#include "engine/nav/detail/CornerCache.h"
 #include "engine/nav/detail/NavRuntime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
@@ -23,37 +22,6 @@ using nav_detail::NavRuntime;
 using nav_detail::ToVec;
 
 namespace nav_detail {
-constexpr int kCorners = 4;
-
-// The corners last found and what they were found from: the corridor's position, target and
-// polygons, on one mesh. The same inputs give the same corners, so a still agent reuses them.
-struct CornerCache {
-  bool valid = false;
-  unsigned meshVersion = 0;
-  int areaMask = 0;
-  float pos[3] = {}, target[3] = {};
-  std::vector<dtPolyRef> path;
-  int count = 0;
-  float verts[kCorners * 3] = {};
-  unsigned char flags[kCorners] = {};
-  dtPolyRef polys[kCorners] = {};
-
-  bool Holds(const dtPathCorridor& c, unsigned version, int mask) const {
-    return valid && meshVersion == version && areaMask == mask && std::memcmp(pos, c.getPos(), sizeof pos) == 0 &&
-           std::memcmp(target, c.getTarget(), sizeof target) == 0 &&
-           path.size() == static_cast<std::size_t>(c.getPathCount()) &&
-           std::equal(path.begin(), path.end(), c.getPath());
-  }
-  void Keep(const dtPathCorridor& c, unsigned version, int mask) {
-    valid = true;
-    meshVersion = version;
-    areaMask = mask;
-    std::memcpy(pos, c.getPos(), sizeof pos);
-    std::memcpy(target, c.getTarget(), sizeof target);
-    path.assign(c.getPath(), c.getPath() + c.getPathCount());
-  }
-};
-
 struct AgentState {
   dtPathCorridor corridor;
   unsigned meshVersion = 0;
@@ -381,15 +349,7 @@ void NavMeshAgent::Step(float dt) {
   dtPolyRef cornerPolys[kCorners];
   int n = 0;
   if (s.hasPath) {
-    nav_detail::CornerCache& cc = s.corners;
-    if (!cc.Holds(s.corridor, rt.version(), areaMask)) {
-      cc.count = s.corridor.findCorners(cc.verts, cc.flags, cc.polys, kCorners, q, &filter);
-      cc.Keep(s.corridor, rt.version(), areaMask);
-    }
-    n = cc.count;
-    std::memcpy(cornerVerts, cc.verts, sizeof cornerVerts);
-    std::memcpy(cornerFlags, cc.flags, sizeof cornerFlags);
-    std::memcpy(cornerPolys, cc.polys, sizeof cornerPolys);
+    n = s.corners.Find(s.corridor, *q, rt.version(), cornerVerts, cornerFlags, cornerPolys);
   }
 
   Vector3 desired;

@@ -40,6 +40,10 @@ struct AgentState {
   NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
   OffMeshLinkData link;
   CornerCache corners;
+  // The filter of the area mask it was made for (a filter costs 64 area costs to build).
+  dtQueryFilter filter;
+  int filterMask = 0;
+  bool filterMade = false;
 };
 }  // namespace nav_detail
 
@@ -57,6 +61,15 @@ using nav_detail::kCorners;
 float FlatDistance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
+}
+
+const dtQueryFilter& StepFilter(nav_detail::AgentState& s, int areaMask) {
+  if (!s.filterMade || s.filterMask != areaMask) {
+    s.filter = nav_detail::MakeFilter(areaMask);
+    s.filterMask = areaMask;
+    s.filterMade = true;
+  }
+  return s.filter;
 }
 
 const bool kFrameHook = FrameHooks::Add(
@@ -314,7 +327,7 @@ void NavMeshAgent::Step(float dt) {
   if (!isOnNavMesh()) return;
   NavRuntime& rt = NavRuntime::Get();
   dtNavMeshQuery* q = rt.query();
-  const dtQueryFilter filter = nav_detail::MakeFilter(areaMask);
+  const dtQueryFilter& filter = StepFilter(s, areaMask);
 
   // Someone else moved the object: follow it (slide for small moves, re-place for jumps).
   if (updatePosition && !s.onLink) {

@@ -1,6 +1,6 @@
 // Navigation and physics costs on the arena (battleMap2): building its mesh cold and from the
 // cache, 1,000 mixed physics rays against its colliders, 1,000 nearest-point samples, 1,000
-// surface rays and 100 paths across the map.
+// surface rays, 100 paths across the map, and fourteen agents walking it for ten seconds.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "bench/physics/RayBatch.h"
 #include "engine/core/Paths.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBaker.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/OffMeshLink.h"
@@ -176,5 +177,48 @@ void BM_ArenaPaths100(benchmark::State& state) {
   state.counters["corners"] = static_cast<double>(corners);
 }
 BENCHMARK(BM_ArenaPaths100)->Unit(benchmark::kMicrosecond);
+
+// Fourteen agents simulated as the bots drive them (the owner moves the object), each walking
+// to a point up to 40 m away and given a new one on arrival; 600 steps of a 60 Hz frame.
+void BM_ArenaAgentsWalk(benchmark::State& state) {
+  TheArena(state);
+  constexpr int kAgents = 14;
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < kAgents; ++i) {
+    GameObject* g = GameObject::Create("BenchAgent");
+    NavMeshAgent* a = g->AddComponent<NavMeshAgent>();
+    a->updatePosition = false;
+    a->updateRotation = false;
+    agents.push_back(a);
+  }
+  auto pointNear = [](std::mt19937& rng, const Vector3& around, float radius) {
+    std::uniform_real_distribution<float> d(-radius, radius);
+    for (;;) {
+      NavMeshHit hit;
+      const Vector3 p = around + Vector3(d(rng), 0, d(rng));
+      if (NavMesh::SamplePosition(p, hit, 3, NavMesh::AllAreas)) return hit.position;
+    }
+  };
+  int arrivals = 0;
+  for (auto _ : state) {
+    std::mt19937 rng(17);
+    arrivals = 0;
+    for (NavMeshAgent* a : agents) {
+      a->Warp(pointNear(rng, Vector3::zero, 180));
+      a->SetDestination(pointNear(rng, a->nextPosition(), 40));
+    }
+    for (int frame = 0; frame < 600; ++frame) {
+      NavMeshAgent::UpdateAll(1.0f / 60);
+      for (NavMeshAgent* a : agents)
+        if (!a->hasPath() || Vector3::Distance(a->nextPosition(), a->destination()) < 0.5f) {
+          ++arrivals;
+          a->SetDestination(pointNear(rng, a->nextPosition(), 40));
+        }
+    }
+  }
+  for (NavMeshAgent* a : agents) Object::DestroyImmediate(&a->gameObject());
+  state.counters["arrivals"] = arrivals;
+}
+BENCHMARK(BM_ArenaAgentsWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace

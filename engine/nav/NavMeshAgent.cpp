@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
 #include "engine/hooks/FrameHooks.h"
 #include "engine/nav/OffMeshLink.h"
+#include "engine/nav/detail/CornerCache.h"
 #include "engine/nav/detail/NavRuntime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
@@ -23,37 +22,6 @@ using nav_detail::NavRuntime;
 using nav_detail::ToVec;
 
 namespace nav_detail {
-constexpr int kCorners = 4;
-
-// The corners last found and what they were found from: the corridor's position, target and
-// polygons, on one mesh. The same inputs give the same corners, so a still agent reuses them.
-struct CornerCache {
-  bool valid = false;
-  unsigned meshVersion = 0;
-  int areaMask = 0;
-  float pos[3] = {}, target[3] = {};
-  std::vector<dtPolyRef> path;
-  int count = 0;
-  float verts[kCorners * 3] = {};
-  unsigned char flags[kCorners] = {};
-  dtPolyRef polys[kCorners] = {};
-
-  bool Holds(const dtPathCorridor& c, unsigned version, int mask) const {
-    return valid && meshVersion == version && areaMask == mask && std::memcmp(pos, c.getPos(), sizeof pos) == 0 &&
-           std::memcmp(target, c.getTarget(), sizeof target) == 0 &&
-           path.size() == static_cast<std::size_t>(c.getPathCount()) &&
-           std::equal(path.begin(), path.end(), c.getPath());
-  }
-  void Keep(const dtPathCorridor& c, unsigned version, int mask) {
-    valid = true;
-    meshVersion = version;
-    areaMask = mask;
-    std::memcpy(pos, c.getPos(), sizeof pos);
-    std::memcpy(target, c.getTarget(), sizeof target);
-    path.assign(c.getPath(), c.getPath() + c.getPathCount());
-  }
-};
-
 struct AgentState {
   dtPathCorridor corridor;
   unsigned meshVersion = 0;
@@ -72,6 +40,10 @@ struct AgentState {
   NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
   OffMeshLinkData link;
   CornerCache corners;
+  // The filter of the area mask it was made for (a filter costs 64 area costs to build).
+  dtQueryFilter filter;
+  int filterMask = 0;
+  bool filterMade = false;
 };
 }  // namespace nav_detail
 
@@ -89,6 +61,15 @@ using nav_detail::kCorners;
 float FlatDistance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
+}
+
+const dtQueryFilter& StepFilter(nav_detail::AgentState& s, int areaMask) {
+  if (!s.filterMade || s.filterMask != areaMask) {
+    s.filter = nav_detail::MakeFilter(areaMask);
+    s.filterMask = areaMask;
+    s.filterMade = true;
+  }
+  return s.filter;
 }
 
 const bool kFrameHook = FrameHooks::Add(
@@ -346,7 +327,7 @@ void NavMeshAgent::Step(float dt) {
   if (!isOnNavMesh()) return;
   NavRuntime& rt = NavRuntime::Get();
   dtNavMeshQuery* q = rt.query();
-  const dtQueryFilter filter = nav_detail::MakeFilter(areaMask);
+  const dtQueryFilter& filter = StepFilter(s, areaMask);
 
   // Someone else moved the object: follow it (slide for small moves, re-place for jumps).
   if (updatePosition && !s.onLink) {
@@ -381,15 +362,7 @@ void NavMeshAgent::Step(float dt) {
   dtPolyRef cornerPolys[kCorners];
   int n = 0;
   if (s.hasPath) {
-    nav_detail::CornerCache& cc = s.corners;
-    if (!cc.Holds(s.corridor, rt.version(), areaMask)) {
-      cc.count = s.corridor.findCorners(cc.verts, cc.flags, cc.polys, kCorners, q, &filter);
-      cc.Keep(s.corridor, rt.version(), areaMask);
-    }
-    n = cc.count;
-    std::memcpy(cornerVerts, cc.verts, sizeof cornerVerts);
-    std::memcpy(cornerFlags, cc.flags, sizeof cornerFlags);
-    std::memcpy(cornerPolys, cc.polys, sizeof cornerPolys);
+    n = s.corners.Find(s.corridor, *q, rt.version(), cornerVerts, cornerFlags, cornerPolys);
   }
 
   Vector3 desired;

@@ -11,6 +11,7 @@ namespace {
 std::uint64_t nextId = 1;
 int phaseDepth = 0;  // > 0 while a phase walks the entries (no compaction then)
 bool needsCompact = false;
+int endOfFrameGates = 0;  // gates of kind EndOfFrame, stopped entries' included until compaction
 }  // namespace
 
 std::vector<std::unique_ptr<RoutineScheduler::Entry>>& RoutineScheduler::entries() {
@@ -57,7 +58,7 @@ Coroutine RoutineScheduler::Start(Routine routine, std::uint64_t owner) {
   ++phaseDepth;
   Gate gate;
   Advance(e, gate);
-  gates()[at] = gate;  // the list may have grown meanwhile
+  SetGate(at, gate);  // the list may have grown meanwhile
   --phaseDepth;
   if (e.stack.empty() || e.stopped) {
     MarkStopped(e);
@@ -129,14 +130,26 @@ void RoutineScheduler::RunRoutinesPhase() {
     if (!Ready(e)) continue;
     Gate gate = gates()[i];
     Advance(e, gate);
-    gates()[i] = gate;
+    SetGate(i, gate);
     if (e.stack.empty()) MarkStopped(e);
   }
   --phaseDepth;
   Compact();
 }
 
+void RoutineScheduler::SetGate(std::size_t i, const Gate& gate) {
+  Gate& g = gates()[i];
+  endOfFrameGates += (gate.kind == Wait::Kind::EndOfFrame) - (g.kind == Wait::Kind::EndOfFrame);
+  g = gate;
+}
+
 void RoutineScheduler::RunEndOfFramePhase() {
+  // Nothing waits for the frame's end (only an entry's own step can make one wait so); what
+  // stopped since the routines phase is still freed here, as the walk would.
+  if (endOfFrameGates == 0) {
+    Compact();
+    return;
+  }
   auto& list = entries();
   ++phaseDepth;
   const std::size_t n = list.size();  // waits yielded now belong to the next frame's end
@@ -146,7 +159,7 @@ void RoutineScheduler::RunEndOfFramePhase() {
     if (e.stopped || e.stack.empty() || e.wait.kind != Wait::Kind::EndOfFrame) continue;
     Gate gate = gates()[i];
     Advance(e, gate);
-    gates()[i] = gate;
+    SetGate(i, gate);
     if (e.stack.empty()) MarkStopped(e);
   }
   --phaseDepth;
@@ -182,6 +195,8 @@ void RoutineScheduler::Compact() {
   }
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
   g.resize(kept);
+  endOfFrameGates = 0;
+  for (const Gate& k : g) endOfFrameGates += k.kind == Wait::Kind::EndOfFrame;
 }
 
 void RoutineScheduler::Stop(Coroutine c) {

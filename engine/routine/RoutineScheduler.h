@@ -58,6 +58,7 @@ class RoutineScheduler {
     Wait::Kind kind = Wait::Kind::NextFrame;
   };
   static void Advance(Entry& e, Gate& gate);
+  static void SetGate(std::size_t i, const Gate& gate);
   static bool Ready(const Entry& e);
   static bool MayBeReady(const Gate& g);
   static void Compact();

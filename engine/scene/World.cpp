@@ -152,7 +152,9 @@ void World::RunHook(Call call) {
   for (std::size_t k = 0; k < slots.size(); ++k) {
     const std::size_t i = slots[k];
     if (i >= n) break;
-    // The behaviours lie scattered on the heap: ask for one a few slots on while this one runs.
+    // The behaviours lie scattered on the heap: ask for one a few slots on while this one runs,
+    // and for the slot that names the one after it.
+    if (k + 8 < slots.size() && slots[k + 8] < n) __builtin_prefetch(&behaviours_[slots[k + 8]]);
     if (k + 4 < slots.size() && slots[k + 4] < n) __builtin_prefetch(behaviours_[slots[k + 4]].behaviour);
     Behaviour* b = behaviours_[i].behaviour;
     if (!b) continue;

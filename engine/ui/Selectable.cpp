@@ -3,6 +3,8 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/detail/RoleMark.h"
+#include "engine/ui/detail/UiRoles.h"
 
 namespace engine {
 
@@ -35,7 +37,19 @@ Json FieldCodec<ColorBlock>::Write(const ColorBlock& v, SaveContext& ctx) {
                        {"fadeDuration", v.fadeDuration}});
 }
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::GroupInteractable(gameObject()); }
+bool Selectable::IsInteractable() const {
+  if (!interactable) return false;
+  // Most selectables have no group above them, and every frame asks again: that answer holds
+  // until a UI component is made or destroyed or a transform changes parent.
+  if (groupFreeRoles_ == ui_detail::gRolesEpoch && groupFreeHierarchy_ == Transform::hierarchyStamp()) return true;
+  bool grouped = false;
+  for (const Transform* t = &transform(); t && !grouped; t = t->parent())
+    grouped = (ui_detail::NodeRoles(*t) & ui_detail::kGroup) != 0;
+  if (grouped) return CanvasGroup::GroupInteractable(gameObject());
+  groupFreeRoles_ = ui_detail::gRolesEpoch;
+  groupFreeHierarchy_ = Transform::hierarchyStamp();
+  return true;
+}
 
 SelectionState Selectable::currentState() const {
   if (!IsInteractable()) return SelectionState::Disabled;

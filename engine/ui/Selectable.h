@@ -2,6 +2,8 @@
 // it takes input (its own flag and its CanvasGroups'), and its colour tint transition on the
 // target graphic for the normal, highlighted, pressed, selected and disabled states.
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
@@ -65,6 +67,11 @@ class Selectable : public Behaviour,
   bool pointerInside_ = false;
   bool pointerDown_ = false;
   bool selected_ = false;
+
+ private:
+  // The roles epoch and hierarchy stamp at which no canvas group stood above this selectable.
+  mutable std::uint64_t groupFreeRoles_ = 0;
+  mutable std::uint64_t groupFreeHierarchy_ = 0;
 };
 
 }  // namespace engine

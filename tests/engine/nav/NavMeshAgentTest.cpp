@@ -235,6 +235,19 @@ TEST_F(NavMeshAgentTest, AStillAgentSteersByItsCurrentPath) {
   }
 }
 
+// The mask is read at every step: narrowed mid-walk, the agent keeps to the areas still allowed.
+TEST_F(NavMeshAgentTest, ANarrowedAreaMaskHoldsTheAgentAtTheBorder) {
+  NavMeshAgent* a = Spawn({-10, 0, 15});
+  ASSERT_TRUE(a->SetDestination({10, 0, 15}));
+  w.Step(10);
+  ASSERT_LT(a->nextPosition().x, -1);
+  a->areaMask = 1 << navtest::kWestArea;
+  w.StepSeconds(8);
+  EXPECT_LT(a->nextPosition().x, 0.5f) << a->nextPosition();
+  a->areaMask = NavMesh::AllAreas;
+  EXPECT_TRUE(StepUntil([&] { return Flat(a->nextPosition(), {10, 0, 15}) < 0.1f; }, 10)) << a->nextPosition();
+}
+
 TEST_F(NavMeshAgentTest, TimeScaleZeroStopsAgents) {
   NavMeshAgent* a = Spawn({-15, 0, -15});
   ASSERT_TRUE(a->SetDestination({-15, 0, 10}));

@@ -73,4 +73,35 @@ TEST_F(WaitBookkeeping, RoutinesResumeOnTimeWhileTheListAroundThemShrinksAndGrow
   EXPECT_EQ(ticks, 6);
 }
 
+// The frame's end is walked only while something waits for it: every way a routine comes to
+// wait for it (its first step, a later step in either phase, after others stopped and the list
+// was compacted) must still be resumed there.
+Routine AtEnds(WaitBookkeeping* t, const char* name, int times) {
+  for (int i = 0; i < times; ++i) {
+    co_await EndOfFrame{};
+    t->log.push_back(std::string(name) + " f" + std::to_string(Time::frameCount));
+  }
+}
+
+TEST_F(WaitBookkeeping, EveryWayOfWaitingForTheFramesEndIsResumed) {
+  world.Step();  // frame 1: nothing waits for the end
+  Coroutine a = host->StartCoroutine(AtEnds(this, "a", 3));  // first step, outside the phases
+  world.Step();  // 2
+  host->StartCoroutine([](WaitBookkeeping* t) -> Routine {
+    co_await NextFrame{};
+    co_await AtEnds(t, "b", 1);  // a later step in the routines phase
+    co_await NextFrame{};
+    co_await AtEnds(t, "b", 1);
+  }(this));
+  host->StopCoroutine(a);  // the only one waiting leaves; the list is compacted
+  world.Step(2);  // 3, 4
+  host->StartCoroutine([](WaitBookkeeping* t) -> Routine {
+    co_await EndOfFrame{};
+    t->log.push_back("c f" + std::to_string(Time::frameCount));
+    co_await AtEnds(t, "c", 1);  // asked again from the frame's end: the next one
+  }(this));
+  world.Step(3);  // 5, 6, 7
+  EXPECT_EQ(log, (std::vector<std::string>{"a f2", "b f3", "b f4", "c f5", "c f6"}));
+}
+
 }  // namespace

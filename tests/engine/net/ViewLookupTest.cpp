@@ -17,7 +17,8 @@ struct Change {
 TEST_F(ViewLookup, OwnViewFollowsEveryChangeOfTheComponents) {
   const Change changes[] = {
       {"a view added", [](GameObject& g, GameObject&) { g.AddComponent<NetworkView>(); }},
-      {"the view destroyed now", [](GameObject& g, GameObject&) { Object::DestroyImmediate(g.GetComponent<NetworkView>()); }},
+      {"the view destroyed now",
+       [](GameObject& g, GameObject&) { Object::DestroyImmediate(g.GetComponent<NetworkView>()); }},
       {"a view added again", [](GameObject& g, GameObject&) { g.AddComponent<NetworkView>(); }},
       {"a second view, then the first marked for destruction",
        [](GameObject& g, GameObject&) {

@@ -2,8 +2,6 @@
 // shape and the level-design helpers.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/LineRenderer.h"
@@ -179,7 +177,8 @@ TEST_F(LevelProps, RoofTriggerFollowsItsBoxesAsTheyComeAndGo) {
 TEST_F(LevelProps, RoofTriggerBoxFollowsEveryChangeOfItsPlacement) {
   struct Case {
     const char* name;
-    std::function<void(Transform& parent, Transform& roof, BoxCollider& box)> setup, change;
+    using Edit = void (*)(Transform& parent, Transform& roof, BoxCollider& box);
+    Edit setup, change;
   };
   const auto none = [](Transform&, Transform&, BoxCollider&) {};
   const Case cases[] = {

@@ -7,11 +7,26 @@
 
 namespace engine {
 
-NetworkView* NetBehaviour::networkView() const { return GetComponent<NetworkView>(); }
+NetworkView* NetBehaviour::networkView() const {
+  const std::uint64_t components = GameObject::componentsStamp();
+  if (viewComponents_ != components || (view_ && view_->destroyPending())) {
+    view_ = GetComponent<NetworkView>();
+    viewComponents_ = components;
+  }
+  return view_;
+}
 
 NetClient& NetBehaviour::netClient() const {
   if (client_) return *client_;
-  if (auto* v = GetComponentInParent<NetworkView>(true); v && v->client()) return *v->client();
+  const std::uint64_t components = GameObject::componentsStamp();
+  const std::uint64_t hierarchy = Transform::hierarchyStamp();
+  if (parentComponents_ != components || parentHierarchy_ != hierarchy ||
+      (parentView_ && parentView_->destroyPending())) {
+    parentView_ = GetComponentInParent<NetworkView>(true);
+    parentComponents_ = components;
+    parentHierarchy_ = hierarchy;
+  }
+  if (NetworkView* v = parentView_; v && v->client()) return *v->client();
   return net::DefaultClient();
 }
 

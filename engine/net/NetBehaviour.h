@@ -1,6 +1,8 @@
 // NetBehaviour: a behaviour that hears its client's notifications (override the NetListener
 // operations) and reaches the network view of its own object.
 #pragma once
+#include <cstdint>
+
 #include "engine/net/NetListener.h"
 #include "engine/scene/Component.h"
 
@@ -22,6 +24,14 @@ class NetBehaviour : public Behaviour, public NetListener {
 
  private:
   NetClient* client_ = nullptr;
+  // The views found last, asked several times a frame: they hold while no component came or
+  // went anywhere (and, for the parents' one, no parent changed) and the one found is not
+  // going. A view marked for destruction is skipped by the search, so it asks again.
+  mutable NetworkView* view_ = nullptr;
+  mutable std::uint64_t viewComponents_ = 0;
+  mutable NetworkView* parentView_ = nullptr;
+  mutable std::uint64_t parentComponents_ = 0;
+  mutable std::uint64_t parentHierarchy_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "game/match/world/RoofTrigger.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Debug.h"
@@ -54,6 +55,24 @@ void RoofTrigger::Left(Collider& other) {
   }
 }
 
+namespace {
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+}  // namespace
+
+const RoofTrigger::BoxPose& RoofTrigger::PoseOf(std::size_t i) {
+  const BoxCollider& box = *boxes_[i];
+  BoxPose& p = poses_[i];
+  if (p.stamp != 0 && !transform().ChangedSince(p.stamp) && SameBits(p.center, box.center) &&
+      SameBits(p.size, box.size))
+    return p;
+  p.center = box.center;
+  p.size = box.size;
+  p.worldCentre = transform().TransformPoint(box.center);
+  p.half = Vector3::Scale(box.size, transform().lossyScale()) * 0.5f;
+  p.stamp = Transform::changeStamp();
+  return p;
+}
+
 void RoofTrigger::Update() {
   static const int players = LayerMask::GetMask({"Players"});
   // Components are freed only where the stamp moves, so the list holds while it stays.
@@ -62,15 +81,16 @@ void RoofTrigger::Update() {
     for (const auto& c : gameObject().components())
       if (auto* box = dynamic_cast<BoxCollider*>(c.get())) boxes_.push_back(box);
     boxesStamp_ = GameObject::componentsStamp();
+    poses_.assign(boxes_.size(), BoxPose{});
   }
   std::vector<Collider*>& now = now_;
   now.clear();
-  for (BoxCollider* box : boxes_) {
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    BoxCollider* box = boxes_[i];
     if (box->destroyPending() || !box->enabled()) continue;
-    const Vector3 centre = transform().TransformPoint(box->center);
-    const Vector3 half = Vector3::Scale(box->size, transform().lossyScale()) * 0.5f;
-    for (Collider* c :
-         Physics::OverlapBox(centre, half, transform().rotation(), players, QueryTriggerInteraction::Ignore))
+    const BoxPose& pose = PoseOf(i);
+    for (Collider* c : Physics::OverlapBox(pose.worldCentre, pose.half, transform().rotation(), players,
+                                           QueryTriggerInteraction::Ignore))
       if (std::find(now.begin(), now.end(), c) == now.end()) now.push_back(c);
   }
   std::vector<Ref<Collider>>& was = was_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -47,6 +48,15 @@ class RoofTrigger : public engine::Behaviour {
   std::vector<engine::Collider*> now_;
   std::vector<engine::BoxCollider*> boxes_;
   std::uint64_t boxesStamp_ = 0;
+  // Each box's world centre and half size, worked out from its centre and size while this
+  // transform has not changed since `stamp` (a roof does not move): the same bits again.
+  struct BoxPose {
+    engine::Vector3 center, size;  // the box's own values they were worked out from
+    std::uint64_t stamp = 0;       // 0: not worked out yet
+    engine::Vector3 worldCentre, half;
+  };
+  std::vector<BoxPose> poses_;
+  const BoxPose& PoseOf(std::size_t box);
 };
 
 class RoofSelect : public engine::Behaviour {

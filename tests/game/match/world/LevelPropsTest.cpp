@@ -172,6 +172,54 @@ TEST_F(LevelProps, RoofTriggerFollowsItsBoxesAsTheyComeAndGo) {
   EXPECT_TRUE(panel->activeSelf());
 }
 
+// Each change moves the trigger's box over the avatar standing outside it; the trigger must see
+// it in the very next frame.
+TEST_F(LevelProps, RoofTriggerBoxFollowsEveryChangeOfItsPlacement) {
+  struct Case {
+    const char* name;
+    using Edit = void (*)(Transform& parent, Transform& roof, BoxCollider& box);
+    Edit setup, change;
+  };
+  const auto none = [](Transform&, Transform&, BoxCollider&) {};
+  const Case cases[] = {
+      {"the roof moved", none, [](Transform&, Transform& r, BoxCollider&) { r.SetPosition(Vector3(5, 0, 0)); }},
+      {"its parent moved", none, [](Transform& p, Transform&, BoxCollider&) { p.SetPosition(Vector3(5, 0, 0)); }},
+      {"its parent turned", [](Transform&, Transform& r, BoxCollider&) { r.SetLocalPosition(Vector3(0, 0, 5)); },
+       [](Transform& p, Transform&, BoxCollider&) { p.SetRotation(Quaternion::Euler(0, 90, 0)); }},
+      {"its parent scaled", none, [](Transform& p, Transform&, BoxCollider&) { p.SetLocalScale(Vector3(4, 1, 1)); }},
+      {"the roof scaled", none, [](Transform&, Transform& r, BoxCollider&) { r.SetLocalScale(Vector3(4, 1, 1)); }},
+      {"the box's centre edited", none, [](Transform&, Transform&, BoxCollider& b) { b.center = Vector3(5, 0, 0); }},
+      {"the box's size edited", none, [](Transform&, Transform&, BoxCollider& b) { b.size = Vector3(16, 4, 4); }},
+      {"put below another object", none,
+       [](Transform&, Transform& r, BoxCollider&) {
+         GameObject* other = GameObject::Create("Other");
+         other->transform().SetPosition(Vector3(5, 0, 0));
+         r.SetParent(&other->transform(), false);
+       }},
+  };
+  NetworkedPlayer* me = Combatant("Me", Vector3(6, -0.9f, 0));
+  NetworkedPlayer::myPlayer = me;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* panel = GameObject::Create("Panel");
+    RoofTrigger* roof = Roof("R", Vector3(0, 0, 0), panel);
+    roof->transform().SetParent(&parent->transform(), false);
+    BoxCollider& box = *roof->GetComponent<BoxCollider>();
+    c.setup(parent->transform(), roof->transform(), box);
+    world.Step(2);
+    ASSERT_EQ(roof->contacts, 0);
+    c.change(parent->transform(), roof->transform(), box);
+    world.Step(1);
+    EXPECT_EQ(roof->contacts, 1);
+    EXPECT_FALSE(panel->activeSelf());
+    Object::Destroy(&roof->transform().root().gameObject());
+    Object::Destroy(parent);
+    Object::Destroy(panel);
+    world.Step(1);
+  }
+}
+
 TEST_F(LevelProps, BotsNeverHideARoof) {
   GameObject* panel = GameObject::Create("Panel");
   RoofTrigger* roof = Roof("R", Vector3(0, 0, 0), panel);

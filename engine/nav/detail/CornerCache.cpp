@@ -26,8 +26,25 @@ int OnlyPlaceAfterStart(dtPolyRef ref, const dtPolyRef* path, int n) {
 void CornerCache::Clear() {
   stillValid_ = false;
   restValid_ = false;
+  endValid_ = false;
   path_.clear();
   restPath_.clear();
+  portals_.Clear();
+}
+
+dtStatus CornerCache::Walk(const dtNavMeshQuery& query, const float* pos, const float* target, const dtPolyRef* path,
+                           int n, Straight& out, int maxCount) {
+  out.count = 0;
+  if (n <= 0 || !path[0] || !dtVisfinite(target)) return DT_FAILURE | DT_INVALID_PARAM;
+  if (!endValid_ || endPoly_ != path[n - 1] || !Same3(endFor_, target)) {
+    endOk_ = dtStatusSucceed(query.closestPointOnPolyBoundary(path[n - 1], target, closestEnd_));
+    endPoly_ = path[n - 1];
+    std::memcpy(endFor_, target, sizeof endFor_);
+    endValid_ = true;
+  }
+  if (!endOk_) return DT_FAILURE | DT_INVALID_PARAM;
+  return StraightPath(query, portals_, pos, target, closestEnd_, path, n, out.verts, out.flags, out.polys, &out.count,
+                      maxCount);
 }
 
 // Drops leading corners within a centimetre of the position (unless they start a link) and
@@ -66,8 +83,7 @@ int CornerCache::Find(const dtPathCorridor& corridor, const dtNavMeshQuery& quer
     last_ = Answer::Still;
   } else {
     Straight head;
-    const dtStatus st =
-        query.findStraightPath(pos, target, path, n, head.verts, head.flags, head.polys, &head.count, 2, 0);
+    const dtStatus st = Walk(query, pos, target, path, n, head, 2);
     // The short walk is the whole answer when it stopped for any reason but a full buffer, or
     // when its second corner is the end or was clamped after a broken portal.
     const bool whole = dtStatusFailed(st) || (st & DT_PARTIAL_RESULT) || !(st & DT_BUFFER_TOO_SMALL) ||
@@ -88,7 +104,7 @@ int CornerCache::Find(const dtPathCorridor& corridor, const dtNavMeshQuery& quer
         walk.polys[0] = head.polys[0];
         last_ = Answer::Rest;
       } else {
-        query.findStraightPath(pos, target, path, n, walk.verts, walk.flags, walk.polys, &walk.count, kCorners, 0);
+        Walk(query, pos, target, path, n, walk, kCorners);
         restValid_ = at > 0;
         if (restValid_) {
           std::memcpy(first_, &head.verts[3], sizeof first_);

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "engine/nav/detail/StraightPath.h"
+
 namespace engine::nav_detail {
 
 inline constexpr int kCorners = 4;
@@ -35,6 +37,9 @@ class CornerCache {
     dtPolyRef polys[kCorners] = {};
   };
   static int Prune(const Straight& s, const float* pos, float* verts, unsigned char* flags, dtPolyRef* polys);
+  // findStraightPath's answer for the corridor, from the portals and the clamped end kept here.
+  dtStatus Walk(const dtNavMeshQuery& query, const float* pos, const float* target, const dtPolyRef* path, int n,
+                Straight& out, int maxCount);
 
   unsigned version_ = 0;
   // The last answer and the corridor it came from.
@@ -52,6 +57,11 @@ class CornerCache {
   std::vector<dtPolyRef> restPath_;
   Straight rest_;  // unpruned, as the full walk returned it
   Answer last_ = Answer::Walked;
+  // The portals of this mesh met so far, and the target clamped to the corridor's last polygon.
+  PortalTable portals_;
+  bool endValid_ = false, endOk_ = false;
+  dtPolyRef endPoly_ = 0;
+  float endFor_[3] = {}, closestEnd_[3] = {};
 };
 
 }  // namespace engine::nav_detail

@@ -12,6 +12,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/detail/CornerCache.h"
 #include "engine/nav/detail/NavRuntime.h"
+#include "engine/nav/detail/StraightPath.h"
 #include "engine/testing/TestWorld.h"
 
 using namespace engine;
@@ -186,6 +187,70 @@ TEST_F(CornerCacheTest, ChangesBeyondTheFirstCornerAreSeen) {
     EXPECT_FALSE(want == before) << c.what << ": the change must alter the corners";
     EXPECT_EQ(Cached(), want) << c.what;
   }
+}
+
+// The funnel walk over kept portals against Detour's own, status and every corner, for whole
+// and cut-off answers, on random corridors and on corridors broken in the middle or at the end.
+TEST_F(CornerCacheTest, StraightPathIsDetoursStringPulling) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> xz(-19, 19);
+  const Vector3 extra[] = {{35, 0, 0}, {0, 2, 30}, {19, 0, 0}};
+  nav_detail::PortalTable portals;
+  const dtNavMeshQuery& q = *rt().query();
+  int compared = 0, partial = 0;
+  auto compare = [&](const float* start, const float* end, const dtPolyRef* path, int n, const char* what) {
+    float closest[3] = {};
+    const bool endOk = dtStatusSucceed(q.closestPointOnPolyBoundary(path[n - 1], end, closest));
+    for (int max : {1, 2, 3, 4, 8, 64}) {
+      Corners want, got;
+      dtPolyRef wantPolys[64], gotPolys[64];
+      float wantVerts[64 * 3], gotVerts[64 * 3];
+      unsigned char wantFlags[64], gotFlags[64];
+      const dtStatus ws = q.findStraightPath(start, end, path, n, wantVerts, wantFlags, wantPolys, &want.n, max, 0);
+      dtStatus gs = DT_FAILURE | DT_INVALID_PARAM;
+      got.n = 0;
+      if (endOk)
+        gs = nav_detail::StraightPath(q, portals, start, end, closest, path, n, gotVerts, gotFlags, gotPolys, &got.n,
+                                      max);
+      ASSERT_EQ(gs, ws) << what << " max " << max;
+      ASSERT_EQ(got.n, want.n) << what << " max " << max;
+      const auto k = static_cast<std::size_t>(want.n);
+      ASSERT_EQ(std::memcmp(gotVerts, wantVerts, sizeof(float) * 3 * k), 0) << what << " max " << max;
+      ASSERT_EQ(std::memcmp(gotFlags, wantFlags, k), 0) << what << " max " << max;
+      ASSERT_EQ(std::memcmp(gotPolys, wantPolys, sizeof(dtPolyRef) * k), 0) << what << " max " << max;
+      ++compared;
+      partial += (ws & DT_PARTIAL_RESULT) != 0;
+    }
+  };
+  for (int k = 0; k < 60; ++k) {
+    const Vector3 from(xz(rng), 0, xz(rng));
+    const Vector3 to = k % 3 == 2 ? extra[(k / 3) % 3] : Vector3(xz(rng), 0, xz(rng));
+    if (!Place(from) || !PlanTo(to)) continue;
+    const int n = corridor.getPathCount();
+    std::vector<dtPolyRef> path(corridor.getPath(), corridor.getPath() + n);
+    compare(corridor.getPos(), corridor.getTarget(), path.data(), n, "whole");
+    // Off the corridor's own polygons: both clamp the start and the end.
+    float off[3];
+    dtVcopy(off, corridor.getPos());
+    off[0] += 3.0f;
+    compare(off, corridor.getTarget(), path.data(), n, "start off its polygon");
+    if (n > 2) {
+      std::vector<dtPolyRef> broken = path;
+      broken.erase(broken.begin() + n / 2);
+      compare(corridor.getPos(), corridor.getTarget(), broken.data(), n - 1, "a polygon left out");
+      broken = path;
+      broken[static_cast<std::size_t>(n / 2)] = broken.back() + 1000;
+      compare(corridor.getPos(), corridor.getTarget(), broken.data(), n, "a polygon that does not exist");
+    }
+  }
+  const dtPolyRef none = 0;
+  const float zero[3] = {0, 0, 0};
+  Corners c;
+  EXPECT_EQ(nav_detail::StraightPath(q, portals, zero, zero, zero, &none, 1, c.verts, c.flags, c.polys, &c.n, 4),
+            q.findStraightPath(zero, zero, &none, 1, c.verts, c.flags, c.polys, &c.n, 4, 0));
+  EXPECT_GT(compared, 500);
+  EXPECT_GT(partial, 20);
+  EXPECT_GT(portals.size(), 20u);
 }
 
 TEST_F(CornerCacheTest, ANewMeshDropsWhatWasKept) {

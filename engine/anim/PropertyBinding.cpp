@@ -18,6 +18,15 @@ void WarnOnce(const std::string& what) {
   if (warned.insert(what).second) Debug::LogWarning("animation: " + what);
 }
 
+// A transform given the very bits it holds changes nothing that is read: its pose, world values,
+// layout and physics shapes stay as they are. Only its change stamp and its place in the list of
+// moved transforms would move, and their readers compare the pose itself before acting on them.
+// So such a write is left out.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 int EulerAxis(const std::string& property) {
   static const std::string prefix = "localEulerAngles.";
   if (property.size() != prefix.size() + 1 || property.compare(0, prefix.size(), prefix) != 0) return -1;
@@ -164,6 +173,7 @@ void PropertyBinding::Apply(GameObject& root, bool writeDefaults) {
       case AnimProperty::Part::LocalPosition: {
         Transform& t = g->transform();
         Vector3 v = t.localPosition();
+        if (SameBits(v[c.axis], c.value)) break;
         v[c.axis] = c.value;
         t.SetLocalPosition(v);
         break;
@@ -171,6 +181,7 @@ void PropertyBinding::Apply(GameObject& root, bool writeDefaults) {
       case AnimProperty::Part::LocalScale: {
         Transform& t = g->transform();
         Vector3 v = t.localScale();
+        if (SameBits(v[c.axis], c.value)) break;
         v[c.axis] = c.value;
         t.SetLocalScale(v);
         break;
@@ -196,7 +207,8 @@ void PropertyBinding::Apply(GameObject& root, bool writeDefaults) {
       e.rotation = Quaternion::Euler(euler);
       e.hasMade = true;
     }
-    g->transform().SetLocalRotation(e.rotation);
+    Transform& t = g->transform();
+    if (!SameBits(t.localRotation(), e.rotation)) t.SetLocalRotation(e.rotation);
     e.base = euler;
   }
 }

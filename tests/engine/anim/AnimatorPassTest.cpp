@@ -1,4 +1,6 @@
 // Which animators the frame steps, in which order, and any-state transitions waiting on triggers.
+#include <array>
+#include <cstring>
 #include <functional>
 
 #include "engine/scene/TypeBuilder.h"
@@ -204,6 +206,61 @@ TEST_F(AnimatorPassTest, AHeldPoseIsSampledAgainWhenAnythingFeedingItChanges) {
     c.make();
     world.Step();
     EXPECT_FLOAT_EQ(x(), c.x) << c.what;
+  }
+}
+
+
+// A held pose leaves its transforms alone while they hold its values, and writes them back over
+// any other write, bit for bit (-0 is not 0), leaving the axes it does not animate as set.
+TEST_F(AnimatorPassTest, AHeldPoseIsWrittenBackOverEveryOtherWrite) {
+  Animator* a = Make(Controller(R"({
+      "clips": {"Hold": {"length": 0.25, "curves": [
+          {"property": "localPosition.y", "keys": [[0, 1], [0.25, 0]]},
+          {"property": "localScale.x", "keys": [[0, 1], [0.25, 2]]},
+          {"path": "Arm", "property": "localEulerAngles.z", "keys": [[0, 0], [0.25, 30]]}]}},
+      "layers": [{"default": "Hold", "states": {"Hold": {"clip": "Hold"}}}]})"));
+  Transform& arm = GameObject::Create("Arm")->transform();
+  arm.SetParent(&a->transform());
+  a->Rebind();
+  world.Step(4);
+  Transform& t = a->transform();
+  const Vector3 position = t.localPosition(), scale = t.localScale();
+  const Quaternion rotation = arm.localRotation();
+  auto bits = [](const auto& v) {
+    std::array<unsigned char, sizeof v> b;
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+  };
+  ASSERT_EQ(bits(position.y), bits(0.0f));
+  ASSERT_FLOAT_EQ(scale.x, 2);
+  const std::uint64_t stamp = Transform::changeStamp();
+  world.Step();
+  EXPECT_EQ(Transform::changeStamp(), stamp) << "a held pose on its own values touches nothing";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    Vector3 position, scale;
+  };
+  const Change changes[] = {
+      {"-0 for 0", [&] { t.SetLocalPosition({5, -0.0f, 1}); }, {5, 0, 1}, scale},
+      {"another scale", [&] { t.SetLocalScale({1, 3, 1}); }, {5, 0, 1}, {2, 3, 1}},
+      {"the child's rotation", [&] { arm.SetLocalRotation(Quaternion::identity); }, {5, 0, 1}, {2, 3, 1}},
+      {"all at once",
+       [&] {
+         t.SetLocalPosition({0, 4, 0});
+         t.SetLocalScale({5, 5, 5});
+         arm.SetLocalRotation(Quaternion::Euler({10, 0, 0}));
+       },
+       {0, 0, 0},
+       {2, 5, 5}},
+  };
+  for (const Change& c : changes) {
+    c.make();
+    world.Step();
+    EXPECT_EQ(bits(t.localPosition()), bits(c.position)) << c.what;
+    EXPECT_EQ(bits(t.localScale()), bits(c.scale)) << c.what;
+    EXPECT_EQ(bits(arm.localRotation()), bits(rotation)) << c.what;
   }
 }
 

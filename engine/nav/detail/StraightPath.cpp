@@ -35,6 +35,20 @@ dtStatus Append(const float* pos, unsigned char flag, dtPolyRef ref, float* vert
   if (flag == DT_STRAIGHTPATH_END) return DT_SUCCESS;
   return DT_IN_PROGRESS;
 }
+// closestPointOnPolyBoundary(ref, pos, out) of the query: a point inside the polygon is its own
+// answer, found by the same crossing test the query makes, without the query's edge distances.
+dtStatus ClampToPolygon(const dtNavMeshQuery& query, const dtNavMesh& mesh, dtPolyRef ref, const float* pos,
+                        float* out) {
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) return DT_FAILURE | DT_INVALID_PARAM;
+  float verts[DT_VERTS_PER_POLYGON * 3];
+  const int nv = poly->vertCount;
+  for (int i = 0; i < nv; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+  if (!dtPointInPolygon(pos, verts, nv)) return query.closestPointOnPolyBoundary(ref, pos, out);
+  dtVcopy(out, pos);
+  return DT_SUCCESS;
+}
 }  // namespace
 
 void PortalTable::Clear() {
@@ -123,7 +137,7 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
     return DT_FAILURE | DT_INVALID_PARAM;
   const dtNavMesh& mesh = *query.getAttachedNavMesh();
   float start[3];
-  if (dtStatusFailed(query.closestPointOnPolyBoundary(path[0], startPos, start))) return DT_FAILURE | DT_INVALID_PARAM;
+  if (dtStatusFailed(ClampToPolygon(query, mesh, path[0], startPos, start))) return DT_FAILURE | DT_INVALID_PARAM;
   dtStatus stat = Append(start, DT_STRAIGHTPATH_START, path[0], verts, flags, refs, count, maxCount);
   if (stat != DT_IN_PROGRESS) return stat;
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "NavTestGeometry.h"
 #include "NavTestLevel.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/detail/CornerCache.h"
@@ -251,6 +252,37 @@ TEST_F(CornerCacheTest, StraightPathIsDetoursStringPulling) {
   EXPECT_GT(compared, 500);
   EXPECT_GT(partial, 20);
   EXPECT_GT(portals.size(), 20u);
+}
+
+// A mesh built anew hands out the same polygon references for other places: the level moved
+// aside gives the same polygons with other corners, and nothing the walks kept of the old mesh
+// (portals, the clamped end) may answer for the new one.
+TEST_F(CornerCacheTest, ARebuiltMeshElsewhereIsWalkedAfresh) {
+  const Vector3 from(-15, 0, -15), to(10, 0, 5), offset(0.5f, 0, 0.25f);
+  ASSERT_TRUE(Place(from));
+  ASSERT_TRUE(PlanTo(to));
+  const std::vector<dtPolyRef> path(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+  const Corners before = Cached();
+  ASSERT_EQ(before, Reference());
+  engine::NavMeshSource moved = navtest::TestLevel();
+  for (Vector3& v : moved.vertices) v = v + offset;
+  for (engine::NavMeshSolid& solid : moved.solids) {
+    for (Vector4& p : solid.planes) p.w += p.x * offset.x + p.y * offset.y + p.z * offset.z;
+    solid.min = solid.min + offset;
+    solid.max = solid.max + offset;
+  }
+  for (engine::NavMeshLinkSource& l : moved.links) {
+    l.start = l.start + offset;
+    l.end = l.end + offset;
+  }
+  ASSERT_TRUE(NavMesh::Build(moved));
+  ASSERT_TRUE(Place(from + offset));
+  ASSERT_TRUE(PlanTo(to + offset));
+  ASSERT_EQ(std::vector<dtPolyRef>(corridor.getPath(), corridor.getPath() + corridor.getPathCount()), path)
+      << "the moved level must repeat the polygons";
+  const Corners want = Reference();
+  EXPECT_FALSE(want == before);
+  EXPECT_EQ(Cached(), want);
 }
 
 TEST_F(CornerCacheTest, ANewMeshDropsWhatWasKept) {

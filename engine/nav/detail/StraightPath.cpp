@@ -159,7 +159,8 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
         if (!p.ok) {
           // path[i + 1] is no neighbour: the answer ends on path[i], as a partial one.
           float end[3];
-          if (dtStatusFailed(query.closestPointOnPolyBoundary(path[i], endPos, end))) return DT_FAILURE | DT_INVALID_PARAM;
+          if (dtStatusFailed(query.closestPointOnPolyBoundary(path[i], endPos, end)))
+            return DT_FAILURE | DT_INVALID_PARAM;
           Append(end, 0, path[i], verts, flags, refs, count, maxCount);
           return DT_SUCCESS | DT_PARTIAL_RESULT | (*count >= maxCount ? DT_BUFFER_TOO_SMALL : 0);
         }
@@ -184,7 +185,7 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
         } else {
           dtVcopy(apex, portalLeft);
           apexIndex = leftIndex;
-          const unsigned char flag = !leftRef                                        ? DT_STRAIGHTPATH_END
+          const unsigned char flag = !leftRef                                     ? DT_STRAIGHTPATH_END
                                      : leftType == DT_POLYTYPE_OFFMESH_CONNECTION ? DT_STRAIGHTPATH_OFFMESH_CONNECTION
                                                                                   : 0;
           stat = Append(apex, flag, leftRef, verts, flags, refs, count, maxCount);
@@ -206,7 +207,7 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
         } else {
           dtVcopy(apex, portalRight);
           apexIndex = rightIndex;
-          const unsigned char flag = !rightRef                                        ? DT_STRAIGHTPATH_END
+          const unsigned char flag = !rightRef                                     ? DT_STRAIGHTPATH_END
                                      : rightType == DT_POLYTYPE_OFFMESH_CONNECTION ? DT_STRAIGHTPATH_OFFMESH_CONNECTION
                                                                                    : 0;
           stat = Append(apex, flag, rightRef, verts, flags, refs, count, maxCount);

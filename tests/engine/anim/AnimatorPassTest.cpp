@@ -209,7 +209,6 @@ TEST_F(AnimatorPassTest, AHeldPoseIsSampledAgainWhenAnythingFeedingItChanges) {
   }
 }
 
-
 // A held pose leaves its transforms alone while they hold its values, and writes them back over
 // any other write, bit for bit (-0 is not 0), leaving the axes it does not animate as set.
 TEST_F(AnimatorPassTest, AHeldPoseIsWrittenBackOverEveryOtherWrite) {
@@ -243,8 +242,18 @@ TEST_F(AnimatorPassTest, AHeldPoseIsWrittenBackOverEveryOtherWrite) {
     Vector3 position, scale;
   };
   const Change changes[] = {
-      {"-0 for 0", [&] { t.SetLocalPosition({5, -0.0f, 1}); }, {5, 0, 1}, scale},
-      {"another scale", [&] { t.SetLocalScale({1, 3, 1}); }, {5, 0, 1}, {2, 3, 1}},
+      {"-0 for 0",
+       [&] {
+         t.SetLocalPosition({5, -0.0f, 1});
+       },
+       {5, 0, 1},
+       scale},
+      {"another scale",
+       [&] {
+         t.SetLocalScale({1, 3, 1});
+       },
+       {5, 0, 1},
+       {2, 3, 1}},
       {"the child's rotation", [&] { arm.SetLocalRotation(Quaternion::identity); }, {5, 0, 1}, {2, 3, 1}},
       {"all at once",
        [&] {

@@ -177,11 +177,11 @@ class PhysicsWorld {
   static ColliderState* Resolve(const btCollisionObject* o, int childIndex);
   static Record* RecordOf(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
 
-  // A trigger pair whose two sides have not moved or changed shape since its narrow phase ran
-  // in the last step overlaps as it did: its manifold stands and the narrow phase is skipped.
-  // A dynamic body counts as still only while its pose stays the same to the bit.
-  bool TriggerPairStill(const btBroadphasePair& pair);
-  void RememberTriggerPair(btBroadphasePair& pair);
+  // One broadphase pair's narrow phase, as Bullet's step asks for it. A trigger pair that nobody
+  // hears has its points dropped; one whose two sides have not moved or changed shape since its
+  // narrow phase ran in the last step overlaps as it did, so its manifold stands and the narrow
+  // phase is skipped (a dynamic body counts as still only while its pose stays the same to the bit).
+  void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   std::uint64_t stepIndex() const { return stepIndex_; }
@@ -278,28 +278,41 @@ class PhysicsWorld {
   std::vector<Contact> sortedPairs_;
   std::uint64_t stepIndex_ = 1;
   struct StillSide {
-    int revision = 0;
     const btCollisionShape* shape = nullptr;
+    int revision = 0;  // the update revision, unless dynamic
     int shapeRevision = 0;
     std::uint32_t childPoses = 0;
+    bool dynamic = false;
     std::array<std::uint32_t, 12> pose{};  // a dynamic body's world transform, as bits
-    bool operator==(const StillSide&) const = default;
   };
-  struct StillPair {
-    std::uint64_t key = 0;  // the proxies' unique ids; 0 for a free slot
+  // What the pair callback knows of one broadphase pair. A pair names its slot by its user field
+  // (place + 1), which Bullet zeroes for a new pair and carries along when it moves the pair
+  // within its array; the proxies tell a reused slot apart. A pair with no trigger on either side
+  // stays so for its life and names kSolidPair instead of a slot.
+  struct PairMemo {
+    const btBroadphaseProxy* proxy0 = nullptr;  // null for a free slot
+    const btBroadphaseProxy* proxy1 = nullptr;
+    const btCollisionObject* object0 = nullptr;
+    const btCollisionObject* object1 = nullptr;
+    std::uint64_t seen = 0;  // the last step the pair came to the callback
+    // Whether either side hears triggers, as of these stamps (components, body links).
+    std::uint64_t hearsComponents = 0, hearsLinks = 0;
+    bool heard = false;
+    // Not heard: the manifolds of `cleared` were emptied and no narrow phase has run since.
+    bool clearedValid = false;
+    const btCollisionAlgorithm* cleared = nullptr;
+    // Heard: the last step its narrow phase ran, or that it was found still, with that algorithm.
     std::uint64_t step = 0;
     const btCollisionAlgorithm* algorithm = nullptr;
     StillSide side0, side1;
   };
-  static bool StillSideOf(const btCollisionObject& o, StillSide& out);
+  static constexpr std::uintptr_t kSolidPair = ~std::uintptr_t{0};
+  static void StillSideOf(const btCollisionObject& o, StillSide& out);
   static bool StillSideIs(const btCollisionObject& o, const StillSide& was);
-  // A pair names its slot by its user field (place + 1), which Bullet zeroes for a new pair and
-  // carries along when it moves the pair within its array; the key tells a reused slot apart.
-  StillPair* StillOf(const btBroadphasePair& pair);
-  void ForgetStill(StillPair& p);
-  void ForgetOldStillPairs();  // slots whose pairs went a step without their narrow phase
-  std::vector<StillPair> stillPairs_;
-  std::vector<std::uint32_t> freeStill_;
+  PairMemo& NewPairMemo(btBroadphasePair& pair);
+  void ForgetOldStillPairs();  // slots whose pairs did not come to the last step's callback
+  std::vector<PairMemo> pairMemos_;
+  std::vector<std::uint32_t> freePairMemos_;
   float stepDt_ = 0.02f;
   std::uint64_t posesSeen_ = 0;  // Transform::changeStamp() at the last pass over every pose
   std::uint64_t fullPasses_ = 0;

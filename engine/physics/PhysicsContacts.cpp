@@ -170,7 +170,7 @@ void PhysicsWorld::DispatchEvents() {
         if (!now->trigger) exit(*before);
         enter(*now);
       } else if (now->trigger) {
-        push({Kind::Stay, now, {}, {}, {}});
+        pairs_[i].stay = true;  // delivered last, from the pairs themselves
       }
       ++i;
       ++j;
@@ -180,57 +180,66 @@ void PhysicsWorld::DispatchEvents() {
   std::swap(lastPairs_, pairs_);
 
   // Callbacks may move, disable or destroy anything; each one re-checks that both sides remain.
-  for (auto& list : byKind) {
-    for (Event& e : list) {
-      const Contact& c = *e.pair;
-      const std::uint8_t hook = e.kind == Kind::Exit    ? BehaviourHooks::TriggerExit
-                                : e.kind == Kind::Enter ? BehaviourHooks::TriggerEnter
-                                : e.kind == Kind::Stay  ? BehaviourHooks::TriggerStay
-                                                        : BehaviourHooks::CollisionEnter;
-      auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, std::uint8_t selfHooks,
-                         const Ref<Collider>& other, std::uint32_t otherEpoch, auto&& call) {
-        // Nobody on this side listens (most stays): nothing more to check.
-        if (!(selfHooks & hook) && GameObject::componentsStamp() == componentsAtGather &&
-            bodyLinks_ == bodyLinksAtGather)
-          return;
-        Collider* selfCollider = self.get();
-        if (!selfCollider || !selfCollider->state_ || !(ReceiverHooks(*selfCollider->state_) & hook)) return;
+  auto deliverEvent = [&](Kind kind, const Contact& c, const Event* e) {
+    const std::uint8_t hook = kind == Kind::Exit    ? BehaviourHooks::TriggerExit
+                              : kind == Kind::Enter ? BehaviourHooks::TriggerEnter
+                              : kind == Kind::Stay  ? BehaviourHooks::TriggerStay
+                                                    : BehaviourHooks::CollisionEnter;
+    auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, std::uint8_t selfHooks,
+                       const Ref<Collider>& other, std::uint32_t otherEpoch, auto&& call) {
+      // Nobody on this side listens (most stays): nothing more to check.
+      if (!(selfHooks & hook) && GameObject::componentsStamp() == componentsAtGather &&
+          bodyLinks_ == bodyLinksAtGather)
+        return;
+      Collider* selfCollider = self.get();
+      if (!selfCollider || !selfCollider->state_ || !(ReceiverHooks(*selfCollider->state_) & hook)) return;
+      if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
+      for (auto& r : Receivers(*self.get(), hook)) {
         if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
-        for (auto& r : Receivers(*self.get(), hook)) {
-          if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
-          Behaviour* b = r.get();
-          if (!b || b->destroyPending() || !b->gameObject().activeInHierarchy()) continue;
-          call(*b, *other.get());
-        }
-      };
-      auto both = [&](auto&& call) {
-        // An exit's pair was gathered at the last step: its hooks may be out of date.
-        const std::uint8_t unknown = 0xff;
-        const std::uint8_t hooksA = e.kind == Kind::Exit ? unknown : c.hooksA;
-        const std::uint8_t hooksB = e.kind == Kind::Exit ? unknown : c.hooksB;
-        deliver(c.a, c.epochA, hooksA, c.b, c.epochB, [&](Behaviour& b, Collider& other) { call(b, other, true); });
-        deliver(c.b, c.epochB, hooksB, c.a, c.epochA, [&](Behaviour& b, Collider& other) { call(b, other, false); });
-      };
-      switch (e.kind) {
-        case Kind::Exit: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerExit(other); }); break;
-        case Kind::Enter: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerEnter(other); }); break;
-        case Kind::Stay: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerStay(other); }); break;
-        case Kind::CollisionEnter:
-          both([&](Behaviour& b, Collider& other, bool firstSide) {
-            ColliderState* os = StateOf(other);
-            if (!os) return;
-            std::vector<ContactPoint> points = e.points;
-            if (!firstSide)
-              for (auto& p : points) {
-                p.normal = -p.normal;
-                std::swap(p.thisCollider, p.otherCollider);
-              }
-            Vector3 rel = firstSide ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-            b.OnCollisionEnter(Describe(*os, rel, std::move(points)));
-          });
-          break;
+        Behaviour* b = r.get();
+        if (!b || b->destroyPending() || !b->gameObject().activeInHierarchy()) continue;
+        call(*b, *other.get());
       }
+    };
+    auto both = [&](auto&& call) {
+      // An exit's pair was gathered at the last step: its hooks may be out of date.
+      const std::uint8_t unknown = 0xff;
+      const std::uint8_t hooksA = kind == Kind::Exit ? unknown : c.hooksA;
+      const std::uint8_t hooksB = kind == Kind::Exit ? unknown : c.hooksB;
+      deliver(c.a, c.epochA, hooksA, c.b, c.epochB, [&](Behaviour& b, Collider& other) { call(b, other, true); });
+      deliver(c.b, c.epochB, hooksB, c.a, c.epochA, [&](Behaviour& b, Collider& other) { call(b, other, false); });
+    };
+    switch (kind) {
+      case Kind::Exit: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerExit(other); }); break;
+      case Kind::Enter: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerEnter(other); }); break;
+      case Kind::Stay: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerStay(other); }); break;
+      case Kind::CollisionEnter:
+        both([&](Behaviour& b, Collider& other, bool firstSide) {
+          ColliderState* os = StateOf(other);
+          if (!os) return;
+          std::vector<ContactPoint> points = e->points;
+          if (!firstSide)
+            for (auto& p : points) {
+              p.normal = -p.normal;
+              std::swap(p.thisCollider, p.otherCollider);
+            }
+          Vector3 rel = firstSide ? e->velocityB - e->velocityA : e->velocityA - e->velocityB;
+          b.OnCollisionEnter(Describe(*os, rel, std::move(points)));
+        });
+        break;
     }
+  };
+  for (auto& list : byKind)
+    for (Event& e : list) deliverEvent(e.kind, *e.pair, &e);
+  // Stays go last, in pair order; a pair neither side hears is passed over while no component
+  // came or went and no collider changed body (a listener added by a callback hears the rest).
+  constexpr std::uint8_t stayHook = BehaviourHooks::TriggerStay;
+  for (const Contact& c : lastPairs_) {
+    if (!c.stay) continue;
+    if (!((c.hooksA | c.hooksB) & stayHook) && GameObject::componentsStamp() == componentsAtGather &&
+        bodyLinks_ == bodyLinksAtGather)
+      continue;
+    deliverEvent(Kind::Stay, c, nullptr);
   }
   for (auto& list : byKind) list.clear();
 }

@@ -269,6 +269,7 @@ class PhysicsWorld {
     bool trigger = false;
     const btPersistentManifold* manifold = nullptr;  // this step only: where the points are
     std::uint8_t hooksA = 0, hooksB = 0;             // ReceiverHooks of each side when gathered
+    bool stay = false;                               // a trigger pair that was already touching
   };
   std::vector<Contact> lastPairs_;
   std::vector<Contact> pairs_;

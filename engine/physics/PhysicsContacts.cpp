@@ -87,20 +87,38 @@ void PhysicsWorld::DispatchEvents() {
   // One manifold holds the points of one pair of colliders (compound children get their own).
   pairs_.clear();
   const int manifolds = dispatcher_->getNumManifolds();
+  if (sidesObjects_ != worldObjects_ || sidesLinks_ != bodyLinks_) {
+    gatheredSides_.clear();
+    sidesObjects_ = worldObjects_;
+    sidesLinks_ = bodyLinks_;
+  }
+  if (gatheredSides_.size() < static_cast<std::size_t>(manifolds)) gatheredSides_.resize(static_cast<std::size_t>(manifolds));
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
     const int n = manifold->getNumContacts();
     if (n == 0) continue;
     const btManifoldPoint& first = manifold->getContactPoint(0);
-    ColliderState* s0 = Resolve(manifold->getBody0(), first.m_index0);
-    ColliderState* s1 = Resolve(manifold->getBody1(), first.m_index1);
-    if (!s0 || !s1 || s0 == s1 || !s0->inWorld || !s1->inWorld) continue;
+    GatheredSides& sides = gatheredSides_[static_cast<std::size_t>(m)];
+    if (sides.object0 != manifold->getBody0() || sides.object1 != manifold->getBody1() ||
+        sides.index0 != first.m_index0 || sides.index1 != first.m_index1) {
+      sides = {manifold->getBody0(), manifold->getBody1(), first.m_index0, first.m_index1};
+      ColliderState* s0 = Resolve(manifold->getBody0(), first.m_index0);
+      ColliderState* s1 = Resolve(manifold->getBody1(), first.m_index1);
+      if (s0 && s1 && s0 != s1 && s0->inWorld && s1->inWorld) {
+        if (s1->collider->id() < s0->collider->id()) std::swap(s0, s1);
+        sides.a = s0;
+        sides.b = s1;
+        sides.trigger = s0->trigger || s1->trigger;
+      }
+    }
+    ColliderState* s0 = sides.a;
+    ColliderState* s1 = sides.b;
+    if (!s0) continue;
     if (s0->collider->destroyPending() || s1->collider->destroyPending()) continue;
-    const bool trigger = s0->trigger || s1->trigger;
+    const bool trigger = sides.trigger;
     float nearest = BT_LARGE_FLOAT;
     for (int i = 0; i < n; ++i) nearest = std::min(nearest, manifold->getContactPoint(i).getDistance());
     if (nearest > (trigger ? 0.0f : kTouchDistance)) continue;
-    if (s1->collider->id() < s0->collider->id()) std::swap(s0, s1);
     pairs_.push_back({s0->collider->id(), s1->collider->id(), s0->collider, s1->collider, s0->epoch, s1->epoch, trigger,
                       manifold, ReceiverHooks(*s0), ReceiverHooks(*s1)});
   }

@@ -562,6 +562,7 @@ void PhysicsWorld::AddSingle(ColliderState& s, BodyState* body) {
   if (Finite(s.built.position) && Finite(s.built.rotation))
     o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
   world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  ++worldObjects_;
   s.body = body;
   ++bodyLinks_;
   s.childIndex = -1;
@@ -573,7 +574,8 @@ void PhysicsWorld::RemoveSingle(ColliderState& s) {
   if (s.object) {
     if (!s.trigger && !s.body) WakeAround(*s.object);
     world_->removeCollisionObject(s.object.get());
-      s.object.reset();
+    ++worldObjects_;
+    s.object.reset();
   }
   if (s.body) EraseValue(s.body->attached, &s);
   s.record = Record{};
@@ -586,7 +588,8 @@ void PhysicsWorld::RemoveBody(BodyState& b) {
     b.rb->activate(true);
     WakeAround(*b.rb);
     world_->removeRigidBody(b.rb.get());
-    }
+    ++worldObjects_;
+  }
   b.inWorld = false;
   if (b.compound)
     while (b.compound->getNumChildShapes() > 0)
@@ -671,6 +674,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   b.rb->setCcdMotionThreshold(b.kinematic ? 0 : size * 0.5f);
   b.rb->setCcdSweptSphereRadius(size * 0.4f);
   world_->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  ++worldObjects_;
   b.inWorld = true;
   static std::uint64_t serials = 0;
   b.serial = ++serials;

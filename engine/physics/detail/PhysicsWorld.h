@@ -273,6 +273,20 @@ class PhysicsWorld {
   };
   std::vector<Contact> lastPairs_;
   std::vector<Contact> pairs_;
+  // The colliders each manifold place named at the last gathering, by its objects and child
+  // indices: they name the same ones while no Bullet object comes or goes and no collider joins
+  // or leaves a body. Null sides: the manifold gives no pair.
+  struct GatheredSides {
+    const btCollisionObject* object0 = nullptr;
+    const btCollisionObject* object1 = nullptr;
+    int index0 = 0, index1 = 0;
+    ColliderState* a = nullptr;  // the lower collider id
+    ColliderState* b = nullptr;
+    bool trigger = false;
+  };
+  std::vector<GatheredSides> gatheredSides_;
+  std::uint64_t sidesObjects_ = ~std::uint64_t{0}, sidesLinks_ = 0;
+  std::uint64_t worldObjects_ = 0;  // bumped whenever a Bullet object joins or leaves the world
   // The ids of the last gathering, in manifold order, and the places that sorted it.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> gatheredIds_;
   std::vector<std::uint32_t> sortedPlaces_;

@@ -54,7 +54,7 @@ bool RecordHearsTriggers(const Record& r) {
 }
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  PhysicsWorld::Get().NearPair(pair, dispatcher, info);
+  PhysicsWorld::current()->NearPair(pair, dispatcher, info);
 }
 
 bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
@@ -110,6 +110,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
+  current_ = this;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -183,7 +184,52 @@ bool PhysicsWorld::StillSideIs(const btCollisionObject& o, const StillSide& was)
   return was.shapeRevision == shapeRevision && was.childPoses == childPoses;
 }
 
-PhysicsWorld::PairMemo& PhysicsWorld::NewPairMemo(btBroadphasePair& pair) {
+// The steps below run at every physics step for every pair; the rarer paths are kept out of line.
+void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto place = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+  if (place == kSolidPair) return NearSolidPair(pair, dispatcher, info);
+  PairMemo* memo = place != 0 && place <= pairMemos_.size() ? &pairMemos_[place - 1] : nullptr;
+  if (!memo || memo->proxy0 != pair.m_pProxy0 || memo->proxy1 != pair.m_pProxy1) {
+    memo = FirstNear(pair, dispatcher, info);
+    if (!memo) return;
+  }
+  PairMemo& m = *memo;
+  m.seen = stepIndex_;
+  if (m.hearsComponents != GameObject::componentsStamp() || m.hearsLinks != bodyLinks_) ReadHeard(m);
+  if (!m.heard) {
+    if (!m.clearedValid || m.cleared != pair.m_algorithm) ClearManifolds(m, pair);
+    return;
+  }
+  m.clearedValid = false;
+  if (m.step + 1 == stepIndex_ && pair.m_algorithm && m.algorithm == pair.m_algorithm &&
+      StillSideIs(*m.object0, m.side0) && StillSideIs(*m.object1, m.side1)) {
+    m.step = stepIndex_;
+    return;
+  }
+  NearTriggerPair(m, pair, dispatcher, info);
+}
+
+void PhysicsWorld::NearSolidPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                 const btDispatcherInfo& info) {
+  // Bullet's own test before it builds anything: two sides at rest have nothing to find.
+  auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!o0->isActive() && !o1->isActive()) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// A pair without a slot: a solid one is marked and passed on (null); a trigger one gets its slot.
+PhysicsWorld::PairMemo* PhysicsWorld::FirstNear(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                                const btDispatcherInfo& info) {
+  // Triggers are single colliders, and a collider's trigger flag changing rebuilds its object.
+  auto* r0 = RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+  auto* r1 = RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  const bool trigger = (r0 && r0->single && r0->single->trigger) || (r1 && r1->single && r1->single->trigger);
+  if (!trigger) {
+    pair.m_internalInfo1 = reinterpret_cast<void*>(kSolidPair);
+    NearSolidPair(pair, dispatcher, info);
+    return nullptr;
+  }
   std::size_t place = pairMemos_.size();
   if (!freePairMemos_.empty()) {
     place = freePairMemos_.back();
@@ -199,62 +245,34 @@ PhysicsWorld::PairMemo& PhysicsWorld::NewPairMemo(btBroadphasePair& pair) {
   m.object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   m.hearsComponents = ~std::uint64_t{0};
   pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(place + 1));
-  return m;
+  return &m;
 }
 
-void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  const auto place = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
-  if (place == kSolidPair) {
-    // Bullet's own test before it builds anything: two sides at rest have nothing to find.
-    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!o0->isActive() && !o1->isActive()) return;
-    return btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+// Who hears a trigger changes only with components or with colliders joining or leaving bodies.
+void PhysicsWorld::ReadHeard(PairMemo& m) {
+  const Record* r0 = RecordOf(m.object0);
+  const Record* r1 = RecordOf(m.object1);
+  m.heard = !r0 || !r1 || RecordHearsTriggers(*r0) || RecordHearsTriggers(*r1);
+  m.hearsComponents = GameObject::componentsStamp();
+  m.hearsLinks = bodyLinks_;
+}
+
+// A trigger pair makes no contact response: with nobody to tell, its narrow phase would compute
+// points nobody reads. Its old points are dropped so that a listener added later starts afresh;
+// only a narrow phase could give them back.
+void PhysicsWorld::ClearManifolds(PairMemo& m, btBroadphasePair& pair) {
+  if (pair.m_algorithm) {
+    static btManifoldArray manifolds;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
   }
-  PairMemo* memo = place != 0 && place <= pairMemos_.size() ? &pairMemos_[place - 1] : nullptr;
-  if (memo && (memo->proxy0 != pair.m_pProxy0 || memo->proxy1 != pair.m_pProxy1)) memo = nullptr;
-  if (!memo) {
-    // Triggers are single colliders, and a collider's trigger flag changing rebuilds its object.
-    auto* r0 = RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    auto* r1 = RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-    const bool trigger = (r0 && r0->single && r0->single->trigger) || (r1 && r1->single && r1->single->trigger);
-    if (!trigger) {
-      pair.m_internalInfo1 = reinterpret_cast<void*>(kSolidPair);
-      return NearPair(pair, dispatcher, info);
-    }
-    memo = &NewPairMemo(pair);
-  }
-  PairMemo& m = *memo;
-  m.seen = stepIndex_;
-  // Who hears a trigger changes only with components or with colliders joining or leaving bodies.
-  if (m.hearsComponents != GameObject::componentsStamp() || m.hearsLinks != bodyLinks_) {
-    const Record* r0 = RecordOf(m.object0);
-    const Record* r1 = RecordOf(m.object1);
-    m.heard = !r0 || !r1 || RecordHearsTriggers(*r0) || RecordHearsTriggers(*r1);
-    m.hearsComponents = GameObject::componentsStamp();
-    m.hearsLinks = bodyLinks_;
-  }
-  if (!m.heard) {
-    // A trigger pair makes no contact response: with nobody to tell, its narrow phase would
-    // compute points nobody reads. Its old points are dropped so that a listener added later
-    // starts afresh; only a narrow phase could give them back.
-    if (m.clearedValid && m.cleared == pair.m_algorithm) return;
-    if (pair.m_algorithm) {
-      static btManifoldArray manifolds;
-      manifolds.resize(0);
-      pair.m_algorithm->getAllContactManifolds(manifolds);
-      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-    }
-    m.clearedValid = true;
-    m.cleared = pair.m_algorithm;
-    return;
-  }
-  m.clearedValid = false;
-  if (m.step + 1 == stepIndex_ && pair.m_algorithm && m.algorithm == pair.m_algorithm &&
-      StillSideIs(*m.object0, m.side0) && StillSideIs(*m.object1, m.side1)) {
-    m.step = stepIndex_;
-    return;
-  }
+  m.clearedValid = true;
+  m.cleared = pair.m_algorithm;
+}
+
+void PhysicsWorld::NearTriggerPair(PairMemo& m, btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                   const btDispatcherInfo& info) {
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   if (!pair.m_algorithm) {
     m.step = 0;
@@ -278,8 +296,7 @@ void PhysicsWorld::ForgetOldStillPairs() {
   }
 }
 
-std::uint8_t ReceiverHooks(ColliderState& s) {
-  if (s.receiversStamp == GameObject::componentsStamp() && s.receiversBody == s.body) return s.receiverHooks;
+std::uint8_t ReadReceiverHooks(ColliderState& s) {
   auto add = [](const GameObject& g, std::uint8_t& mask) {
     for (auto& comp : g.components())
       if (Behaviour* b = comp->AsBehaviour())

@@ -23,6 +23,7 @@
 #include "engine/physics/detail/RayCandidates.h"
 #include "engine/physics/detail/ShapeDesc.h"
 #include "engine/physics/detail/StepWorld.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -77,7 +78,11 @@ struct ColliderState {
 
 // The contact hooks (BehaviourHooks) that some behaviour would receive for this collider: those
 // overridden on its object, or on its body's object when that is another one.
-std::uint8_t ReceiverHooks(ColliderState& s);
+std::uint8_t ReadReceiverHooks(ColliderState& s);
+inline std::uint8_t ReceiverHooks(ColliderState& s) {
+  if (s.receiversStamp == GameObject::componentsStamp() && s.receiversBody == s.body) return s.receiverHooks;
+  return ReadReceiverHooks(s);
+}
 
 struct JointState;
 
@@ -182,6 +187,8 @@ class PhysicsWorld {
   // narrow phase ran in the last step overlaps as it did, so its manifold stands and the narrow
   // phase is skipped (a dynamic body counts as still only while its pose stays the same to the bit).
   void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  // The world Bullet's callbacks reach, once made.
+  static PhysicsWorld* current() { return current_; }
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   std::uint64_t stepIndex() const { return stepIndex_; }
@@ -324,7 +331,13 @@ class PhysicsWorld {
   static constexpr std::uintptr_t kSolidPair = ~std::uintptr_t{0};
   static void StillSideOf(const btCollisionObject& o, StillSide& out);
   static bool StillSideIs(const btCollisionObject& o, const StillSide& was);
-  PairMemo& NewPairMemo(btBroadphasePair& pair);
+  static void NearSolidPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  PairMemo* FirstNear(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  void ReadHeard(PairMemo& m);
+  static void ClearManifolds(PairMemo& m, btBroadphasePair& pair);
+  void NearTriggerPair(PairMemo& m, btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                       const btDispatcherInfo& info);
+  static inline PhysicsWorld* current_ = nullptr;
   void ForgetOldStillPairs();  // slots whose pairs did not come to the last step's callback
   std::vector<PairMemo> pairMemos_;
   std::vector<std::uint32_t> freePairMemos_;

@@ -68,6 +68,7 @@ void PhysicsWorld::SortPairs() {
   for (std::size_t i = 0; same && i < n; ++i)
     same = pairs_[i].idA == gatheredIds_[i].first && pairs_[i].idB == gatheredIds_[i].second;
   if (!same) {
+    ++gatheredVersion_;
     gatheredIds_.resize(n);
     sortedPlaces_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -78,8 +79,8 @@ void PhysicsWorld::SortPairs() {
       return Less(gatheredIds_[x].first, gatheredIds_[x].second, gatheredIds_[y].first, gatheredIds_[y].second);
     });
   }
-  sortedPairs_.clear();
-  for (std::uint32_t i : sortedPlaces_) sortedPairs_.push_back(pairs_[i]);
+  sortedPairs_.resize(n);
+  for (std::size_t k = 0; k < n; ++k) sortedPairs_[k] = pairs_[sortedPlaces_[k]];
   std::swap(pairs_, sortedPairs_);
 }
 
@@ -173,7 +174,20 @@ void PhysicsWorld::DispatchEvents() {
     // Gone apart while both stayed: an exit. A collider that left the world says nothing.
     if (c.trigger && Alive(c.a, c.epochA) && Alive(c.b, c.epochB)) push({Kind::Exit, &c, {}, {}, {}});
   };
+  auto met = [&](Contact& now, const Contact& before) {
+    if (!same(now, before)) {
+      if (!now.trigger) exit(before);
+      enter(now);
+    } else if (now.trigger) {
+      now.stay = true;  // delivered last, from the pairs themselves
+    }
+  };
   std::size_t i = 0, j = 0;
+  if (lastPairsVersion_ == gatheredVersion_ && pairs_.size() == lastPairs_.size()) {
+    // The same ids in the same places as at the last step: every pair meets its own.
+    for (; i < pairs_.size(); ++i) met(pairs_[i], lastPairs_[i]);
+    j = i;
+  }
   while (i < pairs_.size() || j < lastPairs_.size()) {
     const Contact* now = i < pairs_.size() ? &pairs_[i] : nullptr;
     const Contact* before = j < lastPairs_.size() ? &lastPairs_[j] : nullptr;
@@ -184,18 +198,14 @@ void PhysicsWorld::DispatchEvents() {
       exit(*before);
       ++j;
     } else {
-      if (!same(*now, *before)) {
-        if (!now->trigger) exit(*before);
-        enter(*now);
-      } else if (now->trigger) {
-        pairs_[i].stay = true;  // delivered last, from the pairs themselves
-      }
+      met(pairs_[i], *before);
       ++i;
       ++j;
     }
   }
   for (Contact& c : pairs_) c.manifold = nullptr;
   std::swap(lastPairs_, pairs_);
+  lastPairsVersion_ = gatheredVersion_;
 
   // Callbacks may move, disable or destroy anything; each one re-checks that both sides remain.
   auto deliverEvent = [&](Kind kind, const Contact& c, const Event* e) {

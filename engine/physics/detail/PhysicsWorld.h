@@ -297,6 +297,9 @@ class PhysicsWorld {
   // The ids of the last gathering, in manifold order, and the places that sorted it.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> gatheredIds_;
   std::vector<std::uint32_t> sortedPlaces_;
+  // Bumped whenever the gathered ids change: lastPairs_ holds the same ids in the same places
+  // as this step's pairs while both were sorted from the same gathering.
+  std::uint64_t gatheredVersion_ = 0, lastPairsVersion_ = ~std::uint64_t{0};
   std::vector<Contact> sortedPairs_;
   std::uint64_t stepIndex_ = 1;
   struct StillSide {

@@ -137,6 +137,29 @@ TEST_F(TriggerPairChange, AHeardRestingPairOnlyStays) {
   EXPECT_EQ(r->Take(), (Lines{"stay mover", "stay mover", "stay mover", "stay mover"}));
 }
 
+// Among pairs resting as at the last step, one leaves and another comes in the same step.
+TEST_F(TriggerPairChange, OnePairGoingAndAnotherComingAmongRestingOnes) {
+  auto sphere = [&](const std::string& name, const Vector3& at) {
+    GameObject* g = Object(name, at);
+    g->AddComponent<Rigidbody>()->isKinematic = true;
+    g->AddComponent<SphereCollider>()->radius = 0.3f;
+    return g;
+  };
+  sphere("a", {-0.5f, 0, 0});
+  GameObject* b = sphere("b", {0, 0.5f, 0});
+  GameObject* c = sphere("c", {30, 0, 0});
+  Recorder* r = Listen(*zone);
+  r->logStays = true;
+  Steps(2);
+  r->Take();
+  b->transform().SetPosition({40, 0, 0});
+  c->transform().SetPosition({0, -0.5f, 0});
+  Steps(1);
+  EXPECT_EQ(r->Take(), (Lines{"exit b", "enter c", "stay mover", "stay a"}));
+  Steps(1);
+  EXPECT_EQ(r->Take(), (Lines{"stay mover", "stay a", "stay c"}));
+}
+
 class EnterOnly : public Behaviour {
  public:
   std::function<void()> onEnter;

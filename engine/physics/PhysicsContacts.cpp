@@ -93,7 +93,8 @@ void PhysicsWorld::DispatchEvents() {
     sidesObjects_ = worldObjects_;
     sidesLinks_ = bodyLinks_;
   }
-  if (gatheredSides_.size() < static_cast<std::size_t>(manifolds)) gatheredSides_.resize(static_cast<std::size_t>(manifolds));
+  if (gatheredSides_.size() < static_cast<std::size_t>(manifolds))
+    gatheredSides_.resize(static_cast<std::size_t>(manifolds));
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
     const int n = manifold->getNumContacts();

@@ -184,7 +184,7 @@ bool PhysicsWorld::StillSideIs(const btCollisionObject& o, const StillSide& was)
   return was.shapeRevision == shapeRevision && was.childPoses == childPoses;
 }
 
-// The steps below run at every physics step for every pair; the rarer paths are kept out of line.
+// Runs at every physics step for every pair; the rarer paths sit in functions of their own.
 void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const auto place = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
   if (place == kSolidPair) return NearSolidPair(pair, dispatcher, info);

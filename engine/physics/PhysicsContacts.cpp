@@ -68,6 +68,7 @@ void PhysicsWorld::SortPairs() {
   for (std::size_t i = 0; same && i < n; ++i)
     same = pairs_[i].idA == gatheredIds_[i].first && pairs_[i].idB == gatheredIds_[i].second;
   if (!same) {
+    ++gatheredVersion_;
     gatheredIds_.resize(n);
     sortedPlaces_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -78,8 +79,8 @@ void PhysicsWorld::SortPairs() {
       return Less(gatheredIds_[x].first, gatheredIds_[x].second, gatheredIds_[y].first, gatheredIds_[y].second);
     });
   }
-  sortedPairs_.clear();
-  for (std::uint32_t i : sortedPlaces_) sortedPairs_.push_back(pairs_[i]);
+  sortedPairs_.resize(n);
+  for (std::size_t k = 0; k < n; ++k) sortedPairs_[k] = pairs_[sortedPlaces_[k]];
   std::swap(pairs_, sortedPairs_);
 }
 
@@ -87,20 +88,39 @@ void PhysicsWorld::DispatchEvents() {
   // One manifold holds the points of one pair of colliders (compound children get their own).
   pairs_.clear();
   const int manifolds = dispatcher_->getNumManifolds();
+  if (sidesObjects_ != worldObjects_ || sidesLinks_ != bodyLinks_) {
+    gatheredSides_.clear();
+    sidesObjects_ = worldObjects_;
+    sidesLinks_ = bodyLinks_;
+  }
+  if (gatheredSides_.size() < static_cast<std::size_t>(manifolds))
+    gatheredSides_.resize(static_cast<std::size_t>(manifolds));
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
     const int n = manifold->getNumContacts();
     if (n == 0) continue;
     const btManifoldPoint& first = manifold->getContactPoint(0);
-    ColliderState* s0 = Resolve(manifold->getBody0(), first.m_index0);
-    ColliderState* s1 = Resolve(manifold->getBody1(), first.m_index1);
-    if (!s0 || !s1 || s0 == s1 || !s0->inWorld || !s1->inWorld) continue;
+    GatheredSides& sides = gatheredSides_[static_cast<std::size_t>(m)];
+    if (sides.object0 != manifold->getBody0() || sides.object1 != manifold->getBody1() ||
+        sides.index0 != first.m_index0 || sides.index1 != first.m_index1) {
+      sides = {manifold->getBody0(), manifold->getBody1(), first.m_index0, first.m_index1};
+      ColliderState* s0 = Resolve(manifold->getBody0(), first.m_index0);
+      ColliderState* s1 = Resolve(manifold->getBody1(), first.m_index1);
+      if (s0 && s1 && s0 != s1 && s0->inWorld && s1->inWorld) {
+        if (s1->collider->id() < s0->collider->id()) std::swap(s0, s1);
+        sides.a = s0;
+        sides.b = s1;
+        sides.trigger = s0->trigger || s1->trigger;
+      }
+    }
+    ColliderState* s0 = sides.a;
+    ColliderState* s1 = sides.b;
+    if (!s0) continue;
     if (s0->collider->destroyPending() || s1->collider->destroyPending()) continue;
-    const bool trigger = s0->trigger || s1->trigger;
+    const bool trigger = sides.trigger;
     float nearest = BT_LARGE_FLOAT;
     for (int i = 0; i < n; ++i) nearest = std::min(nearest, manifold->getContactPoint(i).getDistance());
     if (nearest > (trigger ? 0.0f : kTouchDistance)) continue;
-    if (s1->collider->id() < s0->collider->id()) std::swap(s0, s1);
     pairs_.push_back({s0->collider->id(), s1->collider->id(), s0->collider, s1->collider, s0->epoch, s1->epoch, trigger,
                       manifold, ReceiverHooks(*s0), ReceiverHooks(*s1)});
   }
@@ -155,7 +175,20 @@ void PhysicsWorld::DispatchEvents() {
     // Gone apart while both stayed: an exit. A collider that left the world says nothing.
     if (c.trigger && Alive(c.a, c.epochA) && Alive(c.b, c.epochB)) push({Kind::Exit, &c, {}, {}, {}});
   };
+  auto met = [&](Contact& now, const Contact& before) {
+    if (!same(now, before)) {
+      if (!now.trigger) exit(before);
+      enter(now);
+    } else if (now.trigger) {
+      now.stay = true;  // delivered last, from the pairs themselves
+    }
+  };
   std::size_t i = 0, j = 0;
+  if (lastPairsVersion_ == gatheredVersion_ && pairs_.size() == lastPairs_.size()) {
+    // The same ids in the same places as at the last step: every pair meets its own.
+    for (; i < pairs_.size(); ++i) met(pairs_[i], lastPairs_[i]);
+    j = i;
+  }
   while (i < pairs_.size() || j < lastPairs_.size()) {
     const Contact* now = i < pairs_.size() ? &pairs_[i] : nullptr;
     const Contact* before = j < lastPairs_.size() ? &lastPairs_[j] : nullptr;
@@ -166,71 +199,76 @@ void PhysicsWorld::DispatchEvents() {
       exit(*before);
       ++j;
     } else {
-      if (!same(*now, *before)) {
-        if (!now->trigger) exit(*before);
-        enter(*now);
-      } else if (now->trigger) {
-        push({Kind::Stay, now, {}, {}, {}});
-      }
+      met(pairs_[i], *before);
       ++i;
       ++j;
     }
   }
   for (Contact& c : pairs_) c.manifold = nullptr;
   std::swap(lastPairs_, pairs_);
+  lastPairsVersion_ = gatheredVersion_;
 
   // Callbacks may move, disable or destroy anything; each one re-checks that both sides remain.
-  for (auto& list : byKind) {
-    for (Event& e : list) {
-      const Contact& c = *e.pair;
-      const std::uint8_t hook = e.kind == Kind::Exit    ? BehaviourHooks::TriggerExit
-                                : e.kind == Kind::Enter ? BehaviourHooks::TriggerEnter
-                                : e.kind == Kind::Stay  ? BehaviourHooks::TriggerStay
-                                                        : BehaviourHooks::CollisionEnter;
-      auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, std::uint8_t selfHooks,
-                         const Ref<Collider>& other, std::uint32_t otherEpoch, auto&& call) {
-        // Nobody on this side listens (most stays): nothing more to check.
-        if (!(selfHooks & hook) && GameObject::componentsStamp() == componentsAtGather &&
-            bodyLinks_ == bodyLinksAtGather)
-          return;
-        Collider* selfCollider = self.get();
-        if (!selfCollider || !selfCollider->state_ || !(ReceiverHooks(*selfCollider->state_) & hook)) return;
+  auto deliverEvent = [&](Kind kind, const Contact& c, const Event* e) {
+    const std::uint8_t hook = kind == Kind::Exit    ? BehaviourHooks::TriggerExit
+                              : kind == Kind::Enter ? BehaviourHooks::TriggerEnter
+                              : kind == Kind::Stay  ? BehaviourHooks::TriggerStay
+                                                    : BehaviourHooks::CollisionEnter;
+    auto deliver = [&](const Ref<Collider>& self, std::uint32_t selfEpoch, std::uint8_t selfHooks,
+                       const Ref<Collider>& other, std::uint32_t otherEpoch, auto&& call) {
+      // Nobody on this side listens (most stays): nothing more to check.
+      if (!(selfHooks & hook) && GameObject::componentsStamp() == componentsAtGather &&
+          bodyLinks_ == bodyLinksAtGather)
+        return;
+      Collider* selfCollider = self.get();
+      if (!selfCollider || !selfCollider->state_ || !(ReceiverHooks(*selfCollider->state_) & hook)) return;
+      if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
+      for (auto& r : Receivers(*self.get(), hook)) {
         if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
-        for (auto& r : Receivers(*self.get(), hook)) {
-          if (!Alive(self, selfEpoch) || !Alive(other, otherEpoch)) return;
-          Behaviour* b = r.get();
-          if (!b || b->destroyPending() || !b->gameObject().activeInHierarchy()) continue;
-          call(*b, *other.get());
-        }
-      };
-      auto both = [&](auto&& call) {
-        // An exit's pair was gathered at the last step: its hooks may be out of date.
-        const std::uint8_t unknown = 0xff;
-        const std::uint8_t hooksA = e.kind == Kind::Exit ? unknown : c.hooksA;
-        const std::uint8_t hooksB = e.kind == Kind::Exit ? unknown : c.hooksB;
-        deliver(c.a, c.epochA, hooksA, c.b, c.epochB, [&](Behaviour& b, Collider& other) { call(b, other, true); });
-        deliver(c.b, c.epochB, hooksB, c.a, c.epochA, [&](Behaviour& b, Collider& other) { call(b, other, false); });
-      };
-      switch (e.kind) {
-        case Kind::Exit: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerExit(other); }); break;
-        case Kind::Enter: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerEnter(other); }); break;
-        case Kind::Stay: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerStay(other); }); break;
-        case Kind::CollisionEnter:
-          both([&](Behaviour& b, Collider& other, bool firstSide) {
-            ColliderState* os = StateOf(other);
-            if (!os) return;
-            std::vector<ContactPoint> points = e.points;
-            if (!firstSide)
-              for (auto& p : points) {
-                p.normal = -p.normal;
-                std::swap(p.thisCollider, p.otherCollider);
-              }
-            Vector3 rel = firstSide ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-            b.OnCollisionEnter(Describe(*os, rel, std::move(points)));
-          });
-          break;
+        Behaviour* b = r.get();
+        if (!b || b->destroyPending() || !b->gameObject().activeInHierarchy()) continue;
+        call(*b, *other.get());
       }
+    };
+    auto both = [&](auto&& call) {
+      // An exit's pair was gathered at the last step: its hooks may be out of date.
+      const std::uint8_t unknown = 0xff;
+      const std::uint8_t hooksA = kind == Kind::Exit ? unknown : c.hooksA;
+      const std::uint8_t hooksB = kind == Kind::Exit ? unknown : c.hooksB;
+      deliver(c.a, c.epochA, hooksA, c.b, c.epochB, [&](Behaviour& b, Collider& other) { call(b, other, true); });
+      deliver(c.b, c.epochB, hooksB, c.a, c.epochA, [&](Behaviour& b, Collider& other) { call(b, other, false); });
+    };
+    switch (kind) {
+      case Kind::Exit: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerExit(other); }); break;
+      case Kind::Enter: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerEnter(other); }); break;
+      case Kind::Stay: both([](Behaviour& b, Collider& other, bool) { b.OnTriggerStay(other); }); break;
+      case Kind::CollisionEnter:
+        both([&](Behaviour& b, Collider& other, bool firstSide) {
+          ColliderState* os = StateOf(other);
+          if (!os) return;
+          std::vector<ContactPoint> points = e->points;
+          if (!firstSide)
+            for (auto& p : points) {
+              p.normal = -p.normal;
+              std::swap(p.thisCollider, p.otherCollider);
+            }
+          Vector3 rel = firstSide ? e->velocityB - e->velocityA : e->velocityA - e->velocityB;
+          b.OnCollisionEnter(Describe(*os, rel, std::move(points)));
+        });
+        break;
     }
+  };
+  for (auto& list : byKind)
+    for (Event& e : list) deliverEvent(e.kind, *e.pair, &e);
+  // Stays go last, in pair order; a pair neither side hears is passed over while no component
+  // came or went and no collider changed body (a listener added by a callback hears the rest).
+  constexpr std::uint8_t stayHook = BehaviourHooks::TriggerStay;
+  for (const Contact& c : lastPairs_) {
+    if (!c.stay) continue;
+    if (!((c.hooksA | c.hooksB) & stayHook) && GameObject::componentsStamp() == componentsAtGather &&
+        bodyLinks_ == bodyLinksAtGather)
+      continue;
+    deliverEvent(Kind::Stay, c, nullptr);
   }
   for (auto& list : byKind) list.clear();
 }

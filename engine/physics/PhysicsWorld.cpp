@@ -53,31 +53,8 @@ bool RecordHearsTriggers(const Record& r) {
   return false;
 }
 
-// A trigger pair makes no contact response: when neither side has anyone to tell, its narrow
-// phase would compute points nobody reads. Asked every step, so a listener added later counts
-// from then on; the pair's old points are dropped so it starts afresh.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  auto* r0 = PhysicsWorld::RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-  auto* r1 = PhysicsWorld::RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-  const bool trigger = (r0 && r0->single && r0->single->trigger) || (r1 && r1->single && r1->single->trigger);
-  if (trigger && r0 && r1 && !RecordHearsTriggers(*r0) && !RecordHearsTriggers(*r1)) {
-    if (pair.m_algorithm) {
-      btManifoldArray manifolds;
-      pair.m_algorithm->getAllContactManifolds(manifolds);
-      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-    }
-    return;
-  }
-  if (!trigger) return btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-  PhysicsWorld& world = PhysicsWorld::Get();
-  if (world.TriggerPairStill(pair)) return;
-  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-  world.RememberTriggerPair(pair);
-}
-
-std::uint64_t StillKey(const btBroadphasePair& pair) {
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.m_pProxy0->m_uniqueId)) << 32 |
-         static_cast<std::uint32_t>(pair.m_pProxy1->m_uniqueId);
+  PhysicsWorld::current()->NearPair(pair, dispatcher, info);
 }
 
 bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
@@ -133,6 +110,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
+  current_ = this;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -151,73 +129,51 @@ PhysicsWorld::PhysicsWorld() {
   gCalculateCombinedFrictionCallback = AverageFriction;
 }
 
-bool PhysicsWorld::StillSideOf(const btCollisionObject& o, StillSide& out) {
-  out.pose = {};
-  out.revision = o.getUpdateRevisionInternal();
-  if (const btRigidBody* rb = btRigidBody::upcast(&o); rb && !rb->isStaticOrKinematicObject()) {
-    // Bullet moves dynamic bodies without bumping their revision, and a pose written back to
-    // one bumps it without a move: the pose itself must stand, to the bit (a body asleep keeps it).
-    out.revision = 0;
-    const btTransform& t = o.getWorldTransform();
-    float values[12];
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) values[r * 3 + c] = t.getBasis()[r][c];
-      values[9 + r] = t.getOrigin()[r];
-    }
-    std::memcpy(out.pose.data(), values, sizeof values);
+namespace {
+
+void PoseBits(const btTransform& t, std::array<std::uint32_t, 12>& out) {
+  float values[12];
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) values[r * 3 + c] = t.getBasis()[r][c];
+    values[9 + r] = t.getOrigin()[r];
   }
+  std::memcpy(out.data(), values, sizeof values);
+}
+
+bool IsDynamic(const btCollisionObject& o) {
+  const btRigidBody* rb = btRigidBody::upcast(&o);
+  return rb && !rb->isStaticOrKinematicObject();
+}
+
+}  // namespace
+
+void PhysicsWorld::StillSideOf(const btCollisionObject& o, StillSide& out) {
   out.shape = o.getCollisionShape();
+  // Bullet moves dynamic bodies without bumping their revision, and a pose written back to
+  // one bumps it without a move: the pose itself must stand, to the bit (a body asleep keeps it).
+  out.dynamic = IsDynamic(o);
+  out.revision = out.dynamic ? 0 : o.getUpdateRevisionInternal();
+  out.pose = {};
+  if (out.dynamic) PoseBits(o.getWorldTransform(), out.pose);
   out.shapeRevision = 0;
   out.childPoses = 0;
   if (const Record* r = RecordOf(&o); r && r->compound && r->body && r->body->compound) {
     out.shapeRevision = r->body->compound->getUpdateRevision();
     out.childPoses = r->body->childPoses;
   }
-  return true;
 }
 
-PhysicsWorld::StillPair* PhysicsWorld::StillOf(const btBroadphasePair& pair) {
-  const auto place = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
-  if (place == 0 || place > stillPairs_.size()) return nullptr;
-  StillPair& p = stillPairs_[place - 1];
-  return p.key == StillKey(pair) ? &p : nullptr;
-}
-
-void PhysicsWorld::ForgetStill(StillPair& p) {
-  p.key = 0;
-  freeStill_.push_back(static_cast<std::uint32_t>(&p - stillPairs_.data()));
-}
-
-bool PhysicsWorld::TriggerPairStill(const btBroadphasePair& pair) {
-  StillPair* found = StillOf(pair);
-  if (!found) return false;
-  StillPair& p = *found;
-  // A step without its narrow phase (a pair not heard, or gone for a while) proves nothing.
-  if (p.step + 1 != stepIndex_ || !pair.m_algorithm || p.algorithm != pair.m_algorithm) return false;
-  auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!StillSideIs(*o0, p.side0) || !StillSideIs(*o1, p.side1)) return false;
-  p.step = stepIndex_;
-  return true;
-}
-
-// StillSideOf(o) == was, read in place and given up at the first difference.
+// StillSideOf(o) == was, read in place and given up at the first difference. Whether a side is
+// dynamic stays for its pair's life (switching rebuilds the body, which ends its pairs).
 bool PhysicsWorld::StillSideIs(const btCollisionObject& o, const StillSide& was) {
   if (was.shape != o.getCollisionShape()) return false;
-  const btRigidBody* rb = btRigidBody::upcast(&o);
-  if (rb && !rb->isStaticOrKinematicObject()) {
-    if (was.revision != 0) return false;
-    const btTransform& t = o.getWorldTransform();
-    float values[12];
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) values[r * 3 + c] = t.getBasis()[r][c];
-      values[9 + r] = t.getOrigin()[r];
-    }
-    if (std::memcmp(was.pose.data(), values, sizeof values) != 0) return false;
-  } else {
-    if (was.revision != o.getUpdateRevisionInternal()) return false;
-    for (std::uint32_t bits : was.pose)
-      if (bits != 0) return false;
+  if (was.dynamic) {
+    if (!IsDynamic(o)) return false;
+    std::array<std::uint32_t, 12> pose;
+    PoseBits(o.getWorldTransform(), pose);
+    if (pose != was.pose) return false;
+  } else if (IsDynamic(o) || was.revision != o.getUpdateRevisionInternal()) {
+    return false;
   }
   int shapeRevision = 0;
   std::uint32_t childPoses = 0;
@@ -228,41 +184,119 @@ bool PhysicsWorld::StillSideIs(const btCollisionObject& o, const StillSide& was)
   return was.shapeRevision == shapeRevision && was.childPoses == childPoses;
 }
 
-void PhysicsWorld::RememberTriggerPair(btBroadphasePair& pair) {
-  StillPair p;
+// Runs at every physics step for every pair; the rarer paths sit in functions of their own.
+void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto place = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+  if (place == kSolidPair) return NearSolidPair(pair, dispatcher, info);
+  PairMemo* memo = place != 0 && place <= pairMemos_.size() ? &pairMemos_[place - 1] : nullptr;
+  if (!memo || memo->proxy0 != pair.m_pProxy0 || memo->proxy1 != pair.m_pProxy1) {
+    memo = FirstNear(pair, dispatcher, info);
+    if (!memo) return;
+  }
+  PairMemo& m = *memo;
+  m.seen = stepIndex_;
+  if (m.hearsComponents != GameObject::componentsStamp() || m.hearsLinks != bodyLinks_) ReadHeard(m);
+  if (!m.heard) {
+    if (!m.clearedValid || m.cleared != pair.m_algorithm) ClearManifolds(m, pair);
+    return;
+  }
+  m.clearedValid = false;
+  if (m.step + 1 == stepIndex_ && pair.m_algorithm && m.algorithm == pair.m_algorithm &&
+      StillSideIs(*m.object0, m.side0) && StillSideIs(*m.object1, m.side1)) {
+    m.step = stepIndex_;
+    return;
+  }
+  NearTriggerPair(m, pair, dispatcher, info);
+}
+
+void PhysicsWorld::NearSolidPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                 const btDispatcherInfo& info) {
+  // Bullet's own test before it builds anything: two sides at rest have nothing to find.
   auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  StillPair* old = StillOf(pair);
-  if (!pair.m_algorithm || !StillSideOf(*o0, p.side0) || !StillSideOf(*o1, p.side1)) {
-    if (old) ForgetStill(*old);
-    pair.m_internalInfo1 = nullptr;
-    return;
+  if (!o0->isActive() && !o1->isActive()) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// A pair without a slot: a solid one is marked and passed on (null); a trigger one gets its slot.
+PhysicsWorld::PairMemo* PhysicsWorld::FirstNear(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                                const btDispatcherInfo& info) {
+  // Triggers are single colliders, and a collider's trigger flag changing rebuilds its object.
+  auto* r0 = RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+  auto* r1 = RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  const bool trigger = (r0 && r0->single && r0->single->trigger) || (r1 && r1->single && r1->single->trigger);
+  if (!trigger) {
+    pair.m_internalInfo1 = reinterpret_cast<void*>(kSolidPair);
+    NearSolidPair(pair, dispatcher, info);
+    return nullptr;
   }
-  p.key = StillKey(pair);
-  p.step = stepIndex_;
-  p.algorithm = pair.m_algorithm;
-  if (old) {
-    *old = p;
-    return;
-  }
-  std::size_t place = stillPairs_.size();
-  if (!freeStill_.empty()) {
-    place = freeStill_.back();
-    freeStill_.pop_back();
-    stillPairs_[place] = p;
+  std::size_t place = pairMemos_.size();
+  if (!freePairMemos_.empty()) {
+    place = freePairMemos_.back();
+    freePairMemos_.pop_back();
   } else {
-    stillPairs_.push_back(p);
+    pairMemos_.emplace_back();
   }
+  PairMemo& m = pairMemos_[place];
+  m = PairMemo{};
+  m.proxy0 = pair.m_pProxy0;
+  m.proxy1 = pair.m_pProxy1;
+  m.object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  m.object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  m.hearsComponents = ~std::uint64_t{0};
   pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(place + 1));
+  return &m;
+}
+
+// Who hears a trigger changes only with components or with colliders joining or leaving bodies.
+void PhysicsWorld::ReadHeard(PairMemo& m) {
+  const Record* r0 = RecordOf(m.object0);
+  const Record* r1 = RecordOf(m.object1);
+  m.heard = !r0 || !r1 || RecordHearsTriggers(*r0) || RecordHearsTriggers(*r1);
+  m.hearsComponents = GameObject::componentsStamp();
+  m.hearsLinks = bodyLinks_;
+}
+
+// A trigger pair makes no contact response: with nobody to tell, its narrow phase would compute
+// points nobody reads. Its old points are dropped so that a listener added later starts afresh;
+// only a narrow phase could give them back.
+void PhysicsWorld::ClearManifolds(PairMemo& m, btBroadphasePair& pair) {
+  if (pair.m_algorithm) {
+    static btManifoldArray manifolds;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+  }
+  m.clearedValid = true;
+  m.cleared = pair.m_algorithm;
+}
+
+void PhysicsWorld::NearTriggerPair(PairMemo& m, btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                   const btDispatcherInfo& info) {
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  if (!pair.m_algorithm) {
+    m.step = 0;
+    m.algorithm = nullptr;
+    return;
+  }
+  m.step = stepIndex_;
+  m.algorithm = pair.m_algorithm;
+  StillSideOf(*m.object0, m.side0);
+  StillSideOf(*m.object1, m.side1);
 }
 
 void PhysicsWorld::ForgetOldStillPairs() {
-  for (StillPair& p : stillPairs_)
-    if (p.key != 0 && p.step + 1 < stepIndex_) ForgetStill(p);
+  // Every pair comes to the callback at every step: a slot missed by the last one has lost its pair.
+  for (std::size_t i = 0; i < pairMemos_.size(); ++i) {
+    PairMemo& m = pairMemos_[i];
+    if (m.proxy0 && m.seen < stepIndex_) {
+      m.proxy0 = m.proxy1 = nullptr;
+      freePairMemos_.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
 }
 
-std::uint8_t ReceiverHooks(ColliderState& s) {
-  if (s.receiversStamp == GameObject::componentsStamp() && s.receiversBody == s.body) return s.receiverHooks;
+std::uint8_t ReadReceiverHooks(ColliderState& s) {
   auto add = [](const GameObject& g, std::uint8_t& mask) {
     for (auto& comp : g.components())
       if (Behaviour* b = comp->AsBehaviour())
@@ -545,6 +579,7 @@ void PhysicsWorld::AddSingle(ColliderState& s, BodyState* body) {
   if (Finite(s.built.position) && Finite(s.built.rotation))
     o.setWorldTransform(ToBt(s.built.position, Quaternion::Normalize(s.built.rotation)));
   world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  ++worldObjects_;
   s.body = body;
   ++bodyLinks_;
   s.childIndex = -1;
@@ -556,6 +591,7 @@ void PhysicsWorld::RemoveSingle(ColliderState& s) {
   if (s.object) {
     if (!s.trigger && !s.body) WakeAround(*s.object);
     world_->removeCollisionObject(s.object.get());
+    ++worldObjects_;
     s.object.reset();
   }
   if (s.body) EraseValue(s.body->attached, &s);
@@ -569,6 +605,7 @@ void PhysicsWorld::RemoveBody(BodyState& b) {
     b.rb->activate(true);
     WakeAround(*b.rb);
     world_->removeRigidBody(b.rb.get());
+    ++worldObjects_;
   }
   b.inWorld = false;
   if (b.compound)
@@ -654,6 +691,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   b.rb->setCcdMotionThreshold(b.kinematic ? 0 : size * 0.5f);
   b.rb->setCcdSweptSphereRadius(size * 0.4f);
   world_->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  ++worldObjects_;
   b.inWorld = true;
   static std::uint64_t serials = 0;
   b.serial = ++serials;

@@ -23,6 +23,7 @@
 #include "engine/physics/detail/RayCandidates.h"
 #include "engine/physics/detail/ShapeDesc.h"
 #include "engine/physics/detail/StepWorld.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -77,7 +78,11 @@ struct ColliderState {
 
 // The contact hooks (BehaviourHooks) that some behaviour would receive for this collider: those
 // overridden on its object, or on its body's object when that is another one.
-std::uint8_t ReceiverHooks(ColliderState& s);
+std::uint8_t ReadReceiverHooks(ColliderState& s);
+inline std::uint8_t ReceiverHooks(ColliderState& s) {
+  if (s.receiversStamp == GameObject::componentsStamp() && s.receiversBody == s.body) return s.receiverHooks;
+  return ReadReceiverHooks(s);
+}
 
 struct JointState;
 
@@ -177,11 +182,13 @@ class PhysicsWorld {
   static ColliderState* Resolve(const btCollisionObject* o, int childIndex);
   static Record* RecordOf(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
 
-  // A trigger pair whose two sides have not moved or changed shape since its narrow phase ran
-  // in the last step overlaps as it did: its manifold stands and the narrow phase is skipped.
-  // A dynamic body counts as still only while its pose stays the same to the bit.
-  bool TriggerPairStill(const btBroadphasePair& pair);
-  void RememberTriggerPair(btBroadphasePair& pair);
+  // One broadphase pair's narrow phase, as Bullet's step asks for it. A trigger pair that nobody
+  // hears has its points dropped; one whose two sides have not moved or changed shape since its
+  // narrow phase ran in the last step overlaps as it did, so its manifold stands and the narrow
+  // phase is skipped (a dynamic body counts as still only while its pose stays the same to the bit).
+  void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  // The world Bullet's callbacks reach, once made.
+  static PhysicsWorld* current() { return current_; }
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   std::uint64_t stepIndex() const { return stepIndex_; }
@@ -269,37 +276,74 @@ class PhysicsWorld {
     bool trigger = false;
     const btPersistentManifold* manifold = nullptr;  // this step only: where the points are
     std::uint8_t hooksA = 0, hooksB = 0;             // ReceiverHooks of each side when gathered
+    bool stay = false;                               // a trigger pair that was already touching
   };
   std::vector<Contact> lastPairs_;
   std::vector<Contact> pairs_;
+  // The colliders each manifold place named at the last gathering, by its objects and child
+  // indices: they name the same ones while no Bullet object comes or goes and no collider joins
+  // or leaves a body. Null sides: the manifold gives no pair.
+  struct GatheredSides {
+    const btCollisionObject* object0 = nullptr;
+    const btCollisionObject* object1 = nullptr;
+    int index0 = 0, index1 = 0;
+    ColliderState* a = nullptr;  // the lower collider id
+    ColliderState* b = nullptr;
+    bool trigger = false;
+  };
+  std::vector<GatheredSides> gatheredSides_;
+  std::uint64_t sidesObjects_ = ~std::uint64_t{0}, sidesLinks_ = 0;
+  std::uint64_t worldObjects_ = 0;  // bumped whenever a Bullet object joins or leaves the world
   // The ids of the last gathering, in manifold order, and the places that sorted it.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> gatheredIds_;
   std::vector<std::uint32_t> sortedPlaces_;
+  // Bumped whenever the gathered ids change: lastPairs_ holds the same ids in the same places
+  // as this step's pairs while both were sorted from the same gathering.
+  std::uint64_t gatheredVersion_ = 0, lastPairsVersion_ = ~std::uint64_t{0};
   std::vector<Contact> sortedPairs_;
   std::uint64_t stepIndex_ = 1;
   struct StillSide {
-    int revision = 0;
     const btCollisionShape* shape = nullptr;
+    int revision = 0;  // the update revision, unless dynamic
     int shapeRevision = 0;
     std::uint32_t childPoses = 0;
+    bool dynamic = false;
     std::array<std::uint32_t, 12> pose{};  // a dynamic body's world transform, as bits
-    bool operator==(const StillSide&) const = default;
   };
-  struct StillPair {
-    std::uint64_t key = 0;  // the proxies' unique ids; 0 for a free slot
+  // What the pair callback knows of one broadphase pair. A pair names its slot by its user field
+  // (place + 1), which Bullet zeroes for a new pair and carries along when it moves the pair
+  // within its array; the proxies tell a reused slot apart. A pair with no trigger on either side
+  // stays so for its life and names kSolidPair instead of a slot.
+  struct PairMemo {
+    const btBroadphaseProxy* proxy0 = nullptr;  // null for a free slot
+    const btBroadphaseProxy* proxy1 = nullptr;
+    const btCollisionObject* object0 = nullptr;
+    const btCollisionObject* object1 = nullptr;
+    std::uint64_t seen = 0;  // the last step the pair came to the callback
+    // Whether either side hears triggers, as of these stamps (components, body links).
+    std::uint64_t hearsComponents = 0, hearsLinks = 0;
+    bool heard = false;
+    // Not heard: the manifolds of `cleared` were emptied and no narrow phase has run since.
+    bool clearedValid = false;
+    const btCollisionAlgorithm* cleared = nullptr;
+    // Heard: the last step its narrow phase ran, or that it was found still, with that algorithm.
     std::uint64_t step = 0;
     const btCollisionAlgorithm* algorithm = nullptr;
     StillSide side0, side1;
   };
-  static bool StillSideOf(const btCollisionObject& o, StillSide& out);
+  static constexpr std::uintptr_t kSolidPair = ~std::uintptr_t{0};
+  static void StillSideOf(const btCollisionObject& o, StillSide& out);
   static bool StillSideIs(const btCollisionObject& o, const StillSide& was);
-  // A pair names its slot by its user field (place + 1), which Bullet zeroes for a new pair and
-  // carries along when it moves the pair within its array; the key tells a reused slot apart.
-  StillPair* StillOf(const btBroadphasePair& pair);
-  void ForgetStill(StillPair& p);
-  void ForgetOldStillPairs();  // slots whose pairs went a step without their narrow phase
-  std::vector<StillPair> stillPairs_;
-  std::vector<std::uint32_t> freeStill_;
+  static void NearSolidPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  PairMemo* FirstNear(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  void ReadHeard(PairMemo& m);
+  static void ClearManifolds(PairMemo& m, btBroadphasePair& pair);
+  void NearTriggerPair(PairMemo& m, btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                       const btDispatcherInfo& info);
+  static inline PhysicsWorld* current_ = nullptr;
+  void ForgetOldStillPairs();  // slots whose pairs did not come to the last step's callback
+  std::vector<PairMemo> pairMemos_;
+  std::vector<std::uint32_t> freePairMemos_;
   float stepDt_ = 0.02f;
   std::uint64_t posesSeen_ = 0;  // Transform::changeStamp() at the last pass over every pose
   std::uint64_t fullPasses_ = 0;

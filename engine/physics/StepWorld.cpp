@@ -237,28 +237,28 @@ void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
 
 void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = true;
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* o) {
   btDiscreteDynamicsWorld::removeCollisionObject(o);
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = true;
 }
 
 void StepWorld::addRigidBody(btRigidBody* body) {
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = true;
   btDiscreteDynamicsWorld::addRigidBody(body);
   if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
 }
 
 void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = true;
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
   if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = true;
   bodies_.remove(body);
   btDiscreteDynamicsWorld::removeRigidBody(body);
 }

@@ -1,13 +1,16 @@
-// Bullet's dynamics world with cheaper box, kinematic velocity and motion prediction passes: an
-// always-awake object that has not changed since its box was last computed gets the broadphase's
-// bookkeeping for an unchanged box without the box being computed again, a kinematic body
-// standing still keeps the velocities it was last given, and a body at rest its predicted pose,
-// without them being worked out again.
+// Bullet's dynamics world with cheaper box, kinematic velocity, motion prediction and island
+// passes: an always-awake object that has not changed since its box was last computed gets the
+// broadphase's bookkeeping for an unchanged box without the box being computed again, a kinematic
+// body standing still keeps the velocities it was last given, and a body at rest its predicted
+// pose, without them being worked out again; the islands are found from the dynamic bodies and
+// the pairs joining them alone.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <utility>
 
 namespace engine::detail {
 
@@ -42,8 +45,14 @@ struct RestMemo {
 
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+            btCollisionConfiguration* config);
+  ~StepWorld() override;
+  StepWorld(const StepWorld&) = delete;
+  StepWorld& operator=(const StepWorld&) = delete;
   void updateAabbs() override;
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& info) override;
   void saveKinematicState(btScalar timeStep) override;
   void predictUnconstraintMotion(btScalar timeStep) override;
   void addRigidBody(btRigidBody* body) override;
@@ -59,6 +68,30 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   bool boxedStale_ = true;
   // Every rigid body in the world (Bullet's own list of moving bodies leaves kinematic ones out).
   btAlignedObjectArray<btRigidBody*> bodies_;
+
+  // Island bookkeeping (StepIslands.cpp). An object keeps its kind while in the world, so static
+  // and kinematic ones, once given their island state, keep it; only dynamic ones are walked.
+  struct PairWatch;
+  struct IslandBatch;
+  void RefreshIslandObjects();
+  void UniteJoiningPairs();
+  bool AllAsleep() const;
+  bool AnyAwake() const;
+  void SleepOrWakeIslands();
+  void WakeByManifolds();
+  void ProcessIslands(IslandBatch& batch);
+  bool islandObjectsStale_ = true;
+  btAlignedObjectArray<btCollisionObject*> dynamic_;  // in the world's order
+  btAlignedObjectArray<int> dynamicIndex_;            // their places in the world's list
+  btAlignedObjectArray<btRigidBody*> fixedBodies_;  // static and kinematic: the solver may take them
+  // The broadphase pairs whose two sides join islands, in the pair cache's order; made again
+  // when such a pair comes or goes, or moves in the cache, and after any object comes or goes.
+  btAlignedObjectArray<std::pair<btCollisionObject*, btCollisionObject*>> joining_;
+  bool joiningStale_ = true;
+  std::unique_ptr<PairWatch> pairWatch_;
+  std::unique_ptr<IslandBatch> batch_;
+  btAlignedObjectArray<btPersistentManifold*> islandManifolds_;
+  btAlignedObjectArray<btCollisionObject*> islandBodies_;
 };
 
 }  // namespace engine::detail

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace engine::detail {
 
@@ -26,21 +27,26 @@ struct BoxMemo {
 };
 
 // A kinematic body's state right after a velocity pass that found it where it was the step
-// before: the pass gives exactly this again for as long as nothing of it changes.
+// before: the pass gives exactly this again for as long as nothing of it changes. Kept whole, as
+// the body holds it, so that it is compared in place.
 struct MotionMemo {
+  btRigidBody* body = nullptr;
   bool valid = false;
   btScalar step = 0;
-  std::array<btScalar, 12> pose{};
-  std::array<btScalar, 12> velocities{};  // linear, angular, and their interpolation copies
+  btTransform pose = btTransform::getIdentity();
+  btVector3 velocities[4] = {btVector3(0, 0, 0), btVector3(0, 0, 0), btVector3(0, 0, 0),
+                             btVector3(0, 0, 0)};  // linear, angular, and their interpolation copies
 };
 
 // A dynamic body's state right after a motion prediction that left its velocities as they were
 // (a body at rest): predicting again from the same pose, velocities and damping gives it again.
+// Kept whole, as the body holds it, so that it is compared in place.
 struct RestMemo {
+  btRigidBody* body = nullptr;
   bool valid = false;
-  std::array<btScalar, 3> step{};  // the step, then linear and angular damping
-  std::array<btScalar, 12> pose{}, predicted{};
-  std::array<btScalar, 6> velocities{};
+  btScalar step = 0, linearDamping = 0, angularDamping = 0;
+  btTransform pose = btTransform::getIdentity(), predicted = btTransform::getIdentity();
+  btVector3 linear = btVector3(0, 0, 0), angular = btVector3(0, 0, 0);
 };
 
 class StepWorld final : public btDiscreteDynamicsWorld {
@@ -68,6 +74,11 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   bool boxedStale_ = true;
   // Every rigid body in the world (Bullet's own list of moving bodies leaves kinematic ones out).
   btAlignedObjectArray<btRigidBody*> bodies_;
+  // Each rigid body with what its last velocity pass left, and each of Bullet's moving bodies with
+  // what its last prediction left; made again after any body comes or goes.
+  std::vector<MotionMemo> motions_;
+  std::vector<RestMemo> rests_;
+  bool motionsStale_ = true, restsStale_ = true;
 
   // Island bookkeeping (StepIslands.cpp). An object keeps its kind while in the world, so static
   // and kinematic ones, once given their island state, keep it; only dynamic ones are walked.

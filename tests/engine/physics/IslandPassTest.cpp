@@ -1,6 +1,7 @@
-// The step's island and solver setup passes against Bullet's own: two worlds built and driven
-// alike, one Bullet's and one ours, must hold the same state to the bit after every step, through
-// wakes, sleeps by timer, joints, pairs coming and going, and bodies coming and going.
+// The step's passes against Bullet's own (islands, solver setup, kinematic velocities, motion
+// prediction): two worlds built and driven alike, one Bullet's and one ours, must hold the same
+// state to the bit after every step, through wakes, sleeps by timer, joints, pairs coming and
+// going, bodies coming and going, and a kinematic body setting off after a long rest.
 #include <gtest/gtest.h>
 
 #include <cstring>

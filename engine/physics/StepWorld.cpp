@@ -26,11 +26,6 @@ std::array<btScalar, 12> PoseBits(const btTransform& t) {
 
 bool SameXyz(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }
 
-template <std::size_t N>
-bool SameBits(const std::array<btScalar, N>& a, const std::array<btScalar, N>& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(btScalar) * N) == 0;
-}
-
 // Bit-equality, whole objects as the body holds them (padding lanes too: a difference there only
 // makes a pass run again).
 bool Same(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

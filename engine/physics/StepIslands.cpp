@@ -332,7 +332,8 @@ void StepWorld::solveConstraints(btContactSolverInfo& info) {
   m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
   btUnionFind& uf = getSimulationIslandManager()->getUnionFind();
   islandManifolds_.resize(0);
-  if (AllAsleep()) {
+  // Unsplit, Bullet hands the solver every object at every step, asleep or not.
+  if (getSimulationIslandManager()->getSplitIslands() && AllAsleep()) {
     // Putting asleep islands to sleep changes nothing, so the wakes come first, and the islands
     // are sorted only when one woke (the order of the islands decides no sleeping one's state).
     WakeByManifolds();

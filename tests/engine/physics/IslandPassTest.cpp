@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "engine/physics/detail/StepWorld.h"
 
 namespace physics_test {
@@ -220,11 +222,20 @@ const std::vector<Scene>& Scenes() {
 
 TEST(IslandPassTest, EveryStepLeavesBothWorldsAlikeToTheBit) {
   for (const Scene& scene : Scenes()) {
-    for (int batch : {128, 1}) {
-      SCOPED_TRACE(std::string(scene.name) + ", batches of " + std::to_string(batch));
+    // Islands solved in batches (the default), one by one, or all together in one unsplit group.
+    struct Solving {
+      const char* name;
+      int batch;
+      bool split;
+    };
+    for (const Solving& solving :
+         {Solving{"batched", 128, true}, Solving{"one by one", 1, true}, Solving{"unsplit", 128, false}}) {
+      SCOPED_TRACE(std::string(scene.name) + ", " + solving.name);
       Twin bullet(false), ours(true);
-      bullet.world->getSolverInfo().m_minimumSolverBatchSize = batch;
-      ours.world->getSolverInfo().m_minimumSolverBatchSize = batch;
+      for (Twin* t : {&bullet, &ours}) {
+        t->world->getSolverInfo().m_minimumSolverBatchSize = solving.batch;
+        t->world->getSimulationIslandManager()->setSplitIslands(solving.split);
+      }
       scene.build(bullet);
       scene.build(ours);
       int sleeping = 0, awake = 0;

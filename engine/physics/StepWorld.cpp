@@ -26,48 +26,30 @@ std::array<btScalar, 12> PoseBits(const btTransform& t) {
 
 bool SameXyz(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }
 
-template <std::size_t N>
-bool SameBits(const std::array<btScalar, N>& a, const std::array<btScalar, N>& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(btScalar) * N) == 0;
-}
+// Bit-equality, whole objects as the body holds them (padding lanes too: a difference there only
+// makes a pass run again).
+bool Same(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameScalar(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::array<btScalar, 12> Velocities(const btRigidBody& b) {
-  std::array<btScalar, 12> out;
-  const btVector3* v[4] = {&b.getLinearVelocity(), &b.getAngularVelocity(), &b.getInterpolationLinearVelocity(),
-                           &b.getInterpolationAngularVelocity()};
-  for (int i = 0; i < 4; ++i)
-    for (int k = 0; k < 3; ++k) out[i * 3 + k] = (*v[i])[k];
-  return out;
-}
-
-std::array<btScalar, 6> Motion(const btRigidBody& b) {
-  std::array<btScalar, 6> out;
-  for (int k = 0; k < 3; ++k) {
-    out[k] = b.getLinearVelocity()[k];
-    out[3 + k] = b.getAngularVelocity()[k];
-  }
-  return out;
-}
-
-std::array<btScalar, 3> Prediction(const btRigidBody& b, btScalar timeStep) {
-  return {timeStep, b.getLinearDamping(), b.getAngularDamping()};
+// Everything Bullet's velocity pass reads from the body, and everything it writes, as the memo's
+// pass left them: that pass would write the same bits again.
+bool Holds(const MotionMemo& m, const btRigidBody& b, btScalar timeStep) {
+  return m.valid && SameScalar(m.step, timeStep) && !b.getMotionState() &&
+         Same(m.pose, b.getWorldTransform()) && Same(m.pose, b.getInterpolationWorldTransform()) &&
+         Same(m.velocities[0], b.getLinearVelocity()) && Same(m.velocities[1], b.getAngularVelocity()) &&
+         Same(m.velocities[2], b.getInterpolationLinearVelocity()) &&
+         Same(m.velocities[3], b.getInterpolationAngularVelocity());
 }
 
 // The pose, velocities, step and damping the prediction reads, and the predicted pose it writes,
 // as the memo's prediction left them (its velocities were left as they were): it would write
 // the same bits again.
 bool Holds(const RestMemo& m, const btRigidBody& b, btScalar timeStep) {
-  return m.valid && SameBits(m.step, Prediction(b, timeStep)) && SameBits(m.velocities, Motion(b)) &&
-         SameBits(m.pose, PoseBits(b.getWorldTransform())) &&
-         SameBits(m.predicted, PoseBits(b.getInterpolationWorldTransform()));
-}
-
-// Everything Bullet's velocity pass reads from the body, and everything it writes, as the memo's
-// pass left them: that pass would write the same bits again.
-bool Holds(const MotionMemo& m, const btRigidBody& b, btScalar timeStep) {
-  return m.valid && std::memcmp(&m.step, &timeStep, sizeof timeStep) == 0 && !b.getMotionState() &&
-         SameBits(m.pose, PoseBits(b.getWorldTransform())) &&
-         SameBits(m.pose, PoseBits(b.getInterpolationWorldTransform())) && SameBits(m.velocities, Velocities(b));
+  return m.valid && SameScalar(m.step, timeStep) && SameScalar(m.linearDamping, b.getLinearDamping()) &&
+         SameScalar(m.angularDamping, b.getAngularDamping()) && Same(m.linear, b.getLinearVelocity()) &&
+         Same(m.angular, b.getAngularVelocity()) && Same(m.pose, b.getWorldTransform()) &&
+         Same(m.predicted, b.getInterpolationWorldTransform());
 }
 
 int ShapeRevision(const btCollisionShape* shape) {
@@ -185,25 +167,25 @@ void StepWorld::updateAabbs() {
 // makes the pose now the last one. A body whose two poses were the same gets velocities that
 // depend on that pose and the step alone, so they are remembered for the passes that follow.
 void StepWorld::saveKinematicState(btScalar timeStep) {
-  for (int i = 0; i < bodies_.size(); ++i) {
-    btRigidBody* body = bodies_[i];
-    if (!body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-    Record* r = PhysicsWorld::RecordOf(body);
-    MotionMemo* memo = r ? r->motion.get() : nullptr;
-    if (memo && Holds(*memo, *body, timeStep)) continue;
-    const std::array<btScalar, 12> pose = PoseBits(body->getWorldTransform());
-    const bool still = SameBits(pose, PoseBits(body->getInterpolationWorldTransform()));
-    body->saveKinematicState(timeStep);
-    if (!r) continue;
-    if (!still || timeStep == 0) {
-      if (memo) memo->valid = false;
-      continue;
-    }
-    if (!memo) memo = (r->motion = std::make_unique<MotionMemo>()).get();
-    memo->valid = true;
-    memo->step = timeStep;
-    memo->pose = pose;
-    memo->velocities = Velocities(*body);
+  if (motionsStale_) {
+    motions_.clear();
+    for (int i = 0; i < bodies_.size(); ++i) motions_.push_back(MotionMemo{bodies_[i]});
+    motionsStale_ = false;
+  }
+  for (MotionMemo& m : motions_) {
+    btRigidBody& body = *m.body;
+    if (!body.isKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
+    if (Holds(m, body, timeStep)) continue;
+    const bool still = Same(body.getWorldTransform(), body.getInterpolationWorldTransform());
+    body.saveKinematicState(timeStep);
+    m.valid = still && timeStep != 0 && !body.getMotionState();
+    if (!m.valid) continue;
+    m.step = timeStep;
+    m.pose = body.getWorldTransform();
+    m.velocities[0] = body.getLinearVelocity();
+    m.velocities[1] = body.getAngularVelocity();
+    m.velocities[2] = body.getInterpolationLinearVelocity();
+    m.velocities[3] = body.getInterpolationAngularVelocity();
   }
 }
 
@@ -211,54 +193,54 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
 // body at rest, whose damping leaves its velocities as they are, gets the same prediction from
 // the same pose every step.
 void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->isStaticOrKinematicObject()) continue;
-    Record* r = PhysicsWorld::RecordOf(body);
-    RestMemo* memo = r ? r->rest.get() : nullptr;
-    if (memo && Holds(*memo, *body, timeStep)) continue;
-    const std::array<btScalar, 3> prediction = Prediction(*body, timeStep);
-    const std::array<btScalar, 6> before = Motion(*body);
-    body->applyDamping(timeStep);
-    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-    if (!r) continue;
-    if (!SameBits(before, Motion(*body))) {
-      if (memo) memo->valid = false;
-      continue;
-    }
-    if (!memo) memo = (r->rest = std::make_unique<RestMemo>()).get();
-    memo->valid = true;
-    memo->step = prediction;
-    memo->velocities = before;
-    memo->pose = PoseBits(body->getWorldTransform());
-    memo->predicted = PoseBits(body->getInterpolationWorldTransform());
+  if (restsStale_) {
+    rests_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) rests_.push_back(RestMemo{m_nonStaticRigidBodies[i]});
+    restsStale_ = false;
+  }
+  for (RestMemo& m : rests_) {
+    btRigidBody& body = *m.body;
+    if (body.isStaticOrKinematicObject()) continue;
+    if (Holds(m, body, timeStep)) continue;
+    const btVector3 linear = body.getLinearVelocity(), angular = body.getAngularVelocity();
+    body.applyDamping(timeStep);
+    body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+    m.valid = Same(linear, body.getLinearVelocity()) && Same(angular, body.getAngularVelocity());
+    if (!m.valid) continue;
+    m.step = timeStep;
+    m.linearDamping = body.getLinearDamping();
+    m.angularDamping = body.getAngularDamping();
+    m.linear = linear;
+    m.angular = angular;
+    m.pose = body.getWorldTransform();
+    m.predicted = body.getInterpolationWorldTransform();
   }
 }
 
 void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = true;
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* o) {
   btDiscreteDynamicsWorld::removeCollisionObject(o);
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = true;
 }
 
 void StepWorld::addRigidBody(btRigidBody* body) {
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = motionsStale_ = restsStale_ = true;
   btDiscreteDynamicsWorld::addRigidBody(body);
   if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
 }
 
 void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = motionsStale_ = restsStale_ = true;
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
   if (body->getBroadphaseHandle() && bodies_.findLinearSearch(body) == bodies_.size()) bodies_.push_back(body);
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
-  boxedStale_ = true;
+  boxedStale_ = islandObjectsStale_ = motionsStale_ = restsStale_ = true;
   bodies_.remove(body);
   btDiscreteDynamicsWorld::removeRigidBody(body);
 }

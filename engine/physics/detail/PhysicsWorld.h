@@ -43,8 +43,6 @@ struct Record {
   // Only for objects awake at every step, and apart, so that the states stay small for the pass
   // over every collider; forgotten whenever the Bullet object or its proxy is made anew.
   std::unique_ptr<BoxMemo> box;
-  std::unique_ptr<MotionMemo> motion;  // kinematic bodies only
-  std::unique_ptr<RestMemo> rest;      // dynamic bodies only
 };
 
 struct ColliderState {

@@ -1,13 +1,17 @@
-// Bullet's dynamics world with cheaper box, kinematic velocity and motion prediction passes: an
-// always-awake object that has not changed since its box was last computed gets the broadphase's
-// bookkeeping for an unchanged box without the box being computed again, a kinematic body
-// standing still keeps the velocities it was last given, and a body at rest its predicted pose,
-// without them being worked out again.
+// Bullet's dynamics world with cheaper box, kinematic velocity, motion prediction and island
+// passes: an always-awake object that has not changed since its box was last computed gets the
+// broadphase's bookkeeping for an unchanged box without the box being computed again, a kinematic
+// body standing still keeps the velocities it was last given, and a body at rest its predicted
+// pose, without them being worked out again; the islands are found from the dynamic bodies and
+// the pairs joining them alone.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace engine::detail {
 
@@ -23,27 +27,38 @@ struct BoxMemo {
 };
 
 // A kinematic body's state right after a velocity pass that found it where it was the step
-// before: the pass gives exactly this again for as long as nothing of it changes.
+// before: the pass gives exactly this again for as long as nothing of it changes. Kept whole, as
+// the body holds it, so that it is compared in place.
 struct MotionMemo {
+  btRigidBody* body = nullptr;
   bool valid = false;
   btScalar step = 0;
-  std::array<btScalar, 12> pose{};
-  std::array<btScalar, 12> velocities{};  // linear, angular, and their interpolation copies
+  btTransform pose = btTransform::getIdentity();
+  btVector3 velocities[4] = {btVector3(0, 0, 0), btVector3(0, 0, 0), btVector3(0, 0, 0),
+                             btVector3(0, 0, 0)};  // linear, angular, and their interpolation copies
 };
 
 // A dynamic body's state right after a motion prediction that left its velocities as they were
 // (a body at rest): predicting again from the same pose, velocities and damping gives it again.
+// Kept whole, as the body holds it, so that it is compared in place.
 struct RestMemo {
+  btRigidBody* body = nullptr;
   bool valid = false;
-  std::array<btScalar, 3> step{};  // the step, then linear and angular damping
-  std::array<btScalar, 12> pose{}, predicted{};
-  std::array<btScalar, 6> velocities{};
+  btScalar step = 0, linearDamping = 0, angularDamping = 0;
+  btTransform pose = btTransform::getIdentity(), predicted = btTransform::getIdentity();
+  btVector3 linear = btVector3(0, 0, 0), angular = btVector3(0, 0, 0);
 };
 
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+            btCollisionConfiguration* config);
+  ~StepWorld() override;
+  StepWorld(const StepWorld&) = delete;
+  StepWorld& operator=(const StepWorld&) = delete;
   void updateAabbs() override;
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& info) override;
   void saveKinematicState(btScalar timeStep) override;
   void predictUnconstraintMotion(btScalar timeStep) override;
   void addRigidBody(btRigidBody* body) override;
@@ -59,6 +74,35 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   bool boxedStale_ = true;
   // Every rigid body in the world (Bullet's own list of moving bodies leaves kinematic ones out).
   btAlignedObjectArray<btRigidBody*> bodies_;
+  // Each rigid body with what its last velocity pass left, and each of Bullet's moving bodies with
+  // what its last prediction left; made again after any body comes or goes.
+  std::vector<MotionMemo> motions_;
+  std::vector<RestMemo> rests_;
+  bool motionsStale_ = true, restsStale_ = true;
+
+  // Island bookkeeping (StepIslands.cpp). An object keeps its kind while in the world, so static
+  // and kinematic ones, once given their island state, keep it; only dynamic ones are walked.
+  struct PairWatch;
+  struct IslandBatch;
+  void RefreshIslandObjects();
+  void UniteJoiningPairs();
+  bool AllAsleep() const;
+  bool AnyAwake() const;
+  void SleepOrWakeIslands();
+  void WakeByManifolds();
+  void ProcessIslands(IslandBatch& batch);
+  bool islandObjectsStale_ = true;
+  btAlignedObjectArray<btCollisionObject*> dynamic_;  // in the world's order
+  btAlignedObjectArray<int> dynamicIndex_;            // their places in the world's list
+  btAlignedObjectArray<btRigidBody*> fixedBodies_;  // static and kinematic: the solver may take them
+  // The broadphase pairs whose two sides join islands, in the pair cache's order; made again
+  // when such a pair comes or goes, or moves in the cache, and after any object comes or goes.
+  btAlignedObjectArray<std::pair<btCollisionObject*, btCollisionObject*>> joining_;
+  bool joiningStale_ = true;
+  std::unique_ptr<PairWatch> pairWatch_;
+  std::unique_ptr<IslandBatch> batch_;
+  btAlignedObjectArray<btPersistentManifold*> islandManifolds_;
+  btAlignedObjectArray<btCollisionObject*> islandBodies_;
 };
 
 }  // namespace engine::detail

@@ -22,6 +22,14 @@ void Prefetch(const void* p, std::size_t bytes) {
   for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
 }
 
+// The lines of a collider's state that the full pass reads for one that neither moved nor changed.
+void PrefetchChecked(const ColliderState& s) {
+  __builtin_prefetch(&s.inWorld);
+  __builtin_prefetch(&s.trigger);
+  __builtin_prefetch(&s.shapeFields.bytes);
+  __builtin_prefetch(&s.movedPass);
+}
+
 struct WakeCallback final : btBroadphaseAabbCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -69,19 +77,26 @@ void PhysicsWorld::SetSinglePose(ColliderState& s) {
   if (still) WakeAround(o, handle ? &before : nullptr);
 }
 
+// ShapeIs reads nothing but the named fields and what was built, so bytes equal to those of a
+// true answer give it again.
+inline bool PhysicsWorld::Unchanged(ColliderState& s, bool layers) {
+  const Collider& c = *s.collider;
+  if (c.destroyPending() || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) return false;
+  const unsigned char* fields = reinterpret_cast<const unsigned char*>(&c) + c.shapeFieldsOffset_;
+  if (s.shapeFields.Holds(fields, c.shapeFieldsBytes_)) return true;
+  if (!c.ShapeIs(s.built.desc)) return false;
+  if (c.shapeFieldsBytes_ != 0) s.shapeFields.Take(fields, c.shapeFieldsBytes_);
+  return true;
+}
+
 bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool moved) {
   if (!s.inWorld) return false;
   Collider& c = *s.collider;
-  if (full) {
-    if (c.destroyPending()) {
-      Detach(s);
-      return true;
-    }
-    if (!c.ShapeIs(s.built.desc) || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) {
-      Detach(s);
-      Queue(s);
-      return true;
-    }
+  if (full && !Unchanged(s, layers)) {
+    const bool destroyed = c.destroyPending();
+    Detach(s);
+    if (!destroyed) Queue(s);
+    return true;
   }
   if (!moved) return false;
   const Transform& t = c.transform();
@@ -230,10 +245,13 @@ void PhysicsWorld::Flush(bool full) {
     // those of the next ones while this one is looked at.
     const std::size_t n = colliders_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (i + kPrefetchAhead < n) Prefetch(colliders_[i + kPrefetchAhead], sizeof(ColliderState));
+      if (i + kPrefetchAhead < n) PrefetchChecked(*colliders_[i + kPrefetchAhead]);
       if (i + kPrefetchAhead / 2 < n) Prefetch(colliders_[i + kPrefetchAhead / 2]->collider, kComponentBytes);
       ColliderState& c = *colliders_[i];
-      SyncCollider(c, true, layers, !marked || c.movedPass == fullPasses_);
+      const bool moved = !marked || c.movedPass == fullPasses_;
+      // Most colliders neither moved nor changed: known so here, without a call.
+      if (!c.inWorld || (!moved && Unchanged(c, layers))) continue;
+      SyncCollider(c, true, layers, moved);
     }
     layersChecked_ = GameObject::layerChanges();
   } else if (stamp != posesSeen_ && listed && changed_.size() < bodies_.size() + colliders_.size()) {

@@ -61,6 +61,7 @@ struct ColliderState {
   WorldShape built;  // the shape as it was built (scale, pose)
   bool trigger = false;
   int layer = 0;
+  ShapeFieldMemo shapeFields;  // forgotten whenever `built` is made anew
   PoseCache pose;           // up to the root, or up to the body's transform for a compound child
   std::uint32_t epoch = 0;  // bumped each time it is enabled, not when merely rebuilt
   std::uint64_t seen = 0;   // Transform::changeStamp() when its transforms were last compared
@@ -209,6 +210,9 @@ class PhysicsWorld {
   // Transforms.
   // `layers`: some object's layer may have changed; `moved`: its transforms may have.
   bool SyncCollider(ColliderState& s, bool full, bool layers = true, bool moved = true);
+  // Whether the full pass's checks find a collider as built: its shape, trigger flag and (when
+  // `layers`) layer, and no destroy pending.
+  static bool Unchanged(ColliderState& s, bool layers);
   void SyncBody(BodyState& b, bool full, bool moved = true);
   void CollectMoved();  // the listed bodies and colliders below the transforms moved since the last take
   void SyncMoved();

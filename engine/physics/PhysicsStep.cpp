@@ -1,6 +1,7 @@
 // Keeping the physics world in step with transforms, and stepping it: poses read before steps and
 // queries, motion requests applied, dynamic poses written back.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/physics/detail/BulletMath.h"
@@ -138,10 +139,49 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool m
   return false;
 }
 
+namespace {
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+bool Same(const Vector3& a, const Vector3& b) {
+  return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
+}
+
+}  // namespace
+
+// ApplySettings brings the Bullet body in line with the component's settings, the step and the
+// gravity, changing nothing when they already are: given the same bits of all of them as at its
+// last call on this build of the body, it would change nothing again.
+inline bool PhysicsWorld::SettingsStand(const BodyState& b) const {
+  const SettingsMemo& m = b.settingsSeen;
+  const Rigidbody& r = *b.rigidbody;
+  return m.serial == b.serial && m.serial != 0 && Bits(m.dt) == Bits(stepDt_) && Bits(m.mass) == Bits(r.mass) &&
+         Bits(m.drag) == Bits(r.drag) && Bits(m.angularDrag) == Bits(r.angularDrag) && m.useGravity == r.useGravity &&
+         m.isKinematic == r.isKinematic && m.constraints == r.constraints && Same(m.gravity, Physics::gravity);
+}
+
+void PhysicsWorld::RememberSettings(BodyState& b) {
+  SettingsMemo& m = b.settingsSeen;
+  const Rigidbody& r = *b.rigidbody;
+  m.serial = 0;
+  if (!b.inWorld || r.isKinematic != b.kinematic) return;
+  m.dt = stepDt_;
+  m.gravity = Physics::gravity;
+  m.mass = r.mass;
+  m.drag = r.drag;
+  m.angularDrag = r.angularDrag;
+  m.useGravity = r.useGravity;
+  m.isKinematic = r.isKinematic;
+  m.constraints = r.constraints;
+  m.serial = b.serial;
+}
+
 void PhysicsWorld::SyncBody(BodyState& b, bool full, bool moved) {
   if (!b.inWorld) return;
   if (full) {
-    ApplySettings(b, stepDt_);
+    if (!SettingsStand(b)) {
+      ApplySettings(b, stepDt_);
+      RememberSettings(b);
+    }
     if (!b.inWorld || !moved) return;
   }
   const Transform& t = b.rigidbody->transform();
@@ -239,7 +279,9 @@ void PhysicsWorld::Flush(bool full) {
     }
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
       BodyState& b = *bodies_[i];
-      SyncBody(b, true, !marked || b.movedPass == fullPasses_);
+      const bool moved = !marked || b.movedPass == fullPasses_;
+      if (!b.inWorld || (!moved && SettingsStand(b))) continue;
+      SyncBody(b, true, moved);
     }
     // Each collider costs a few scattered cache lines of its state and its component: fetch
     // those of the next ones while this one is looked at.

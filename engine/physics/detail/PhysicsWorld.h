@@ -82,6 +82,17 @@ std::uint8_t ReceiverHooks(ColliderState& s);
 
 struct JointState;
 
+// A body's settings inputs as ApplySettings last took them, on the build of the body `serial`
+// names (0: nothing known).
+struct SettingsMemo {
+  std::uint64_t serial = 0;
+  float dt = 0;
+  Vector3 gravity;
+  float mass = 0, drag = 0, angularDrag = 0;
+  bool useGravity = false, isKinematic = false;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+};
+
 struct BodyState {
   Rigidbody* rigidbody = nullptr;
   std::size_t listIndex = SIZE_MAX;
@@ -115,6 +126,7 @@ struct BodyState {
   Vector3 preStepVelocity;
   std::uint64_t seen = 0;       // as for colliders
   std::uint64_t movedPass = 0;  // as for colliders
+  SettingsMemo settingsSeen;
 };
 
 struct JointState {
@@ -214,6 +226,8 @@ class PhysicsWorld {
   // `layers`) layer, and no destroy pending.
   static bool Unchanged(ColliderState& s, bool layers);
   void SyncBody(BodyState& b, bool full, bool moved = true);
+  bool SettingsStand(const BodyState& b) const;  // ApplySettings would change nothing
+  void RememberSettings(BodyState& b);
   void CollectMoved();  // the listed bodies and colliders below the transforms moved since the last take
   void SyncMoved();
   void SetSinglePose(ColliderState& s);

@@ -53,8 +53,12 @@ void PhysicsWorld::WakeAround(const btCollisionObject& o, const btDbvtVolume* be
     return;
   }
   const btDbvtVolume bounds = btDbvtVolume::FromMM(handle->m_aabbMin, handle->m_aabbMax);
-  for (BodyState* b : bodies_) {
-    btRigidBody* rb = b->rb.get();
+  // A dynamic body with a proxy is in the world, and was not static when it joined it (its
+  // mass is never zero): it is on Bullet's list of the world's moving bodies, which leaves out
+  // the many kinematic ones.
+  const btAlignedObjectArray<btRigidBody*>& moving = world_->getNonStaticRigidBodies();
+  for (int i = 0; i < moving.size(); ++i) {
+    btRigidBody* rb = moving[i];
     if (!rb || rb->isStaticOrKinematicObject()) continue;
     auto* proxy = static_cast<const btDbvtProxy*>(rb->getBroadphaseHandle());
     if (!proxy) continue;

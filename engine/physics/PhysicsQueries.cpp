@@ -523,7 +523,9 @@ bool PhysicsWorld::OverlapFew(btCollisionObject& probe, int mask, btCollisionWor
 void PhysicsWorld::Overlap(btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q, bool any,
                            std::vector<Collider*>& out) {
   Flush(false);
-  btCollisionObject probe;
+  // Made once: a probe outside the world is read for its shape and pose alone, which each query
+  // sets afresh.
+  static btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(pose);
   OverlapCallback cb(*this, &probe, mask, TriggersFor(q), any);

@@ -9,6 +9,8 @@ class BoxCollider final : public Collider {
   Vector3 center;
   Vector3 size = Vector3::one;
 
+  BoxCollider() { ShapeFieldsAt(&center, &size + 1); }
+
   void GetShape(detail::ShapeDesc& out) const override;
   bool ShapeIs(const detail::ShapeDesc& built) const override;
   static void Describe(TypeBuilder& t);

@@ -11,6 +11,8 @@ class CapsuleCollider final : public Collider {
   float height = 2.0f;
   int direction = 1;
 
+  CapsuleCollider() { ShapeFieldsAt(&center, &direction + 1); }
+
   void GetShape(detail::ShapeDesc& out) const override;
   bool ShapeIs(const detail::ShapeDesc& built) const override;
   static void Describe(TypeBuilder& t);

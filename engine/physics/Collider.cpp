@@ -1,6 +1,9 @@
 // The collider base: lifecycle into the physics world, bounds, triangles, authored fields.
 #include "engine/physics/Collider.h"
 
+#include <cstddef>
+#include <limits>
+
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/physics/detail/ShapeDesc.h"
@@ -14,6 +17,16 @@ std::uint64_t nextColliderId = 1;
 }
 
 Collider::Collider() : Behaviour(kModuleTag), id_(nextColliderId++) {}
+
+void Collider::ShapeFieldsAt(const void* first, const void* end) {
+  const std::ptrdiff_t at = static_cast<const unsigned char*>(first) - reinterpret_cast<const unsigned char*>(this);
+  const std::ptrdiff_t bytes = static_cast<const unsigned char*>(end) - static_cast<const unsigned char*>(first);
+  if (at < 0 || at > std::numeric_limits<std::uint16_t>::max() || bytes <= 0 ||
+      bytes > static_cast<std::ptrdiff_t>(detail::kShapeFieldBytes) || bytes % 4 != 0)
+    return;
+  shapeFieldsOffset_ = static_cast<std::uint16_t>(at);
+  shapeFieldsBytes_ = static_cast<std::uint8_t>(bytes);
+}
 
 Collider::~Collider() {
   auto& world = detail::PhysicsWorld::Get();

@@ -54,11 +54,16 @@ class Collider : public Behaviour {
 
  protected:
   Collider();
+  // Names the fields, lying together in [first, end) of this object, that alone decide what
+  // ShapeIs answers: the pass before each step then knows the answer while their bytes stay.
+  void ShapeFieldsAt(const void* first, const void* end);
 
  private:
   friend class detail::PhysicsWorld;
   std::uint64_t id_;
   std::unique_ptr<detail::ColliderState> state_;
+  std::uint16_t shapeFieldsOffset_ = 0;
+  std::uint8_t shapeFieldsBytes_ = 0;  // 0: none named
 };
 
 }  // namespace engine

@@ -326,6 +326,7 @@ void TestCandidates(const RayCandidates::List& list, const btVector3& from, cons
   const btVector3 to = from + dir * length;
   const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
   auto hits = [&](btCollisionObject* o) {
+    if (!o) return false;
     auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
     if (!proxy || slabs.Entry(proxy->leaf->volume) > length || !cb.needsCollision(proxy)) return false;
     Record* r = PhysicsWorld::RecordOf(o);
@@ -341,27 +342,39 @@ void TestCandidates(const RayCandidates::List& list, const btVector3& from, cons
   const btScalar widen = 1e-3f + 1e-5f * std::max({far.x(), far.y(), far.z()});
   lo -= btVector3(widen, widen, widen);
   hi += btVector3(widen, widen, widen);
-  const std::size_t n = list.mins[0].size();
+  // Only whether something is hit counts, so the boxes may be tested in any order: of the
+  // narrow ones sorted by low x, those whose low x lies between the segment's high x and its
+  // low x less the widest (a margin past any rounding of the widths), then every wide one.
+  const std::vector<float>& lowX = list.mins[0];
+  const auto narrowEnd = lowX.begin() + static_cast<std::ptrdiff_t>(list.narrow);
+  const float reach = lo.x() - list.narrowWidth - (1e-3f + 1e-5f * (std::fabs(lo.x()) + list.narrowWidth));
+  const auto group = [&](auto at) { return static_cast<std::size_t>(at - lowX.begin()) / 4 * 4; };
+  const std::size_t first = group(std::lower_bound(lowX.begin(), narrowEnd, reach));
+  const std::size_t last = std::min(list.narrow, group(std::upper_bound(lowX.begin(), narrowEnd, hi.x())) + 4);
+  const std::size_t n = lowX.size();
+  const std::pair<std::size_t, std::size_t> ranges[] = {{first, last}, {list.narrow, n}};
+  for (const auto& [begin, end] : ranges) {
 #if defined(__SSE2__)
-  const __m128 lx = _mm_set1_ps(lo.x()), ly = _mm_set1_ps(lo.y()), lz = _mm_set1_ps(lo.z());
-  const __m128 hx = _mm_set1_ps(hi.x()), hy = _mm_set1_ps(hi.y()), hz = _mm_set1_ps(hi.z());
-  for (std::size_t i = 0; i < n; i += 4) {
-    __m128 in = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&list.mins[0][i]), hx),
-                           _mm_cmpge_ps(_mm_loadu_ps(&list.maxs[0][i]), lx));
-    in = _mm_and_ps(in, _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&list.mins[1][i]), hy),
-                                   _mm_cmpge_ps(_mm_loadu_ps(&list.maxs[1][i]), ly)));
-    in = _mm_and_ps(in, _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&list.mins[2][i]), hz),
-                                   _mm_cmpge_ps(_mm_loadu_ps(&list.maxs[2][i]), lz)));
-    for (int bits = _mm_movemask_ps(in); bits != 0; bits &= bits - 1)
-      if (hits(list.fixed[i + std::countr_zero(static_cast<unsigned>(bits))])) return;
-  }
+    const __m128 lx = _mm_set1_ps(lo.x()), ly = _mm_set1_ps(lo.y()), lz = _mm_set1_ps(lo.z());
+    const __m128 hx = _mm_set1_ps(hi.x()), hy = _mm_set1_ps(hi.y()), hz = _mm_set1_ps(hi.z());
+    for (std::size_t i = begin; i < end; i += 4) {
+      __m128 in = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&list.mins[0][i]), hx),
+                             _mm_cmpge_ps(_mm_loadu_ps(&list.maxs[0][i]), lx));
+      in = _mm_and_ps(in, _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&list.mins[1][i]), hy),
+                                     _mm_cmpge_ps(_mm_loadu_ps(&list.maxs[1][i]), ly)));
+      in = _mm_and_ps(in, _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&list.mins[2][i]), hz),
+                                     _mm_cmpge_ps(_mm_loadu_ps(&list.maxs[2][i]), lz)));
+      for (int bits = _mm_movemask_ps(in); bits != 0; bits &= bits - 1)
+        if (hits(list.fixed[i + std::countr_zero(static_cast<unsigned>(bits))])) return;
+    }
 #else
-  for (std::size_t i = 0; i < n; ++i) {
-    bool in = true;
-    for (int k = 0; k < 3; ++k) in = in && list.mins[k][i] <= hi[k] && list.maxs[k][i] >= lo[k];
-    if (in && hits(list.fixed[i])) return;
-  }
+    for (std::size_t i = begin; i < end; ++i) {
+      bool in = true;
+      for (int k = 0; k < 3; ++k) in = in && list.mins[k][i] <= hi[k] && list.maxs[k][i] >= lo[k];
+      if (in && hits(list.fixed[i])) return;
+    }
 #endif
+  }
   for (const ColliderState* s : list.loose) {
     if (!s->inWorld) continue;
     btCollisionObject* o = s->childIndex >= 0 && s->body ? s->body->rb.get() : s->object.get();
@@ -523,7 +536,9 @@ bool PhysicsWorld::OverlapFew(btCollisionObject& probe, int mask, btCollisionWor
 void PhysicsWorld::Overlap(btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q, bool any,
                            std::vector<Collider*>& out) {
   Flush(false);
-  btCollisionObject probe;
+  // Made once: a probe outside the world is read for its shape and pose alone, which each query
+  // sets afresh.
+  static btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(pose);
   OverlapCallback cb(*this, &probe, mask, TriggersFor(q), any);

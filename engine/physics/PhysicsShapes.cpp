@@ -23,6 +23,7 @@ void PhysicsWorld::BuildShape(ColliderState& s, bool forBody) {
   s.mesh.reset();
   WorldShape ws = MakeWorldShape(*s.collider);
   s.built = ws;
+  s.shapeFields.bytes = 0;
   const ShapeDesc& d = ws.desc;
   auto hullFrom = [&](const std::vector<Vector3>& points) -> std::unique_ptr<btCollisionShape> {
     if (points.size() < 4) return nullptr;

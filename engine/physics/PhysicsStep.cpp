@@ -1,6 +1,7 @@
 // Keeping the physics world in step with transforms, and stepping it: poses read before steps and
 // queries, motion requests applied, dynamic poses written back.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/physics/detail/BulletMath.h"
@@ -20,6 +21,14 @@ constexpr std::size_t kComponentBytes = 192;
 
 void Prefetch(const void* p, std::size_t bytes) {
   for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
+}
+
+// The lines of a collider's state that the full pass reads for one that neither moved nor changed.
+void PrefetchChecked(const ColliderState& s) {
+  __builtin_prefetch(&s.inWorld);
+  __builtin_prefetch(&s.trigger);
+  __builtin_prefetch(&s.shapeFields.bytes);
+  __builtin_prefetch(&s.movedPass);
 }
 
 struct WakeCallback final : btBroadphaseAabbCallback {
@@ -44,8 +53,12 @@ void PhysicsWorld::WakeAround(const btCollisionObject& o, const btDbvtVolume* be
     return;
   }
   const btDbvtVolume bounds = btDbvtVolume::FromMM(handle->m_aabbMin, handle->m_aabbMax);
-  for (BodyState* b : bodies_) {
-    btRigidBody* rb = b->rb.get();
+  // A dynamic body with a proxy is in the world, and was not static when it joined it (its
+  // mass is never zero): it is on Bullet's list of the world's moving bodies, which leaves out
+  // the many kinematic ones.
+  const btAlignedObjectArray<btRigidBody*>& moving = world_->getNonStaticRigidBodies();
+  for (int i = 0; i < moving.size(); ++i) {
+    btRigidBody* rb = moving[i];
     if (!rb || rb->isStaticOrKinematicObject()) continue;
     auto* proxy = static_cast<const btDbvtProxy*>(rb->getBroadphaseHandle());
     if (!proxy) continue;
@@ -69,19 +82,26 @@ void PhysicsWorld::SetSinglePose(ColliderState& s) {
   if (still) WakeAround(o, handle ? &before : nullptr);
 }
 
+// ShapeIs reads nothing but the named fields and what was built, so bytes equal to those of a
+// true answer give it again.
+inline bool PhysicsWorld::Unchanged(ColliderState& s, bool layers) {
+  const Collider& c = *s.collider;
+  if (c.destroyPending() || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) return false;
+  const unsigned char* fields = reinterpret_cast<const unsigned char*>(&c) + c.shapeFieldsOffset_;
+  if (s.shapeFields.Holds(fields, c.shapeFieldsBytes_)) return true;
+  if (!c.ShapeIs(s.built.desc)) return false;
+  if (c.shapeFieldsBytes_ != 0) s.shapeFields.Take(fields, c.shapeFieldsBytes_);
+  return true;
+}
+
 bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool moved) {
   if (!s.inWorld) return false;
   Collider& c = *s.collider;
-  if (full) {
-    if (c.destroyPending()) {
-      Detach(s);
-      return true;
-    }
-    if (!c.ShapeIs(s.built.desc) || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) {
-      Detach(s);
-      Queue(s);
-      return true;
-    }
+  if (full && !Unchanged(s, layers)) {
+    const bool destroyed = c.destroyPending();
+    Detach(s);
+    if (!destroyed) Queue(s);
+    return true;
   }
   if (!moved) return false;
   const Transform& t = c.transform();
@@ -123,10 +143,49 @@ bool PhysicsWorld::SyncCollider(ColliderState& s, bool full, bool layers, bool m
   return false;
 }
 
+namespace {
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+bool Same(const Vector3& a, const Vector3& b) {
+  return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
+}
+
+}  // namespace
+
+// ApplySettings brings the Bullet body in line with the component's settings, the step and the
+// gravity, changing nothing when they already are: given the same bits of all of them as at its
+// last call on this build of the body, it would change nothing again.
+inline bool PhysicsWorld::SettingsStand(const BodyState& b) const {
+  const SettingsMemo& m = b.settingsSeen;
+  const Rigidbody& r = *b.rigidbody;
+  return m.serial == b.serial && m.serial != 0 && Bits(m.dt) == Bits(stepDt_) && Bits(m.mass) == Bits(r.mass) &&
+         Bits(m.drag) == Bits(r.drag) && Bits(m.angularDrag) == Bits(r.angularDrag) && m.useGravity == r.useGravity &&
+         m.isKinematic == r.isKinematic && m.constraints == r.constraints && Same(m.gravity, Physics::gravity);
+}
+
+void PhysicsWorld::RememberSettings(BodyState& b) {
+  SettingsMemo& m = b.settingsSeen;
+  const Rigidbody& r = *b.rigidbody;
+  m.serial = 0;
+  if (!b.inWorld || r.isKinematic != b.kinematic) return;
+  m.dt = stepDt_;
+  m.gravity = Physics::gravity;
+  m.mass = r.mass;
+  m.drag = r.drag;
+  m.angularDrag = r.angularDrag;
+  m.useGravity = r.useGravity;
+  m.isKinematic = r.isKinematic;
+  m.constraints = r.constraints;
+  m.serial = b.serial;
+}
+
 void PhysicsWorld::SyncBody(BodyState& b, bool full, bool moved) {
   if (!b.inWorld) return;
   if (full) {
-    ApplySettings(b, stepDt_);
+    if (!SettingsStand(b)) {
+      ApplySettings(b, stepDt_);
+      RememberSettings(b);
+    }
     if (!b.inWorld || !moved) return;
   }
   const Transform& t = b.rigidbody->transform();
@@ -224,16 +283,21 @@ void PhysicsWorld::Flush(bool full) {
     }
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
       BodyState& b = *bodies_[i];
-      SyncBody(b, true, !marked || b.movedPass == fullPasses_);
+      const bool moved = !marked || b.movedPass == fullPasses_;
+      if (!b.inWorld || (!moved && SettingsStand(b))) continue;
+      SyncBody(b, true, moved);
     }
     // Each collider costs a few scattered cache lines of its state and its component: fetch
     // those of the next ones while this one is looked at.
     const std::size_t n = colliders_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (i + kPrefetchAhead < n) Prefetch(colliders_[i + kPrefetchAhead], sizeof(ColliderState));
+      if (i + kPrefetchAhead < n) PrefetchChecked(*colliders_[i + kPrefetchAhead]);
       if (i + kPrefetchAhead / 2 < n) Prefetch(colliders_[i + kPrefetchAhead / 2]->collider, kComponentBytes);
       ColliderState& c = *colliders_[i];
-      SyncCollider(c, true, layers, !marked || c.movedPass == fullPasses_);
+      const bool moved = !marked || c.movedPass == fullPasses_;
+      // Most colliders neither moved nor changed: known so here, without a call.
+      if (!c.inWorld || (!moved && Unchanged(c, layers))) continue;
+      SyncCollider(c, true, layers, moved);
     }
     layersChecked_ = GameObject::layerChanges();
   } else if (stamp != posesSeen_ && listed && changed_.size() < bodies_.size() + colliders_.size()) {

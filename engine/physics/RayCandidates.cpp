@@ -2,7 +2,9 @@
 // broadphase proxies or the pose of a listed piece of scenery changes.
 #include "engine/physics/detail/RayCandidates.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "engine/physics/detail/PhysicsWorld.h"
@@ -13,6 +15,9 @@ namespace {
 
 // Above this many colliders on the mask's layers, the broadphase's trees are cheaper.
 constexpr std::size_t kMostCandidates = 256;
+
+// Boxes wider than this along x are tested by every ray rather than found by their x range.
+constexpr float kNarrow = 8.0f;
 
 int ProxyCount(const btDbvtBroadphase& broadphase) {
   return broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves;
@@ -56,6 +61,12 @@ void RayCandidates::Fill(List& l, const LayerIndex& index, const btDbvtBroadphas
   }
   l.fixed.clear();
   l.loose.clear();
+  struct Box {
+    const btDbvtVolume* v;
+    btCollisionObject* o;
+  };
+  std::vector<Box> narrow, wide;
+  l.narrowWidth = 0;
   for (auto bits = static_cast<std::uint32_t>(l.mask); bits != 0; bits &= bits - 1) {
     for (const ColliderState* s : index.Of(std::countr_zero(bits))) {
       if (!Fixed(*s)) {
@@ -64,18 +75,39 @@ void RayCandidates::Fill(List& l, const LayerIndex& index, const btDbvtBroadphas
       }
       auto* proxy = static_cast<const btDbvtProxy*>(s->object->getBroadphaseHandle());
       const btDbvtVolume& v = proxy->leaf->volume;
-      for (int k = 0; k < 3; ++k) {
-        l.mins[k].push_back(v.Mins()[k]);
-        l.maxs[k].push_back(v.Maxs()[k]);
+      bool finite = true;
+      for (int k = 0; k < 3; ++k) finite = finite && std::isfinite(v.Mins()[k]) && std::isfinite(v.Maxs()[k]);
+      const float width = v.Maxs().x() - v.Mins().x();
+      if (finite && width <= kNarrow) {
+        narrow.push_back({&v, s->object.get()});
+        l.narrowWidth = std::max(l.narrowWidth, width);
+      } else {
+        wide.push_back({&v, s->object.get()});
       }
-      l.fixed.push_back(s->object.get());
     }
   }
-  while (l.mins[0].size() % 4 != 0)
-    for (int k = 0; k < 3; ++k) {
-      l.mins[k].push_back(std::numeric_limits<float>::max());
-      l.maxs[k].push_back(-std::numeric_limits<float>::max());
+  std::stable_sort(narrow.begin(), narrow.end(),
+                   [](const Box& a, const Box& b) { return a.v->Mins().x() < b.v->Mins().x(); });
+  auto append = [&l](const std::vector<Box>& boxes) {
+    for (const Box& b : boxes) {
+      for (int k = 0; k < 3; ++k) {
+        l.mins[k].push_back(b.v->Mins()[k]);
+        l.maxs[k].push_back(b.v->Maxs()[k]);
+      }
+      l.fixed.push_back(b.o);
     }
+    // Empty boxes, which no ray meets, up to a multiple of four; their low x sorts last.
+    while (l.mins[0].size() % 4 != 0) {
+      for (int k = 0; k < 3; ++k) {
+        l.mins[k].push_back(std::numeric_limits<float>::max());
+        l.maxs[k].push_back(-std::numeric_limits<float>::max());
+      }
+      l.fixed.push_back(nullptr);
+    }
+  };
+  append(narrow);
+  l.narrow = l.mins[0].size();
+  append(wide);
   l.layerVersion = index.version();
   l.proxyGen = broadphase.m_gid;
   l.proxyCount = ProxyCount(broadphase);

@@ -9,6 +9,8 @@ class SphereCollider final : public Collider {
   Vector3 center;
   float radius = 0.5f;
 
+  SphereCollider() { ShapeFieldsAt(&center, &radius + 1); }
+
   void GetShape(detail::ShapeDesc& out) const override;
   bool ShapeIs(const detail::ShapeDesc& built) const override;
   static void Describe(TypeBuilder& t);

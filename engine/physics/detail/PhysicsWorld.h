@@ -60,6 +60,7 @@ struct ColliderState {
   WorldShape built;  // the shape as it was built (scale, pose)
   bool trigger = false;
   int layer = 0;
+  ShapeFieldMemo shapeFields;  // forgotten whenever `built` is made anew
   PoseCache pose;           // up to the root, or up to the body's transform for a compound child
   std::uint32_t epoch = 0;  // bumped each time it is enabled, not when merely rebuilt
   std::uint64_t seen = 0;   // Transform::changeStamp() when its transforms were last compared
@@ -83,6 +84,17 @@ inline std::uint8_t ReceiverHooks(ColliderState& s) {
 }
 
 struct JointState;
+
+// A body's settings inputs as ApplySettings last took them, on the build of the body `serial`
+// names (0: nothing known).
+struct SettingsMemo {
+  std::uint64_t serial = 0;
+  float dt = 0;
+  Vector3 gravity;
+  float mass = 0, drag = 0, angularDrag = 0;
+  bool useGravity = false, isKinematic = false;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+};
 
 struct BodyState {
   Rigidbody* rigidbody = nullptr;
@@ -117,6 +129,7 @@ struct BodyState {
   Vector3 preStepVelocity;
   std::uint64_t seen = 0;       // as for colliders
   std::uint64_t movedPass = 0;  // as for colliders
+  SettingsMemo settingsSeen;
 };
 
 struct JointState {
@@ -214,7 +227,12 @@ class PhysicsWorld {
   // Transforms.
   // `layers`: some object's layer may have changed; `moved`: its transforms may have.
   bool SyncCollider(ColliderState& s, bool full, bool layers = true, bool moved = true);
+  // Whether the full pass's checks find a collider as built: its shape, trigger flag and (when
+  // `layers`) layer, and no destroy pending.
+  static bool Unchanged(ColliderState& s, bool layers);
   void SyncBody(BodyState& b, bool full, bool moved = true);
+  bool SettingsStand(const BodyState& b) const;  // ApplySettings would change nothing
+  void RememberSettings(BodyState& b);
   void CollectMoved();  // the listed bodies and colliders below the transforms moved since the last take
   void SyncMoved();
   void SetSinglePose(ColliderState& s);

@@ -27,6 +27,11 @@ class RayCandidates {
     // Everything else is read afresh at each ray.
     std::array<std::vector<float>, 3> mins, maxs;
     std::vector<btCollisionObject*> fixed;
+    // The first `narrow` boxes (padding included) are at most `narrowWidth` wide along x and
+    // sorted by their low x, so a ray tests only those whose x range can meet its own; the
+    // rest (wide ones, and any with a corner not a number) are tested by every ray.
+    std::size_t narrow = 0;
+    float narrowWidth = 0;
     std::vector<const ColliderState*> loose;
   };
 

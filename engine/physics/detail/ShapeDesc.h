@@ -1,7 +1,9 @@
 // Engine-side description of a collider's shape, and the same shape placed in the world with
 // its transform's scale applied (what both the Bullet shapes and the geometry helpers use).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,40 @@ struct ShapeDesc {
 
   bool operator==(const ShapeDesc& o) const = default;
   bool convex() const { return kind != Kind::TriangleMesh; }
+};
+
+// The most bytes a collider's shape fields (Collider::ShapeFieldsAt) may span.
+inline constexpr std::size_t kShapeFieldBytes = 32;
+
+// A collider's shape fields, byte for byte, as they were when its shape was last found to be
+// the one built: while they stay, so does that answer.
+struct ShapeFieldMemo {
+  alignas(8) unsigned char raw[kShapeFieldBytes] = {};
+  std::uint8_t bytes = 0;  // 0: nothing known
+
+  // `n` is a multiple of four, at most kShapeFieldBytes.
+  bool Holds(const unsigned char* fields, std::size_t n) const {
+    if (n == 0 || n != bytes) return false;
+    std::uint64_t diff = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t a, b;
+      std::memcpy(&a, fields + i, 8);
+      std::memcpy(&b, raw + i, 8);
+      diff |= a ^ b;
+    }
+    if (i < n) {
+      std::uint32_t a, b;
+      std::memcpy(&a, fields + i, 4);
+      std::memcpy(&b, raw + i, 4);
+      diff |= a ^ b;
+    }
+    return diff == 0;
+  }
+  void Take(const unsigned char* fields, std::size_t n) {
+    std::memcpy(raw, fields, n);
+    bytes = static_cast<std::uint8_t>(n);
+  }
 };
 
 // The shape with scale applied, at a world pose. Primitive sizes use the absolute scale (a

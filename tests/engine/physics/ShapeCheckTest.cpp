@@ -94,6 +94,67 @@ TEST_F(ShapeCheckTest, InPlaceCheckAgreesWithAFreshDescription) {
   }
 }
 
+// A shape field written between steps is built at the next step, whatever the pass before it
+// remembered of the fields: the collider then answers rays as a fresh one with the same fields.
+// "drifts" writes two small steps, each within the tolerance of the last but not of the first.
+TEST_F(ShapeCheckTest, AFieldWrittenBetweenStepsIsBuiltAtTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<Collider*(GameObject*)> make;
+    std::vector<std::function<void(Collider&)>> writes;  // one before each step
+    float tolerance = 0;  // Bullet's general ray test rounds by where the shape stands
+  };
+  auto box = [](GameObject* g) -> Collider* { return g->AddComponent<BoxCollider>(); };
+  auto sphere = [](GameObject* g) -> Collider* { return g->AddComponent<SphereCollider>(); };
+  auto capsule = [](GameObject* g) -> Collider* { return g->AddComponent<CapsuleCollider>(); };
+  auto asBox = [](Collider& c) -> BoxCollider& { return static_cast<BoxCollider&>(c); };
+  auto asSphere = [](Collider& c) -> SphereCollider& { return static_cast<SphereCollider&>(c); };
+  auto asCapsule = [](Collider& c) -> CapsuleCollider& { return static_cast<CapsuleCollider&>(c); };
+  const Case cases[] = {
+      {"box size", box, {[&](Collider& c) { asBox(c).size.y = 3; }}},
+      {"box center", box, {[&](Collider& c) { asBox(c).center.x = 0.25f; }}},
+      {"box size, then back", box, {[&](Collider& c) { asBox(c).size.y = 3; }, [&](Collider& c) { asBox(c).size.y = 1; }}},
+      {"box center drifts", box,
+       {[&](Collider& c) { asBox(c).center.y = 0.6e-5f; }, [&](Collider& c) { asBox(c).center.y = 1.2e-5f; }}},
+      {"sphere radius", sphere, {[&](Collider& c) { asSphere(c).radius = 1.5f; }}},
+      {"sphere center", sphere, {[&](Collider& c) { asSphere(c).center.z = 0.3f; }}},
+      {"capsule radius", capsule, {[&](Collider& c) { asCapsule(c).radius = 1; }}, 1e-3f},
+      {"capsule height", capsule, {[&](Collider& c) { asCapsule(c).height = 4; }}, 1e-3f},
+      {"capsule direction", capsule, {[&](Collider& c) { asCapsule(c).direction = 0; }}, 1e-3f},
+      {"capsule center", capsule, {[&](Collider& c) { asCapsule(c).center.y = -0.5f; }}, 1e-3f},
+  };
+  // Hit distances from above, from the side and from the front, or -1 for a miss.
+  auto probe = [](float x) {
+    std::vector<float> out;
+    const std::pair<Vector3, Vector3> rays[] = {
+        {{x + 0.1f, 10, 0.05f}, Vector3::down}, {{x + 10, 0.1f, 0.05f}, Vector3::left}, {{x + 0.1f, 0.05f, 10}, Vector3::back}};
+    for (const auto& [from, dir] : rays) {
+      RaycastHit hit;
+      out.push_back(Physics::Raycast(from, dir, hit, 20) ? hit.distance : -1);
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* written = Object("written", {0, 0, 0});
+    Collider* collider = c.make(written);
+    world.Step(1);
+    for (const auto& write : c.writes) {
+      write(*collider);
+      world.Step(1);
+    }
+    GameObject* fresh = Object("fresh", {40, 0, 0});
+    Collider* twin = c.make(fresh);
+    for (const auto& write : c.writes) write(*twin);
+    world.Step(1);
+    const std::vector<float> got = probe(0), want = probe(40);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], c.tolerance) << "ray " << i;
+    Object::Destroy(written);
+    Object::Destroy(fresh);
+    world.Step(1);
+  }
+}
+
 // A body whose transform moved since the last step, with no query between, follows at the step
 // however it was moved: a trigger zone around it hears it leave.
 TEST_F(ShapeCheckTest, ABodyMovedWithoutAQueryFollowsAtTheNextStep) {

@@ -11,6 +11,7 @@ using Lines = std::vector<std::string>;
 
 class StepPassTest : public PhysicsTest {
  protected:
+  static bool SameVector(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
   // Enough frames for at least one fixed step.
   void Settle() { world.Step(2); }
   // Where a ray from x = -10 along +x at this height first meets something; -1 for nothing.
@@ -96,6 +97,71 @@ TEST_F(StepPassTest, EveryShapeFieldAndTheTriggerFlagTakeEffectAtTheNextStep) {
     Object::Destroy(g);
     Settle();
   }
+}
+
+// A body's settings take effect at the very next step after a change, however many steps found
+// them unchanged before: of two twins moving alike, the changed one moves otherwise at once.
+TEST_F(StepPassTest, EveryBodySettingTakesEffectAtTheNextStep) {
+  Physics::autoSimulation = false;
+  using C = RigidbodyConstraints;
+  struct Case {
+    const char* name;
+    std::function<void(Rigidbody&)> change;
+  };
+  const Case cases[] = {
+      {"mass", [](Rigidbody& r) { r.mass = 4; }},
+      {"drag", [](Rigidbody& r) { r.drag = 10; }},
+      {"angular drag", [](Rigidbody& r) { r.angularDrag = 10; }},
+      {"gravity off", [](Rigidbody& r) { r.useGravity = false; }},
+      {"kinematic", [](Rigidbody& r) { r.isKinematic = true; }},
+      {"constraints", [](Rigidbody& r) { r.constraints = C::FreezePositionX | C::FreezeRotationY; }},
+  };
+  auto twin = [](const char* name, float x) {
+    Rigidbody* r = Object(name, {x, 50, 0})->AddComponent<Rigidbody>();
+    r->gameObject().AddComponent<SphereCollider>()->radius = 0.5f;
+    return r;
+  };
+  auto step = [](Rigidbody* a, Rigidbody* b, float dt) {
+    a->AddForce(Vector3::right * 5);
+    b->AddForce(Vector3::right * 5);
+    Physics::Simulate(dt);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigidbody* changed = twin("changed", 0);
+    Rigidbody* kept = twin("kept", 20);
+    for (Rigidbody* r : {changed, kept}) {
+      r->SetVelocity({3, 0, 0});
+      r->SetAngularVelocity({0, 5, 0});
+    }
+    for (int i = 0; i < 3; ++i) step(changed, kept, 0.02f);
+    ASSERT_EQ(changed->velocity(), kept->velocity());
+    c.change(*changed);
+    step(changed, kept, 0.02f);
+    const bool differs = !SameVector(changed->velocity(), kept->velocity()) ||
+                         !SameVector(changed->angularVelocity(), kept->angularVelocity());
+    EXPECT_TRUE(differs);
+    Object::Destroy(&changed->gameObject());
+    Object::Destroy(&kept->gameObject());
+    Physics::Simulate(0.02f);
+  }
+}
+
+// The world's gravity and the step length reach every body at the next step too.
+TEST_F(StepPassTest, GravityAndTheStepLengthTakeEffectAtTheNextStep) {
+  Physics::autoSimulation = false;
+  Rigidbody* falling = Object("falling", {0, 50, 0})->AddComponent<Rigidbody>();
+  Rigidbody* braked = Object("braked", {20, 50, 0})->AddComponent<Rigidbody>();
+  braked->useGravity = false;
+  braked->drag = 10;
+  braked->SetVelocity({10, 0, 0});
+  for (int i = 0; i < 3; ++i) Physics::Simulate(0.02f);
+  const float fall = falling->velocity().y, speed = braked->velocity().x;
+  Physics::gravity = {0, 9.81f, 0};
+  Physics::Simulate(0.05f);
+  EXPECT_GT(falling->velocity().y, fall);
+  // Drag slows a body to v / (1 + drag dt) over a step of dt.
+  EXPECT_NEAR(braked->velocity().x, speed / (1 + 10 * 0.05f), 0.01f * speed);
 }
 
 // A trigger zone with a kinematic mover inside it: each change must end the overlap at the next

@@ -21,6 +21,7 @@ TEST_F(WakeTest, MovedSceneryWakesOnlyTheBodiesAtItsOldOrNewPlace) {
     const char* name;
     Vector3 at;
     bool wakes;
+    enum { Dynamic, MadeDynamic } kind = Dynamic;  // made dynamic after starting kinematic
   };
   const Case cases[] = {
       {"at the old place", {0, 1.27f, 0}, true},
@@ -28,15 +29,22 @@ TEST_F(WakeTest, MovedSceneryWakesOnlyTheBodiesAtItsOldOrNewPlace) {
       {"between the two", {5, 1.27f, 0}, false},
       {"just clear of the old place", {0, 1.5f, 0}, false},
       {"far away", {-30, 5, 30}, false},
+      {"made dynamic at the old place", {0, -1.27f, 0}, true, Case::MadeDynamic},
   };
   // Beyond a few hundred bodies the wake walks the broadphase trees instead: both must agree.
   for (int extra : {0, 300}) {
     SCOPED_TRACE(extra);
     BoxCollider* wall = Box("wall", {0, 0, 0}, {2, 2, 2});
     std::vector<Rigidbody*> balls;
-    for (const Case& c : cases) balls.push_back(Ball(c.name, c.at));
+    for (const Case& c : cases) {
+      balls.push_back(Ball(c.name, c.at));
+      balls.back()->isKinematic = c.kind == Case::MadeDynamic;
+    }
     std::vector<Rigidbody*> crowd;
     for (int i = 0; i < extra; ++i) crowd.push_back(Ball("crowd", {-50.0f + (i % 20) * 2.0f, 40, (i / 20) * 2.0f}));
+    world.Step(2);
+    for (std::size_t i = 0; i < balls.size(); ++i)
+      if (cases[i].kind == Case::MadeDynamic) balls[i]->isKinematic = false;
     world.Step(2);
     for (Rigidbody* rb : balls) rb->Sleep();
     for (Rigidbody* rb : crowd) rb->Sleep();

@@ -124,5 +124,36 @@ TEST_F(YesNoRayTest, EveryChangeOnTheLayersReachesTheNextRay) {
   }
 }
 
+// Scenery of every width along x, a few pieces wider than a street and some turned, met by rays
+// from everywhere and in every direction: the yes-or-no ray agrees with the nearest-hit ray.
+TEST_F(YesNoRayTest, AgreesWithTheNearestHitRayOverScatteredScenery) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 120; ++i) {
+    const Vector3 size(next(0.05f, 6), next(0.2f, 3), next(0.2f, 6));
+    const Quaternion turn = i % 5 == 0 ? Quaternion::Euler(0, next(0, 90), 0) : Quaternion::identity;
+    made.push_back(&Box("piece", {next(-40, 40), next(-2, 2), next(-40, 40)}, size, kLayer, turn)->gameObject());
+  }
+  for (float x : {-30.0f, 5.0f, 28.0f})
+    made.push_back(&Box("wall", {x, 0, next(-20, 20)}, {next(20, 60), 2, 0.5f}, kLayer)->gameObject());
+  world.Step(2);
+  int hits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Vector3 from(next(-45, 45), next(-3, 3), next(-45, 45));
+    const Vector3 dir = Vector3(next(-1, 1), next(-0.3f, 0.3f), next(-1, 1)).normalized();
+    const float length = next(0.5f, 12);
+    RaycastHit hit;
+    const bool nearest = Physics::Raycast(from, dir, hit, length, kMask);
+    ASSERT_EQ(Physics::Raycast(from, dir, length, kMask), nearest) << i;
+    hits += nearest;
+  }
+  EXPECT_GT(hits, 300);  // the rays meet the scenery often enough to tell
+  for (GameObject* g : made) Object::Destroy(g);
+}
+
 }  // namespace
 }  // namespace physics_test

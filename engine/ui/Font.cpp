@@ -107,6 +107,7 @@ void Build() {
   f.dirty = false;
   ++f.version;
 }
+
 // Baking the atlas takes a frame's worth many times over: a loaded scene has it made then,
 // from the same files, rather than inside the first frame that draws or measures text.
 [[maybe_unused]] const bool kBakedOnLoad =

@@ -28,7 +28,9 @@ TEST(FontAtlas, IsBakedWhenASceneLoadsAndNotAgainInTheFirstFrame) {
   Font::AddGlyphs("\xE9\xBE\x98");
   world.Step();
   EXPECT_EQ(ui_detail::FontAtlasVersion(), baked + 1);
-  if (Font::cjkAvailable()) EXPECT_TRUE(Font::HasGlyph(U'\u9F98'));
+  if (Font::cjkAvailable()) {
+    EXPECT_TRUE(Font::HasGlyph(U'\u9F98'));
+  }
 }
 
 }  // namespace

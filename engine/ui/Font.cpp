@@ -10,6 +10,7 @@
 #include "engine/core/FileRead.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Utf8.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/detail/ImGuiBridge.h"
 
 namespace engine {
@@ -106,6 +107,11 @@ void Build() {
   f.dirty = false;
   ++f.version;
 }
+
+// Baking the atlas takes a frame's worth many times over: a loaded scene has it made then,
+// from the same files, rather than inside the first frame that draws or measures text.
+[[maybe_unused]] const bool kBakedOnLoad =
+    (SceneManager::OnSceneLoaded([](const Scene&) { ui_detail::EnsureContext(); }), true);
 }  // namespace
 
 namespace ui_detail {

@@ -1,5 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/detail/UiRoles.h"
 
@@ -160,9 +163,20 @@ void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
   SyncChain();
+  const Rect r = rect();
+  // The matrix is made of the local poses on the way to the root alone: while none of them was
+  // stamped and the rectangle has the same bits, the corners are those made last time.
+  if (cornersKept_ && std::memcmp(&r, &cornersRect_, sizeof r) == 0 && !ChangedSince(cornersStamp_)) {
+    std::copy(worldCorners_, worldCorners_ + 4, corners);
+    return;
+  }
   GetLocalCorners(corners);
   Matrix4x4 m = localToWorldMatrix();
   for (int i = 0; i < 4; ++i) corners[i] = m.MultiplyPoint3x4(corners[i]);
+  cornersKept_ = true;
+  cornersStamp_ = Transform::changeStamp();
+  cornersRect_ = r;
+  std::copy(corners, corners + 4, worldCorners_);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

@@ -79,6 +79,11 @@ class RectTransform : public Transform {
   mutable Vector2 lastRef_;
   mutable const Transform* lastParent_ = nullptr;
   mutable bool everSynced_ = false;
+  // The last world corners, with the rectangle and the change stamp they were made at.
+  mutable bool cornersKept_ = false;
+  mutable std::uint64_t cornersStamp_ = 0;
+  mutable Rect cornersRect_;
+  mutable Vector3 worldCorners_[4];
   // The union of the object's components' UI roles and its graphic when it has just one, as of
   // a roles epoch (see RoleMark.h).
   friend unsigned ui_detail::NodeRoles(const Transform& t);

@@ -1,4 +1,8 @@
 // Rectangles against their parents: anchors, pivot, size, the canvas and its scaler.
+#include <cstring>
+#include <functional>
+#include <string>
+
 #include "engine/ui/Canvas.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -129,6 +133,76 @@ TEST_F(RectLayout, GridPlacesCellsThreeToARowFromTheTopLeft) {
   EXPECT_NEAR(c2.xMin(), grid.xMin() + 5 + 2 * 110, 1e-3f) << "the inactive child takes no cell";
   EXPECT_NEAR(c3.xMin(), grid.xMin() + 5, 1e-3f);
   EXPECT_NEAR(c3.yMax(), c0.yMin() - 6, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+
+// World corners as made without anything kept: the synced rectangle through the full matrix.
+void ExpectCornersAsMadeNow(const RectTransform& rt, const std::string& who) {
+  SCOPED_TRACE(who);
+  Vector3 got[4], local[4];
+  rt.GetWorldCorners(got);
+  rt.GetLocalCorners(local);
+  const Matrix4x4 m = rt.localToWorldMatrix();
+  for (int i = 0; i < 4; ++i) {
+    const Vector3 want = m.MultiplyPoint3x4(local[i]);
+    EXPECT_EQ(std::memcmp(&got[i], &want, sizeof want), 0) << "corner " << i;
+  }
+}
+
+TEST_F(RectLayout, KeptWorldCornersFollowEveryChangeOnTheWayToTheRoot) {
+  struct Case {
+    const char* name;
+    std::function<void(RectTransform& canvas, RectTransform& mid, RectTransform& box, Transform& other)> change;
+  };
+  const Case cases[] = {
+      {"canvas moved", [](RectTransform& c, RectTransform&, RectTransform&, Transform&) { c.SetPosition({3, 4, 0}); }},
+      {"mid rotated",
+       [](RectTransform&, RectTransform& m, RectTransform&, Transform&) {
+         m.SetLocalRotation(Quaternion::Euler(0, 0, 30));
+       }},
+      {"mid scaled", [](RectTransform&, RectTransform& m, RectTransform&, Transform&) { m.SetLocalScale({2, 1, 1}); }},
+      {"mid resized, box stretched",
+       [](RectTransform&, RectTransform& m, RectTransform&, Transform&) { m.SetSizeDelta({50, 70}); }},
+      {"box anchors", [](RectTransform&, RectTransform&, RectTransform& b, Transform&) {
+         b.SetAnchors({0, 0}, {0.5f, 1});
+       }},
+      {"box pivot", [](RectTransform&, RectTransform&, RectTransform& b, Transform&) { b.SetPivot({0, 0}); }},
+      {"box re-parented keeping its place",
+       [](RectTransform&, RectTransform&, RectTransform& b, Transform& o) { b.SetParent(&o, true); }},
+      {"box re-parented", [](RectTransform&, RectTransform&, RectTransform& b, Transform& o) { b.SetParent(&o, false); }},
+      {"other moved after the box went under it",
+       [](RectTransform&, RectTransform&, RectTransform& b, Transform& o) {
+         b.SetParent(&o, false);
+         Vector3 c[4];
+         b.GetWorldCorners(c);
+         o.SetLocalPosition({9, 9, 9});
+       }},
+      {"box sibling index", [](RectTransform&, RectTransform&, RectTransform& b, Transform&) { b.SetAsFirstSibling(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Load(R"([{"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}],
+      "children": [{"name": "Mid", "transform": {"type": "RectTransform", "sizeDelta": [300, 200],
+        "anchoredPosition": [12, -7]},
+        "children": [{"name": "Spare", "transform": {"type": "RectTransform"}},
+          {"name": "Box", "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "sizeDelta": [-10, -10]}}]},
+        {"name": "Other", "transform": {"type": "RectTransform", "anchoredPosition": [100, 100]}}]}])");
+    world.Step();
+    RectTransform& box = Rt("Canvas/Mid/Box");
+    Vector3 before[4];
+    box.GetWorldCorners(before);
+    k.change(Rt("Canvas"), Rt("Canvas/Mid"), box, Rt("Canvas/Other"));
+    ExpectCornersAsMadeNow(box, "right after");
+    world.Step();
+    ExpectCornersAsMadeNow(box, "a frame later");
+    Object::DestroyImmediate(&Rt("Canvas").gameObject());
+  }
 }
 
 }  // namespace

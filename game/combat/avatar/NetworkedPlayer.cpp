@@ -124,9 +124,18 @@ void NetworkedPlayer::Show() {
   for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
 }
 
-Transform* NetworkedPlayer::BodyPivot() const { return body ? body->bodyPivot.get() : nullptr; }
-Transform* NetworkedPlayer::HeadPivot() const { return body ? body->headPivot.get() : nullptr; }
-Transform* NetworkedPlayer::LegsPivot() const { return body ? body->legsPivot.get() : nullptr; }
+Transform* NetworkedPlayer::BodyPivot() const {
+  const Body* b = body.get();
+  return b ? b->bodyPivot.get() : nullptr;
+}
+Transform* NetworkedPlayer::HeadPivot() const {
+  const Body* b = body.get();
+  return b ? b->headPivot.get() : nullptr;
+}
+Transform* NetworkedPlayer::LegsPivot() const {
+  const Body* b = body.get();
+  return b ? b->legsPivot.get() : nullptr;
+}
 
 void NetworkedPlayer::Awake() {
   modifiedRunSpeed = runSpeed;

@@ -197,8 +197,9 @@ Vector3 NetworkedPlayer::ComputeLegDirection(const Vector3& moveVec, const Vecto
 
 void NetworkedPlayer::AimUpOrDown() {
   Transform* arm = rightArmTransform.get();
-  Transform* bp = BodyPivot();
-  if (!arm || !body || !bp) return;
+  Body* b = body.get();
+  Transform* bp = b ? b->bodyPivot.get() : nullptr;
+  if (!arm || !bp) return;
   if (aimUpMask == 0) {
     int layer = LayerMask::NameToLayer("Obstacles");
     aimUpMask = layer >= 0 ? 1 << layer : 0;
@@ -206,10 +207,10 @@ void NetworkedPlayer::AimUpOrDown() {
   // Only whether something is there matters: the ray may stop at the first hit it finds.
   if (aimUpMask != 0 && Physics::Raycast(arm->position(), bp->forward(), 1.52f, aimUpMask)) {
     aimingUp = true;
-    body->AimUp();
+    b->AimUp();
   } else {
     aimingUp = false;
-    body->AimDown();
+    b->AimDown();
   }
 }
 

@@ -94,7 +94,8 @@ void AmmoPickup::Update() {
     wasHidden = isHidden;
     wasCrated = isCrated;
   }
-  if (IsMasterClient() && transform().position().y < fallHeight) isHidden = true;
+  // The height first: an ammo pickup at rest is answered without asking for its client.
+  if (transform().position().y < fallHeight && IsMasterClient()) isHidden = true;
 }
 
 void AmmoPickup::PickUp(std::int32_t pickerId) {

@@ -109,10 +109,11 @@ void WorldPickup::Uncrate() {
 void WorldPickup::RegisterWithPlayer(NetworkedPlayer*) {}
 void WorldPickup::DeregisterWithPlayer(NetworkedPlayer*) {}
 
-void WorldPickup::BodyMode() {
+void WorldPickup::BodyMode() { BodyMode(Simulates()); }
+
+void WorldPickup::BodyMode(bool simulates) {
   Rigidbody* rb = rigidbody.get();
   if (!rb) return;
-  bool simulates = Simulates();
   if (!isHidden && simulates && rb->isKinematic) rb->isKinematic = false;
   else if (!simulates && !rb->isKinematic) rb->isKinematic = true;
 }
@@ -130,7 +131,6 @@ void WorldPickup::HiddenTransitions() {
 }
 
 void WorldPickup::Smooth() {
-  if (Simulates()) return;
   float f = 5 * Time::deltaTime;
   Transform& t = transform();
   if (t.position() != syncedPosition) t.SetPosition(Vector3::Lerp(t.position(), syncedPosition, f));
@@ -138,7 +138,8 @@ void WorldPickup::Smooth() {
 }
 
 void WorldPickup::FallRescue() {
-  if (!IsMasterClient() || transform().position().y >= fallHeight) return;
+  // The height first: a pickup at rest is answered without asking for its client.
+  if (transform().position().y >= fallHeight || !IsMasterClient()) return;
   if (verticalResets >= maxVerticalResets) {
     isHidden = true;
     return;
@@ -154,9 +155,15 @@ void WorldPickup::FallRescue() {
 }
 
 void WorldPickup::Update() {
-  BodyMode();
-  HiddenTransitions();
-  Smooth();
+  // Hiding or showing is the only step here that runs other components' code, so whether this
+  // client simulates the pickup is asked again only after it.
+  bool simulates = Simulates();
+  BodyMode(simulates);
+  if (isHidden != wasHidden) {
+    HiddenTransitions();
+    simulates = Simulates();
+  }
+  if (!simulates) Smooth();
   FallRescue();
 }
 

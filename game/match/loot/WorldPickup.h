@@ -71,7 +71,9 @@ class WorldPickup : public engine::NetBehaviour, public engine::NetObserved {
 
  protected:
   void BodyMode();
+  void BodyMode(bool simulates);
   void HiddenTransitions();
+  // The pull toward the streamed pose, on a client that does not simulate the pickup.
   void Smooth();
   void FallRescue();
   // The avatar on the network object `pickerId` names, or null.

@@ -2,6 +2,7 @@
 // each pickup where the master client's stream puts it.
 #include "../ArenaFixture.h"
 #include "engine/net/LoopbackHub.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/match/loot/CratePickup.h"
 #include "game/match/loot/GunPickup.h"
 #include "game/match/loot/HealthPickup.h"
@@ -90,6 +91,39 @@ TEST_F(LateJoiner, LearnsTheCratesItemsInOrderAndThePickupsStreamedPoses) {
   EXPECT_TRUE(secondB->IsHidden());
   EXPECT_EQ(secondB->syncedPosition, second->transform().position());
   EXPECT_TRUE(crateB->IsHidden());
+}
+
+// The client that does not simulate a pickup pulls its copy toward the streamed pose and leaves
+// a fallen copy to the master client's rescue.
+TEST_F(LateJoiner, AFallenCopyFollowsTheStreamAndOnlyTheMasterClientRescues) {
+  game::WorldPickup* p = nullptr;
+  {
+    NetClient::Scope scope(a);
+    p = game::HealthPickup::Create();
+  }
+  ASSERT_TRUE(p);
+  p->Drop({3, 1, 4}, Quaternion::identity, false);
+  b.JoinRoom("r");
+  Exchange(8);
+  auto* copy = CopyOnB<game::HealthPickup>(p);
+  ASSERT_TRUE(copy);
+  ASSERT_FALSE(copy->Simulates());
+  const Vector3 streamed = copy->syncedPosition;
+  ASSERT_GT(streamed.y, game::WorldPickup::fallHeight);
+
+  copy->transform().SetPosition({3, -150, 4});
+  world.Step();
+  const float y = copy->transform().position().y;
+  EXPECT_GT(y, -150);
+  EXPECT_LT(y, streamed.y);
+  EXPECT_EQ(copy->verticalResets, 0);
+  EXPECT_FALSE(copy->IsHidden());
+
+  p->transform().SetPosition({3, -150, 4});
+  if (Rigidbody* rb = p->rigidbody.get()) rb->SetPosition({3, -150, 4});
+  world.Step();
+  EXPECT_EQ(p->verticalResets, 1);
+  EXPECT_NEAR(p->transform().position().y, 1, 0.05f);
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ void NavMesh::Clear() {
   NavRuntime::Get().NotifyAgents();
 }
 
+std::uint64_t NavMesh::version() { return NavRuntime::Get().stamp(); }
 bool NavMesh::isBuilt() { return NavRuntime::Get().built(); }
 Vector3 NavMesh::boundsMin() { return NavRuntime::Get().boundsMin(); }
 Vector3 NavMesh::boundsMax() { return NavRuntime::Get().boundsMax(); }

@@ -2,6 +2,7 @@
 // (NavMeshBaker) from its NavArea-tagged colliders; tests and tools may install their own.
 // A query's area mask is an or of area bits (1 << area); AllAreas accepts every polygon.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Vector3.h"
@@ -34,6 +35,9 @@ class NavMesh {
                     std::string* error = nullptr);
   static void Clear();
 
+  // Changes whenever the installed mesh does (install, removal, an area flag switched), so a
+  // caller may keep an answer for as long as the stamp and its own inputs stay the same.
+  static std::uint64_t version();
   static bool isBuilt();
   static Vector3 boundsMin();
   static Vector3 boundsMax();

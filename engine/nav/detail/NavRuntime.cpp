@@ -62,6 +62,7 @@ void NavRuntime::Clear() {
   tileCount_ = polyCount_ = 0;
   boundsMin_ = boundsMax_ = Vector3::zero;
   ++version_;
+  ++stamp_;
 }
 
 bool NavRuntime::Install(const NavMeshData& data, std::string& error) {
@@ -125,6 +126,7 @@ bool NavRuntime::Install(const NavMeshData& data, std::string& error) {
   boundsMax_ = data.boundsMax;
   mesh_ = std::move(mesh);
   query_ = std::move(query);
+  ++stamp_;
   return true;
 }
 
@@ -198,7 +200,10 @@ void NavRuntime::SetLinkComponents(std::vector<Ref<OffMeshLink>> components) {
 void NavRuntime::RefreshLink(const OffMeshLink& link) {
   if (!mesh_) return;
   for (auto& l : links_)
-    if (l.poly && l.component.get() == &link) mesh_->setPolyFlags(l.poly, link.IsUsable() ? l.flags : 0);
+    if (l.poly && l.component.get() == &link) {
+      mesh_->setPolyFlags(l.poly, link.IsUsable() ? l.flags : 0);
+      ++stamp_;
+    }
 }
 
 void NavRuntime::NotifyAgents() {

@@ -4,6 +4,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class NavRuntime {
   int polygonCount() const { return polyCount_; }
   // Counts installs, so agents can tell their polygon references went stale.
   unsigned version() const { return version_; }
+  // Counts every change that can alter a query's answer: installs, removals, flag changes.
+  std::uint64_t stamp() const { return stamp_; }
 
   // Nearest point by straight-line distance, searched in growing boxes up to `maxDistance`
   // (or the whole mesh, whichever is smaller). False when nothing lies within `maxDistance`.
@@ -80,6 +83,7 @@ class NavRuntime {
   int tileCount_ = 0;
   int polyCount_ = 0;
   unsigned version_ = 0;
+  std::uint64_t stamp_ = 0;
   std::vector<LinkState> links_;
 };
 

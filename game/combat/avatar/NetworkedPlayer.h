@@ -11,6 +11,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/json/Json.h"
 #include "engine/nav/NavMeshHit.h"
+#include "engine/nav/NavMeshSampleMemo.h"
 #include "engine/net/NetBehaviour.h"
 #include "engine/net/NetListener.h"
 #include "engine/routine/Routine.h"
@@ -128,6 +129,7 @@ class NetworkedPlayer : public engine::NetBehaviour, public engine::NetObserved 
   engine::Ref<engine::Animator> animator;
   float nextFire = 0;
   engine::NavMeshHit navMeshHit0, navMeshHit1;
+  engine::NavMeshSampleMemo standingSample;  // a player at rest samples the same point each frame
   int lastArea = -1;
   float intendedDist = 0;
   float aimSpeed = 15;

@@ -133,7 +133,7 @@ void NetworkedPlayer::InputMovement() {
 
   // The nearest walkable point decides only whether it lies within 3 units, so the search need
   // not look farther than that (a miss there is the same death as a far point).
-  if (!NavMesh::SamplePosition(target, navMeshHit0, kOffMeshSearch, NavMesh::AllAreas) ||
+  if (!standingSample.Sample(target, navMeshHit0, kOffMeshSearch, NavMesh::AllAreas) ||
       Vector3::Distance(navMeshHit0.position, target) > kOffMeshDeath) {
     if (NetworkView* v = networkView()) {
       v->Rpc("Die", RpcTarget::All, Vector3(), 0.0f);

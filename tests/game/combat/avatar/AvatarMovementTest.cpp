@@ -144,6 +144,16 @@ TEST_F(Walk, MoreThanThreeUnitsOffTheMeshIsDeath) {
   EXPECT_FALSE(p->IsAlive());
 }
 
+TEST_F(Walk, StandingStillWhenTheMeshGoesIsDeath) {
+  NetworkedPlayer* p = SpawnAt(Vector3(100, 0, -130));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 3; ++i) world.Step();
+  ASSERT_FALSE(p->isDead);
+  NavMesh::Clear();
+  world.Step();
+  EXPECT_TRUE(p->isDead);
+}
+
 TEST_F(Walk, CrossingIntoAnotherFloorChangesTheFootsteps) {
   // The plaza is stone; the field east of it, past x = 60, is grass.
   NetworkedPlayer* p = SpawnAt(Vector3(58, 0, 20));

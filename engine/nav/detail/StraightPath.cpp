@@ -149,6 +149,19 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
     int apexIndex = 0, leftIndex = 0, rightIndex = 0;
     unsigned char leftType = 0, rightType = 0;
     dtPolyRef leftRef = path[0], rightRef = path[0];
+    // A side's corner becomes the apex: it is emitted and the funnel restarts from it.
+    auto newApex = [&](const float* corner, int cornerIndex, dtPolyRef ref, unsigned char type) {
+      dtVcopy(apex, corner);
+      apexIndex = cornerIndex;
+      const unsigned char flag = !ref                                     ? DT_STRAIGHTPATH_END
+                                 : type == DT_POLYTYPE_OFFMESH_CONNECTION ? DT_STRAIGHTPATH_OFFMESH_CONNECTION
+                                                                          : 0;
+      const dtStatus appended = Append(apex, flag, ref, verts, flags, refs, count, maxCount);
+      dtVcopy(portalLeft, apex);
+      dtVcopy(portalRight, apex);
+      leftIndex = rightIndex = apexIndex;
+      return appended;
+    };
 
     for (int i = 0; i < pathSize; ++i) {
       const float* left;
@@ -183,16 +196,8 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
           rightType = toType;
           rightIndex = i;
         } else {
-          dtVcopy(apex, portalLeft);
-          apexIndex = leftIndex;
-          const unsigned char flag = !leftRef                                     ? DT_STRAIGHTPATH_END
-                                     : leftType == DT_POLYTYPE_OFFMESH_CONNECTION ? DT_STRAIGHTPATH_OFFMESH_CONNECTION
-                                                                                  : 0;
-          stat = Append(apex, flag, leftRef, verts, flags, refs, count, maxCount);
+          stat = newApex(portalLeft, leftIndex, leftRef, leftType);
           if (stat != DT_IN_PROGRESS) return stat;
-          dtVcopy(portalLeft, apex);
-          dtVcopy(portalRight, apex);
-          leftIndex = rightIndex = apexIndex;
           i = apexIndex;
           continue;
         }
@@ -205,16 +210,8 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
           leftType = toType;
           leftIndex = i;
         } else {
-          dtVcopy(apex, portalRight);
-          apexIndex = rightIndex;
-          const unsigned char flag = !rightRef                                     ? DT_STRAIGHTPATH_END
-                                     : rightType == DT_POLYTYPE_OFFMESH_CONNECTION ? DT_STRAIGHTPATH_OFFMESH_CONNECTION
-                                                                                   : 0;
-          stat = Append(apex, flag, rightRef, verts, flags, refs, count, maxCount);
+          stat = newApex(portalRight, rightIndex, rightRef, rightType);
           if (stat != DT_IN_PROGRESS) return stat;
-          dtVcopy(portalLeft, apex);
-          dtVcopy(portalRight, apex);
-          leftIndex = rightIndex = apexIndex;
           i = apexIndex;
           continue;
         }

@@ -86,7 +86,7 @@ void PhysicsWorld::SortPairs() {
 
 void PhysicsWorld::DispatchEvents() {
   // One manifold holds the points of one pair of colliders (compound children get their own).
-  pairs_.clear();
+  gathered_.clear();
   const int manifolds = dispatcher_->getNumManifolds();
   if (sidesObjects_ != worldObjects_ || sidesLinks_ != bodyLinks_) {
     gatheredSides_.clear();
@@ -121,17 +121,11 @@ void PhysicsWorld::DispatchEvents() {
     float nearest = BT_LARGE_FLOAT;
     for (int i = 0; i < n; ++i) nearest = std::min(nearest, manifold->getContactPoint(i).getDistance());
     if (nearest > (trigger ? 0.0f : kTouchDistance)) continue;
-    pairs_.push_back({s0->collider->id(), s1->collider->id(), s0->collider, s1->collider, s0->epoch, s1->epoch, trigger,
-                      manifold, ReceiverHooks(*s0), ReceiverHooks(*s1)});
+    gathered_.push_back({m, s0, s1, s0->collider->id(), s1->collider->id(), s0->epoch, s1->epoch, trigger});
   }
-  // The hooks read above stand while no component comes or goes and no collider changes body.
+  // The hooks read below stand while no component comes or goes and no collider changes body.
   const std::uint64_t componentsAtGather = GameObject::componentsStamp();
   const std::uint64_t bodyLinksAtGather = bodyLinks_;
-  SortPairs();
-  pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
-                           [](const Contact& x, const Contact& y) { return x.idA == y.idA && x.idB == y.idB; }),
-               pairs_.end());
-
   enum class Kind { Exit, Enter, CollisionEnter, Stay };
   struct Event {
     Kind kind;
@@ -183,30 +177,54 @@ void PhysicsWorld::DispatchEvents() {
       now.stay = true;  // delivered last, from the pairs themselves
     }
   };
-  std::size_t i = 0, j = 0;
-  if (lastPairsVersion_ == gatheredVersion_ && pairs_.size() == lastPairs_.size()) {
-    // The same ids in the same places as at the last step: every pair meets its own.
-    for (; i < pairs_.size(); ++i) met(pairs_[i], lastPairs_[i]);
-    j = i;
-  }
-  while (i < pairs_.size() || j < lastPairs_.size()) {
-    const Contact* now = i < pairs_.size() ? &pairs_[i] : nullptr;
-    const Contact* before = j < lastPairs_.size() ? &lastPairs_[j] : nullptr;
-    if (now && (!before || Less(now->idA, now->idB, before->idA, before->idB))) {
-      enter(*now);
-      ++i;
-    } else if (before && (!now || Less(before->idA, before->idB, now->idA, now->idB))) {
-      exit(*before);
-      ++j;
-    } else {
-      met(pairs_[i], *before);
-      ++i;
-      ++j;
+  // A contact is made of its manifold's colliders, their ids and epochs, the trigger flag and
+  // the hooks alone (its points are read only for an enter, and dropped after the step). The same
+  // of those for the same manifolds as at the last gathering, with the same stamps (so the same
+  // hooks), make the same pairs in the same places, each meeting itself: nothing but the
+  // triggers' stays, from the last step's pairs as they stand.
+  if (gathered_ == lastGathered_ && componentsAtGather == lastGatherComponents_ &&
+      bodyLinksAtGather == lastGatherLinks_) {
+    if (lastPairsFresh_)
+      for (Contact& c : lastPairs_) c.stay = c.trigger;
+    lastPairsFresh_ = false;
+  } else {
+    pairs_.clear();
+    for (const GatheredPair& g : gathered_)
+      pairs_.push_back({g.idA, g.idB, g.a->collider, g.b->collider, g.epochA, g.epochB, g.trigger,
+                        dispatcher_->getManifoldByIndexInternal(g.manifold), ReceiverHooks(*g.a), ReceiverHooks(*g.b)});
+    SortPairs();
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
+                             [](const Contact& x, const Contact& y) { return x.idA == y.idA && x.idB == y.idB; }),
+                 pairs_.end());
+    std::size_t i = 0, j = 0;
+    if (lastPairsVersion_ == gatheredVersion_ && pairs_.size() == lastPairs_.size()) {
+      // The same ids in the same places as at the last step: every pair meets its own.
+      for (; i < pairs_.size(); ++i) met(pairs_[i], lastPairs_[i]);
+      j = i;
     }
+    while (i < pairs_.size() || j < lastPairs_.size()) {
+      const Contact* now = i < pairs_.size() ? &pairs_[i] : nullptr;
+      const Contact* before = j < lastPairs_.size() ? &lastPairs_[j] : nullptr;
+      if (now && (!before || Less(now->idA, now->idB, before->idA, before->idB))) {
+        enter(*now);
+        ++i;
+      } else if (before && (!now || Less(before->idA, before->idB, now->idA, now->idB))) {
+        exit(*before);
+        ++j;
+      } else {
+        met(pairs_[i], *before);
+        ++i;
+        ++j;
+      }
+    }
+    for (Contact& c : pairs_) c.manifold = nullptr;
+    std::swap(lastPairs_, pairs_);
+    lastPairsVersion_ = gatheredVersion_;
+    std::swap(gathered_, lastGathered_);
+    lastGatherComponents_ = componentsAtGather;
+    lastGatherLinks_ = bodyLinksAtGather;
+    lastPairsFresh_ = true;
   }
-  for (Contact& c : pairs_) c.manifold = nullptr;
-  std::swap(lastPairs_, pairs_);
-  lastPairsVersion_ = gatheredVersion_;
 
   // Callbacks may move, disable or destroy anything; each one re-checks that both sides remain.
   auto deliverEvent = [&](Kind kind, const Contact& c, const Event* e) {

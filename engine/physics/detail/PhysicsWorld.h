@@ -317,6 +317,20 @@ class PhysicsWorld {
   // as this step's pairs while both were sorted from the same gathering.
   std::uint64_t gatheredVersion_ = 0, lastPairsVersion_ = ~std::uint64_t{0};
   std::vector<Contact> sortedPairs_;
+  // One manifold that gave a pair at a gathering, in manifold order, with what the pair is made of
+  // (a with the lower id); the last step's list and the stamps it was gathered under.
+  struct GatheredPair {
+    int manifold = 0;
+    ColliderState* a = nullptr;
+    ColliderState* b = nullptr;
+    std::uint64_t idA = 0, idB = 0;
+    std::uint32_t epochA = 0, epochB = 0;
+    bool trigger = false;
+    bool operator==(const GatheredPair& o) const = default;
+  };
+  std::vector<GatheredPair> gathered_, lastGathered_;
+  std::uint64_t lastGatherComponents_ = ~std::uint64_t{0}, lastGatherLinks_ = ~std::uint64_t{0};
+  bool lastPairsFresh_ = false;  // some trigger pair in lastPairs_ entered at its step
   std::uint64_t stepIndex_ = 1;
   struct StillSide {
     const btCollisionShape* shape = nullptr;

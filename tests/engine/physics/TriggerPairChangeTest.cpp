@@ -187,5 +187,69 @@ TEST_F(TriggerPairChange, AStayListenerAddedByAnEarlierCallbackHearsThatStep) {
   EXPECT_EQ(late->Take(), Lines{"stay zone"});
 }
 
+// Heard all along and resting, so each step finds the same pairs as the last; a behaviour taking
+// stays then comes to the other side between two steps, and hears the very next one.
+TEST_F(TriggerPairChange, AStayListenerAddedBetweenStepsToAHeardRestingPairHearsTheNextStay) {
+  zone->gameObject().AddComponent<EnterOnly>();
+  Steps(4);
+  auto* late = mover->AddComponent<Recorder>();
+  late->logStays = true;
+  Steps(1);
+  EXPECT_EQ(late->Take(), Lines{"stay zone"});
+  Steps(2);
+  EXPECT_EQ(late->Take(), (Lines{"stay zone", "stay zone"}));
+}
+
+// A part resting in the zone moves to another body, whose object takes stays, with no component
+// coming or going: the next step's stays reach that object.
+TEST_F(TriggerPairChange, APartMovedToABodyWhoseObjectTakesStaysHearsTheNextStay) {
+  zone->gameObject().AddComponent<EnterOnly>();
+  mover->transform().SetPosition({50, 0, 0});
+  GameObject* first = Object("first", {0.5f, 0, 0});
+  first->AddComponent<Rigidbody>()->isKinematic = true;
+  GameObject* second = Object("second", {0.5f, 0, 0});
+  second->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* late = second->AddComponent<Recorder>();
+  late->logStays = true;
+  GameObject* part = Object("part", {0.5f, 0, 0});
+  part->transform().SetParent(&first->transform(), true);
+  part->AddComponent<SphereCollider>()->radius = 0.3f;
+  Steps(4);
+  EXPECT_EQ(late->Take(), Lines{});
+  part->transform().SetParent(&second->transform(), true);
+  Steps(1);
+  EXPECT_EQ(late->Take(), Lines{"stay zone"});
+}
+
+// The mover rests inside two heard zones, then moves out of one of them but not out of its bounds:
+// whichever of its two pairs the step comes to first, the move is seen by both.
+struct TwoZonesCase {
+  const char* name;
+  Vector3 to;
+  Lines first, second;
+};
+
+class MoverInTwoZones : public TriggerPairChange, public ::testing::WithParamInterface<TwoZonesCase> {};
+
+TEST_P(MoverInTwoZones, OneMoveIsSeenByBothPairs) {
+  BoxCollider* other = Box("other", {1, 0, 0}, {2, 2, 2});
+  other->isTrigger = true;
+  Recorder* firstLog = Listen(*zone);
+  Recorder* secondLog = Listen(*other);
+  Steps(3);
+  firstLog->Take();
+  secondLog->Take();
+  firstLog->logStays = secondLog->logStays = true;
+  mover->transform().SetPosition(GetParam().to);
+  Steps(1);
+  EXPECT_EQ(firstLog->Take(), GetParam().first);
+  EXPECT_EQ(secondLog->Take(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoverInTwoZones,
+                         ::testing::Values(TwoZonesCase{"OutOfTheFirst", {1.4f, 1.4f, 0}, {"exit mover"}, {"stay mover"}},
+                                           TwoZonesCase{"OutOfTheSecond", {-0.4f, 1.4f, 0}, {"stay mover"}, {"exit mover"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace physics_test

@@ -57,6 +57,16 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   PhysicsWorld::current()->NearPair(pair, dispatcher, info);
 }
 
+// Bullet's pass over the pairs hands each one, in the pair array's order, through a callback
+// object to the near callback, and removes none (that callback keeps every pair). This one hands
+// them to the world's pair callback straight; anything else goes Bullet's way.
+class PairDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
+};
+
 bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
   auto* sa = static_cast<ColliderState*>(a->getUserPointer());
   auto* sb = static_cast<ColliderState*>(b->getUserPointer());
@@ -112,7 +122,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 PhysicsWorld::PhysicsWorld() {
   current_ = this;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<PairDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -157,16 +167,26 @@ void PhysicsWorld::StillSideOf(const btCollisionObject& o, StillSide& out) {
   if (out.dynamic) PoseBits(o.getWorldTransform(), out.pose);
   out.shapeRevision = 0;
   out.childPoses = 0;
+  out.compound = false;
   if (const Record* r = RecordOf(&o); r && r->compound && r->body && r->body->compound) {
+    out.compound = true;
     out.shapeRevision = r->body->compound->getUpdateRevision();
     out.childPoses = r->body->childPoses;
   }
 }
 
 // StillSideOf(o) == was, read in place and given up at the first difference. Whether a side is
-// dynamic stays for its pair's life (switching rebuilds the body, which ends its pairs).
-bool PhysicsWorld::StillSideIs(const btCollisionObject& o, const StillSide& was) {
+// dynamic stays for its pair's life (switching rebuilds the body, which ends its pairs). So does
+// whether it is a body's compound: an object's record is made with it and kept, and a body in the
+// world always has its compound. A single object that is not dynamic, the most common side, needs
+// its shape and revision alone.
+inline bool PhysicsWorld::StillSideIs(const btCollisionObject& o, const StillSide& was) {
   if (was.shape != o.getCollisionShape()) return false;
+  if (!was.dynamic && !was.compound) return !IsDynamic(o) && was.revision == o.getUpdateRevisionInternal();
+  return StillSideIsSlow(o, was);
+}
+
+bool PhysicsWorld::StillSideIsSlow(const btCollisionObject& o, const StillSide& was) {
   if (was.dynamic) {
     if (!IsDynamic(o)) return false;
     std::array<std::uint32_t, 12> pose;
@@ -188,7 +208,7 @@ bool PhysicsWorld::StillSideIs(const btCollisionObject& o, const StillSide& was)
 void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const auto place = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
   if (place == kSolidPair) return NearSolidPair(pair, dispatcher, info);
-  PairMemo* memo = place != 0 && place <= pairMemos_.size() ? &pairMemos_[place - 1] : nullptr;
+  PairMemo* memo = place - 1 < pairMemos_.size() ? &pairMemos_[place - 1] : nullptr;  // 0 wraps round
   if (!memo || memo->proxy0 != pair.m_pProxy0 || memo->proxy1 != pair.m_pProxy1) {
     memo = FirstNear(pair, dispatcher, info);
     if (!memo) return;
@@ -209,12 +229,29 @@ void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispa
   NearTriggerPair(m, pair, dispatcher, info);
 }
 
-void PhysicsWorld::NearSolidPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                                 const btDispatcherInfo& info) {
+void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                               btDispatcher* dispatcher) {
+  PhysicsWorld* world = PhysicsWorld::current();
+  if (!world || info.m_deterministicOverlappingPairs || getNearCallback() != NearCallback ||
+      !dynamic_cast<btHashedOverlappingPairCache*>(cache)) {
+    btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+    return;
+  }
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) world->NearPair(pairs[i], *this, info);
+}
+
+inline void PhysicsWorld::NearSolidPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                        const btDispatcherInfo& info) {
   // Bullet's own test before it builds anything: two sides at rest have nothing to find.
   auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (!o0->isActive() && !o1->isActive()) return;
+  NearSolidNarrow(pair, dispatcher, info);
+}
+
+void PhysicsWorld::NearSolidNarrow(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                   const btDispatcherInfo& info) {
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 

@@ -197,7 +197,9 @@ class PhysicsWorld {
   // hears has its points dropped; one whose two sides have not moved or changed shape since its
   // narrow phase ran in the last step overlaps as it did, so its manifold stands and the narrow
   // phase is skipped (a dynamic body counts as still only while its pose stays the same to the bit).
-  void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  // Defined with the pass over the pairs, into which it is folded.
+  [[gnu::always_inline]] inline void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                              const btDispatcherInfo& info);
   // The world Bullet's callbacks reach, once made.
   static PhysicsWorld* current() { return current_; }
 
@@ -338,6 +340,7 @@ class PhysicsWorld {
     int shapeRevision = 0;
     std::uint32_t childPoses = 0;
     bool dynamic = false;
+    bool compound = false;  // a body's compound
     std::array<std::uint32_t, 12> pose{};  // a dynamic body's world transform, as bits
   };
   // What the pair callback knows of one broadphase pair. A pair names its slot by its user field
@@ -364,12 +367,17 @@ class PhysicsWorld {
   static constexpr std::uintptr_t kSolidPair = ~std::uintptr_t{0};
   static void StillSideOf(const btCollisionObject& o, StillSide& out);
   static bool StillSideIs(const btCollisionObject& o, const StillSide& was);
+  [[gnu::noinline]] static bool StillSideIsSlow(const btCollisionObject& o, const StillSide& was);
   static void NearSolidPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
-  PairMemo* FirstNear(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
-  void ReadHeard(PairMemo& m);
-  static void ClearManifolds(PairMemo& m, btBroadphasePair& pair);
-  void NearTriggerPair(PairMemo& m, btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                       const btDispatcherInfo& info);
+  // The pair callback's rarer paths, kept out of it so that it stays small.
+  [[gnu::noinline]] PairMemo* FirstNear(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                        const btDispatcherInfo& info);
+  [[gnu::noinline]] void ReadHeard(PairMemo& m);
+  [[gnu::noinline]] static void ClearManifolds(PairMemo& m, btBroadphasePair& pair);
+  [[gnu::noinline]] void NearTriggerPair(PairMemo& m, btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                         const btDispatcherInfo& info);
+  [[gnu::noinline]] static void NearSolidNarrow(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                                const btDispatcherInfo& info);
   static inline PhysicsWorld* current_ = nullptr;
   void ForgetOldStillPairs();  // slots whose pairs did not come to the last step's callback
   std::vector<PairMemo> pairMemos_;

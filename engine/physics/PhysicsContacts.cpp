@@ -1,6 +1,8 @@
 // Trigger and collision callbacks: this step's touching pairs, read from Bullet's contact
 // manifolds, compared with the last step's.
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/PhysicsWorld.h"
@@ -12,6 +14,14 @@ namespace {
 
 // Solid contacts count as touching a little before they meet; triggers need a real overlap.
 constexpr float kTouchDistance = 0.01f;
+constexpr std::uint8_t kStayHook = BehaviourHooks::TriggerStay;
+
+// Field by field, as the entries hold no padding.
+template <class T>
+bool SameGathering(const std::vector<T>& a, const std::vector<T>& b) {
+  static_assert(std::has_unique_object_representations_v<T>);
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
 
 Vector3 VelocityOf(const ColliderState& s) {
   const BodyState* b = s.body;
@@ -121,7 +131,7 @@ void PhysicsWorld::DispatchEvents() {
     float nearest = BT_LARGE_FLOAT;
     for (int i = 0; i < n; ++i) nearest = std::min(nearest, manifold->getContactPoint(i).getDistance());
     if (nearest > (trigger ? 0.0f : kTouchDistance)) continue;
-    gathered_.push_back({m, s0, s1, s0->collider->id(), s1->collider->id(), s0->epoch, s1->epoch, trigger});
+    gathered_.push_back({s0, s1, s0->collider->id(), s1->collider->id(), s0->epoch, s1->epoch, m, trigger});
   }
   // The hooks read below stand while no component comes or goes and no collider changes body.
   const std::uint64_t componentsAtGather = GameObject::componentsStamp();
@@ -182,7 +192,7 @@ void PhysicsWorld::DispatchEvents() {
   // of those for the same manifolds as at the last gathering, with the same stamps (so the same
   // hooks), make the same pairs in the same places, each meeting itself: nothing but the
   // triggers' stays, from the last step's pairs as they stand.
-  if (gathered_ == lastGathered_ && componentsAtGather == lastGatherComponents_ &&
+  if (SameGathering(gathered_, lastGathered_) && componentsAtGather == lastGatherComponents_ &&
       bodyLinksAtGather == lastGatherLinks_) {
     if (lastPairsFresh_)
       for (Contact& c : lastPairs_) c.stay = c.trigger;
@@ -190,7 +200,7 @@ void PhysicsWorld::DispatchEvents() {
   } else {
     pairs_.clear();
     for (const GatheredPair& g : gathered_)
-      pairs_.push_back({g.idA, g.idB, g.a->collider, g.b->collider, g.epochA, g.epochB, g.trigger,
+      pairs_.push_back({g.idA, g.idB, g.a->collider, g.b->collider, g.epochA, g.epochB, g.trigger != 0,
                         dispatcher_->getManifoldByIndexInternal(g.manifold), ReceiverHooks(*g.a), ReceiverHooks(*g.b)});
     SortPairs();
     pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
@@ -220,6 +230,9 @@ void PhysicsWorld::DispatchEvents() {
     for (Contact& c : pairs_) c.manifold = nullptr;
     std::swap(lastPairs_, pairs_);
     lastPairsVersion_ = gatheredVersion_;
+    heardStays_.clear();
+    for (std::size_t k = 0; k < lastPairs_.size(); ++k)
+      if ((lastPairs_[k].hooksA | lastPairs_[k].hooksB) & kStayHook) heardStays_.push_back(static_cast<std::uint32_t>(k));
     std::swap(gathered_, lastGathered_);
     lastGatherComponents_ = componentsAtGather;
     lastGatherLinks_ = bodyLinksAtGather;
@@ -280,12 +293,20 @@ void PhysicsWorld::DispatchEvents() {
     for (Event& e : list) deliverEvent(e.kind, *e.pair, &e);
   // Stays go last, in pair order; a pair neither side hears is passed over while no component
   // came or went and no collider changed body (a listener added by a callback hears the rest).
-  constexpr std::uint8_t stayHook = BehaviourHooks::TriggerStay;
-  for (const Contact& c : lastPairs_) {
+  auto unchanged = [&] {
+    return GameObject::componentsStamp() == componentsAtGather && bodyLinks_ == bodyLinksAtGather;
+  };
+  std::size_t next = 0;  // in heardStays_
+  for (std::size_t i = 0; i < lastPairs_.size(); ++i) {
+    if (unchanged()) {
+      // Every pair before the next one a side hears would be passed over: straight to that one.
+      while (next < heardStays_.size() && heardStays_[next] < i) ++next;
+      if (next == heardStays_.size()) break;
+      i = heardStays_[next];
+    }
+    const Contact& c = lastPairs_[i];
     if (!c.stay) continue;
-    if (!((c.hooksA | c.hooksB) & stayHook) && GameObject::componentsStamp() == componentsAtGather &&
-        bodyLinks_ == bodyLinksAtGather)
-      continue;
+    if (!((c.hooksA | c.hooksB) & kStayHook) && unchanged()) continue;
     deliverEvent(Kind::Stay, c, nullptr);
   }
   for (auto& list : byKind) list.clear();

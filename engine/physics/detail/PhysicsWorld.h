@@ -322,15 +322,15 @@ class PhysicsWorld {
   // One manifold that gave a pair at a gathering, in manifold order, with what the pair is made of
   // (a with the lower id); the last step's list and the stamps it was gathered under.
   struct GatheredPair {
-    int manifold = 0;
     ColliderState* a = nullptr;
     ColliderState* b = nullptr;
     std::uint64_t idA = 0, idB = 0;
     std::uint32_t epochA = 0, epochB = 0;
-    bool trigger = false;
-    bool operator==(const GatheredPair& o) const = default;
+    std::int32_t manifold = 0;
+    std::uint32_t trigger = 0;
   };
   std::vector<GatheredPair> gathered_, lastGathered_;
+  std::vector<std::uint32_t> heardStays_;  // places in lastPairs_ of pairs some side hears stays for
   std::uint64_t lastGatherComponents_ = ~std::uint64_t{0}, lastGatherLinks_ = ~std::uint64_t{0};
   bool lastPairsFresh_ = false;  // some trigger pair in lastPairs_ entered at its step
   std::uint64_t stepIndex_ = 1;

@@ -96,7 +96,8 @@ void PhysicsWorld::SortPairs() {
 
 void PhysicsWorld::DispatchEvents() {
   // One manifold holds the points of one pair of colliders (compound children get their own).
-  gathered_.clear();
+  // Entries are written over the list's room and it is cut to length after.
+  std::size_t count = 0;
   const int manifolds = dispatcher_->getNumManifolds();
   if (sidesObjects_ != worldObjects_ || sidesLinks_ != bodyLinks_) {
     gatheredSides_.clear();
@@ -128,11 +129,23 @@ void PhysicsWorld::DispatchEvents() {
     if (!s0) continue;
     if (s0->collider->destroyPending() || s1->collider->destroyPending()) continue;
     const bool trigger = sides.trigger;
-    float nearest = BT_LARGE_FLOAT;
-    for (int i = 0; i < n; ++i) nearest = std::min(nearest, manifold->getContactPoint(i).getDistance());
-    if (nearest > (trigger ? 0.0f : kTouchDistance)) continue;
-    gathered_.push_back({s0, s1, s0->collider->id(), s1->collider->id(), s0->epoch, s1->epoch, m, trigger});
+    // Touching when the nearest point is within reach, that is when some point is.
+    const float reach = trigger ? 0.0f : kTouchDistance;
+    int i = 0;
+    while (i < n && !(manifold->getContactPoint(i).getDistance() <= reach)) ++i;
+    if (i == n) continue;
+    if (count == gathered_.size()) gathered_.emplace_back();
+    GatheredPair& g = gathered_[count++];
+    g.a = s0;
+    g.b = s1;
+    g.idA = s0->collider->id();
+    g.idB = s1->collider->id();
+    g.epochA = s0->epoch;
+    g.epochB = s1->epoch;
+    g.manifold = m;
+    g.trigger = trigger;
   }
+  gathered_.resize(count);
   // The hooks read below stand while no component comes or goes and no collider changes body.
   const std::uint64_t componentsAtGather = GameObject::componentsStamp();
   const std::uint64_t bodyLinksAtGather = bodyLinks_;

@@ -16,7 +16,7 @@ namespace {
 constexpr float kTouchDistance = 0.01f;
 constexpr std::uint8_t kStayHook = BehaviourHooks::TriggerStay;
 
-// Field by field, as the entries hold no padding.
+// Entry by entry: with no padding in them, equal bytes are equal fields.
 template <class T>
 bool SameGathering(const std::vector<T>& a, const std::vector<T>& b) {
   static_assert(std::has_unique_object_representations_v<T>);
@@ -245,7 +245,8 @@ void PhysicsWorld::DispatchEvents() {
     lastPairsVersion_ = gatheredVersion_;
     heardStays_.clear();
     for (std::size_t k = 0; k < lastPairs_.size(); ++k)
-      if ((lastPairs_[k].hooksA | lastPairs_[k].hooksB) & kStayHook) heardStays_.push_back(static_cast<std::uint32_t>(k));
+      if ((lastPairs_[k].hooksA | lastPairs_[k].hooksB) & kStayHook)
+        heardStays_.push_back(static_cast<std::uint32_t>(k));
     std::swap(gathered_, lastGathered_);
     lastGatherComponents_ = componentsAtGather;
     lastGatherLinks_ = bodyLinksAtGather;

@@ -246,10 +246,11 @@ TEST_P(MoverInTwoZones, OneMoveIsSeenByBothPairs) {
   EXPECT_EQ(secondLog->Take(), GetParam().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MoverInTwoZones,
-                         ::testing::Values(TwoZonesCase{"OutOfTheFirst", {1.4f, 1.4f, 0}, {"exit mover"}, {"stay mover"}},
-                                           TwoZonesCase{"OutOfTheSecond", {-0.4f, 1.4f, 0}, {"stay mover"}, {"exit mover"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoverInTwoZones,
+    ::testing::Values(TwoZonesCase{"OutOfTheFirst", {1.4f, 1.4f, 0}, {"exit mover"}, {"stay mover"}},
+                      TwoZonesCase{"OutOfTheSecond", {-0.4f, 1.4f, 0}, {"stay mover"}, {"exit mover"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace physics_test

@@ -106,12 +106,15 @@ void PhysicsWorld::DispatchEvents() {
   }
   if (gatheredSides_.size() < static_cast<std::size_t>(manifolds))
     gatheredSides_.resize(static_cast<std::size_t>(manifolds));
+  // Read once: nothing below makes or frees a manifold or a side.
+  btPersistentManifold* const* all = manifolds ? dispatcher_->getInternalManifoldPointer() : nullptr;
+  GatheredSides* sidesOf = gatheredSides_.data();
   for (int m = 0; m < manifolds; ++m) {
-    const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+    const btPersistentManifold* manifold = all[m];
     const int n = manifold->getNumContacts();
     if (n == 0) continue;
     const btManifoldPoint& first = manifold->getContactPoint(0);
-    GatheredSides& sides = gatheredSides_[static_cast<std::size_t>(m)];
+    GatheredSides& sides = sidesOf[m];
     if (sides.object0 != manifold->getBody0() || sides.object1 != manifold->getBody1() ||
         sides.index0 != first.m_index0 || sides.index1 != first.m_index1) {
       sides = {manifold->getBody0(), manifold->getBody1(), first.m_index0, first.m_index1};

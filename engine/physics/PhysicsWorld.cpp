@@ -54,6 +54,7 @@ bool RecordHearsTriggers(const Record& r) {
 }
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  PhysicsWorld::current()->TakeHeardStamp();
   PhysicsWorld::current()->NearPair(pair, dispatcher, info);
 }
 
@@ -215,7 +216,7 @@ void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispa
   }
   PairMemo& m = *memo;
   m.seen = stepIndex_;
-  if (m.hearsComponents != GameObject::componentsStamp() || m.hearsLinks != bodyLinks_) ReadHeard(m);
+  if (m.heardAt != heardStamp_) ReadHeard(m);
   if (!m.heard) {
     if (!m.clearedValid || m.cleared != pair.m_algorithm) ClearManifolds(m, pair);
     return;
@@ -237,8 +238,12 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, co
     btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
     return;
   }
+  // Neither the narrow phases nor the callback add or remove a broadphase pair.
+  world->TakeHeardStamp();
   btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) world->NearPair(pairs[i], *this, info);
+  const int n = pairs.size();
+  btBroadphasePair* at = n ? &pairs[0] : nullptr;
+  for (int i = 0; i < n; ++i) world->NearPair(at[i], *this, info);
 }
 
 inline void PhysicsWorld::NearSolidPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -280,18 +285,26 @@ PhysicsWorld::PairMemo* PhysicsWorld::FirstNear(btBroadphasePair& pair, btCollis
   m.proxy1 = pair.m_pProxy1;
   m.object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   m.object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  m.hearsComponents = ~std::uint64_t{0};
+  m.heardAt = 0;
   pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(place + 1));
   return &m;
 }
 
 // Who hears a trigger changes only with components or with colliders joining or leaving bodies.
+// Both stamps only ever grow, so a pair read under other stamps than the last pass's was read
+// before that pass's stamp was bumped.
+void PhysicsWorld::TakeHeardStamp() {
+  if (heardComponents_ == GameObject::componentsStamp() && heardLinks_ == bodyLinks_) return;
+  heardComponents_ = GameObject::componentsStamp();
+  heardLinks_ = bodyLinks_;
+  ++heardStamp_;
+}
+
 void PhysicsWorld::ReadHeard(PairMemo& m) {
   const Record* r0 = RecordOf(m.object0);
   const Record* r1 = RecordOf(m.object1);
   m.heard = !r0 || !r1 || RecordHearsTriggers(*r0) || RecordHearsTriggers(*r1);
-  m.hearsComponents = GameObject::componentsStamp();
-  m.hearsLinks = bodyLinks_;
+  m.heardAt = heardStamp_;
 }
 
 // A trigger pair makes no contact response: with nobody to tell, its narrow phase would compute

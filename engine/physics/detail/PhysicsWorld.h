@@ -200,6 +200,9 @@ class PhysicsWorld {
   // Defined with the pass over the pairs, into which it is folded.
   [[gnu::always_inline]] inline void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                               const btDispatcherInfo& info);
+  // Brings the stamp the pair callback reads who hears triggers by up to date; once per pass over
+  // the pairs (nothing in it adds or removes components or body links).
+  void TakeHeardStamp();
   // The world Bullet's callbacks reach, once made.
   static PhysicsWorld* current() { return current_; }
 
@@ -353,8 +356,8 @@ class PhysicsWorld {
     const btCollisionObject* object0 = nullptr;
     const btCollisionObject* object1 = nullptr;
     std::uint64_t seen = 0;  // the last step the pair came to the callback
-    // Whether either side hears triggers, as of these stamps (components, body links).
-    std::uint64_t hearsComponents = 0, hearsLinks = 0;
+    // Whether either side hears triggers, as of this heardStamp_.
+    std::uint64_t heardAt = 0;
     bool heard = false;
     // Not heard: the manifolds of `cleared` were emptied and no narrow phase has run since.
     bool clearedValid = false;
@@ -379,6 +382,9 @@ class PhysicsWorld {
   [[gnu::noinline]] static void NearSolidNarrow(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                                 const btDispatcherInfo& info);
   static inline PhysicsWorld* current_ = nullptr;
+  // Bumped whenever the components stamp or the body links have moved since the last pass over
+  // the pairs (1 onwards, so a new slot's 0 is always out of date).
+  std::uint64_t heardStamp_ = 1, heardComponents_ = ~std::uint64_t{0}, heardLinks_ = ~std::uint64_t{0};
   void ForgetOldStillPairs();  // slots whose pairs did not come to the last step's callback
   std::vector<PairMemo> pairMemos_;
   std::vector<std::uint32_t> freePairMemos_;

@@ -84,13 +84,19 @@ void PhysicsWorld::SetSinglePose(ColliderState& s) {
 
 // ShapeIs reads nothing but the named fields and what was built, so bytes equal to those of a
 // true answer give it again.
-inline bool PhysicsWorld::Unchanged(ColliderState& s, bool layers) {
+[[gnu::always_inline]] inline bool PhysicsWorld::Unchanged(ColliderState& s, bool layers) {
   const Collider& c = *s.collider;
   if (c.destroyPending() || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) return false;
   const unsigned char* fields = reinterpret_cast<const unsigned char*>(&c) + c.shapeFieldsOffset_;
   if (s.shapeFields.Holds(fields, c.shapeFieldsBytes_)) return true;
+  return ShapeAsBuilt(s);
+}
+
+bool PhysicsWorld::ShapeAsBuilt(ColliderState& s) {
+  const Collider& c = *s.collider;
   if (!c.ShapeIs(s.built.desc)) return false;
-  if (c.shapeFieldsBytes_ != 0) s.shapeFields.Take(fields, c.shapeFieldsBytes_);
+  if (c.shapeFieldsBytes_ != 0 && c.ShapeFieldsSuffice())
+    s.shapeFields.Take(reinterpret_cast<const unsigned char*>(&c) + c.shapeFieldsOffset_, c.shapeFieldsBytes_);
   return true;
 }
 

@@ -230,6 +230,7 @@ class PhysicsWorld {
   // Whether the full pass's checks find a collider as built: its shape, trigger flag and (when
   // `layers`) layer, and no destroy pending.
   static bool Unchanged(ColliderState& s, bool layers);
+  static bool ShapeAsBuilt(ColliderState& s);  // asks the collider, and learns its fields on a yes
   void SyncBody(BodyState& b, bool full, bool moved = true);
   bool SettingsStand(const BodyState& b) const;  // ApplySettings would change nothing
   void RememberSettings(BodyState& b);

@@ -274,7 +274,8 @@ void PhysicsWorld::SyncMoved() {
 }
 
 void PhysicsWorld::Flush(bool full) {
-  ProcessPending();
+  // Most flushes come before queries and find nothing waiting: known here, without a call.
+  if (!pendingColliders_.empty() || !pendingBodies_.empty() || rebuildWaiting_) ProcessPending();
   // No transform anywhere changed since the last pass: every pose is still exact.
   const std::uint64_t stamp = Transform::changeStamp();
   // Taken on every pass, so the list only ever holds what moved since the last one.

@@ -99,7 +99,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   std::vector<Collider*> out;
   if (!detail::InBounds(center) || !std::isfinite(radius) || radius < 0) return out;
   btSphereShape shape(std::clamp(radius, 1e-4f, detail::kMaxExtent));
-  PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers, false,
+  PhysicsWorld::Get().Overlap(shape, btTransform(btMatrix3x3::getIdentity(), ToBt(center)), layerMask, triggers, false,
                               out);
   return out;
 }
@@ -119,7 +119,7 @@ bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask, Qu
   std::vector<Collider*> out;
   if (!detail::InBounds(center) || !std::isfinite(radius) || radius < 0) return false;
   btSphereShape shape(std::clamp(radius, 1e-4f, detail::kMaxExtent));
-  PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers, true,
+  PhysicsWorld::Get().Overlap(shape, btTransform(btMatrix3x3::getIdentity(), ToBt(center)), layerMask, triggers, true,
                               out);
   return !out.empty();
 }

@@ -111,7 +111,8 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
   if (!detail::InBounds(center) || !detail::Finite(halfExtents) || !detail::Finite(orientation)) return out;
   auto half = [](float e) { return std::clamp(std::fabs(e), 1e-4f, detail::kMaxExtent); };
   btVector3 h(half(halfExtents.x), half(halfExtents.y), half(halfExtents.z));
-  PhysicsWorld::Get().Overlap(ProbeBox(h), ToBt(center, Quaternion::Normalize(orientation)), layerMask, triggers, false, out);
+  PhysicsWorld::Get().Overlap(ProbeBox(h), ToBt(center, Quaternion::Normalize(orientation)), layerMask, triggers, false,
+                              out);
   return out;
 }
 

@@ -140,7 +140,8 @@ TEST_F(ShapeCheckTest, AFieldWrittenBetweenStepsIsBuiltAtTheNextStep) {
        {none, [&](Collider& c) { asMesh(c).primitive[0] = 'x'; }}},
       {"primitive dropped for no mesh", primitive(false), {none, [&](Collider& c) { asMesh(c).primitive.clear(); }}},
       {"primitive renamed, then back", primitive(false),
-       {none, [&](Collider& c) { asMesh(c).primitive = "box"; }, [&](Collider& c) { asMesh(c).primitive = "cylinder"; }},
+       {none, [&](Collider& c) { asMesh(c).primitive = "box"; },
+        [&](Collider& c) { asMesh(c).primitive = "cylinder"; }},
        1e-3f},
   };
   // Hit distances from above, from the side and from the front, or -1 for a miss.

@@ -232,6 +232,9 @@ class PhysicsWorld {
   // `layers`) layer, and no destroy pending.
   static bool Unchanged(ColliderState& s, bool layers);
   static bool ShapeAsBuilt(ColliderState& s);  // asks the collider, and learns its fields on a yes
+  // Flush(false) before a query, known to have nothing to do (no call) while no transform moved
+  // since the last pass and nothing waits to be built.
+  void FlushForQuery();
   void SyncBody(BodyState& b, bool full, bool moved = true);
   bool SettingsStand(const BodyState& b) const;  // ApplySettings would change nothing
   void RememberSettings(BodyState& b);

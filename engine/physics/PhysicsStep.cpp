@@ -98,8 +98,14 @@ void PhysicsWorld::SetSinglePose(ColliderState& s) {
 bool PhysicsWorld::ShapeAsBuilt(ColliderState& s) {
   const Collider& c = *s.collider;
   if (!c.ShapeIs(s.built.desc)) return false;
-  if (c.shapeFieldsBytes_ != 0 && c.ShapeFieldsSuffice())
+  // Once the fields did not suffice for this build, the check asks the collider every time: not
+  // learning them is always sound.
+  if (c.shapeFieldsBytes_ == 0 || s.shapeFields.bytes == ShapeFieldMemo::kNotEnough) return true;
+  if (c.ShapeFieldsSuffice()) {
     s.shapeFields.Take(reinterpret_cast<const unsigned char*>(&c) + c.shapeFieldsOffset_, c.shapeFieldsBytes_);
+  } else {
+    s.shapeFields.bytes = ShapeFieldMemo::kNotEnough;
+  }
   return true;
 }
 

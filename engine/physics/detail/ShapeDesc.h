@@ -45,6 +45,8 @@ inline constexpr std::size_t kShapeFieldBytes = 32;
 struct ShapeFieldMemo {
   alignas(8) unsigned char raw[kShapeFieldBytes] = {};
   std::uint8_t bytes = 0;  // 0: nothing known
+  // In `bytes`: the fields were found not to say all for the shape as built (never a field count).
+  static constexpr std::uint8_t kNotEnough = 0xFF;
 
   // `n` is a multiple of four, at most kShapeFieldBytes.
   bool Holds(const unsigned char* fields, std::size_t n) const {

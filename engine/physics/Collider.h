@@ -57,6 +57,9 @@ class Collider : public Behaviour {
   // Names the fields, lying together in [first, end) of this object, that alone decide what
   // ShapeIs answers: the pass before each step then knows the answer while their bytes stay.
   void ShapeFieldsAt(const void* first, const void* end);
+  // Whether the named bytes, as they are now, say all that ShapeIs reads (a field holding a
+  // pointer to storage elsewhere may not).
+  virtual bool ShapeFieldsSuffice() const { return true; }
 
  private:
   friend class detail::PhysicsWorld;

@@ -61,6 +61,14 @@ bool MeshCollider::ShapeIs(const detail::ShapeDesc& built) const {
   return built.kind == kind && built.vertices == verts;
 }
 
+// A named primitive is all ShapeIs reads; its bytes say it only while its characters lie within
+// the string itself (a short name), not on the heap where they could change in place.
+bool MeshCollider::ShapeFieldsSuffice() const {
+  const auto* self = reinterpret_cast<const char*>(&primitive);
+  const char* chars = primitive.data();
+  return !primitive.empty() && chars >= self && chars + primitive.size() < self + sizeof(primitive);
+}
+
 void MeshCollider::Describe(TypeBuilder& t) {
   Collider::Describe(t);
   t.Field("vertices", &MeshCollider::vertices)

@@ -20,12 +20,15 @@ class MeshCollider final : public Collider {
   bool convex = false;
   std::string primitive;  // "", "box", "ramp" or "cylinder"
 
+  MeshCollider() { ShapeFieldsAt(&primitive, &primitive + 1); }
+
   // Replaces the mesh from code; an enabled collider takes the new shape at once.
   void SetMesh(std::vector<Vector3> verts, std::vector<int> tris);
   std::uint64_t meshVersion() const { return meshVersion_; }
 
   void GetShape(detail::ShapeDesc& out) const override;
   bool ShapeIs(const detail::ShapeDesc& built) const override;
+  bool ShapeFieldsSuffice() const override;
   static void Describe(TypeBuilder& t);
 
  private:

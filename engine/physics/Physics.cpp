@@ -2,6 +2,10 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/Time.h"
@@ -22,6 +26,26 @@ namespace {
   const std::size_t n = PhysicsWorld::Get().listedCount();
   return n == 0 ? std::string() : std::to_string(n) + " colliders or bodies still in the world";
 });
+// The probe for a box overlap, as built for these half extents (and its margin, which follows
+// from them): the same few sizes come back every frame, and a built box is only ever read.
+btBoxShape& ProbeBox(const btVector3& h) {
+  struct Slot {
+    std::array<std::uint32_t, 3> key{};
+    std::optional<btBoxShape> shape;
+  };
+  static std::array<Slot, 32> slots;
+  const std::array<std::uint32_t, 3> key = {std::bit_cast<std::uint32_t>(h.x()), std::bit_cast<std::uint32_t>(h.y()),
+                                            std::bit_cast<std::uint32_t>(h.z())};
+  const std::uint32_t mix = (key[0] * 0x9E3779B1u) ^ (key[1] * 0x85EBCA77u) ^ (key[2] * 0xC2B2AE3Du);
+  Slot& slot = slots[(mix >> 27) % slots.size()];
+  if (!slot.shape || slot.key != key) {
+    slot.shape.emplace(h);
+    slot.shape->setMargin(std::min({0.01f, h.x() * 0.5f, h.y() * 0.5f, h.z() * 0.5f}));
+    slot.key = key;
+  }
+  return *slot.shape;
+}
+
 }  // namespace
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
@@ -75,7 +99,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   std::vector<Collider*> out;
   if (!detail::InBounds(center) || !std::isfinite(radius) || radius < 0) return out;
   btSphereShape shape(std::clamp(radius, 1e-4f, detail::kMaxExtent));
-  PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers, false,
+  PhysicsWorld::Get().Overlap(shape, btTransform(btMatrix3x3::getIdentity(), ToBt(center)), layerMask, triggers, false,
                               out);
   return out;
 }
@@ -87,9 +111,8 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
   if (!detail::InBounds(center) || !detail::Finite(halfExtents) || !detail::Finite(orientation)) return out;
   auto half = [](float e) { return std::clamp(std::fabs(e), 1e-4f, detail::kMaxExtent); };
   btVector3 h(half(halfExtents.x), half(halfExtents.y), half(halfExtents.z));
-  btBoxShape shape(h);
-  shape.setMargin(std::min({0.01f, h.x() * 0.5f, h.y() * 0.5f, h.z() * 0.5f}));
-  PhysicsWorld::Get().Overlap(shape, ToBt(center, Quaternion::Normalize(orientation)), layerMask, triggers, false, out);
+  PhysicsWorld::Get().Overlap(ProbeBox(h), ToBt(center, Quaternion::Normalize(orientation)), layerMask, triggers, false,
+                              out);
   return out;
 }
 
@@ -97,7 +120,7 @@ bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask, Qu
   std::vector<Collider*> out;
   if (!detail::InBounds(center) || !std::isfinite(radius) || radius < 0) return false;
   btSphereShape shape(std::clamp(radius, 1e-4f, detail::kMaxExtent));
-  PhysicsWorld::Get().Overlap(shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers, true,
+  PhysicsWorld::Get().Overlap(shape, btTransform(btMatrix3x3::getIdentity(), ToBt(center)), layerMask, triggers, true,
                               out);
   return !out.empty();
 }

@@ -458,6 +458,12 @@ float ClampLength(const btDbvtBroadphase& broadphase, const Vector3& origin, flo
 
 }  // namespace
 
+inline void PhysicsWorld::FlushForQuery() {
+  if (Transform::changeStamp() == posesSeen_ && pendingColliders_.empty() && pendingBodies_.empty() && !rebuildWaiting_)
+    return;
+  Flush(false);
+}
+
 bool PhysicsWorld::QueryAccepts(const ColliderState& c, int mask, bool triggers) const {
   // Cheapest first: most candidates of a query fail on their layer.
   if (!c.inWorld || (c.trigger && !triggers)) return false;
@@ -467,7 +473,7 @@ bool PhysicsWorld::QueryAccepts(const ColliderState& c, int mask, bool triggers)
 
 float PhysicsWorld::CastLength(const Vector3& origin, const Vector3& d, float maxDistance) {
   if (!InBounds(origin) || !Finite(d) || d.sqrMagnitude() == 0 || std::isnan(maxDistance) || maxDistance <= 0) return 0;
-  Flush(false);
+  FlushForQuery();
   return ClampLength(*broadphase_, origin, maxDistance);
 }
 
@@ -535,7 +541,7 @@ bool PhysicsWorld::OverlapFew(btCollisionObject& probe, int mask, btCollisionWor
 
 void PhysicsWorld::Overlap(btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q, bool any,
                            std::vector<Collider*>& out) {
-  Flush(false);
+  FlushForQuery();
   // Made once: a probe outside the world is read for its shape and pose alone, which each query
   // sets afresh.
   static btCollisionObject probe;

@@ -15,20 +15,23 @@ namespace {
 // Above this many bodies, waking walks the broadphase trees instead.
 constexpr std::size_t kFewBodies = 256;
 
-// How far ahead the full pass fetches, and how much of a collider component it reads.
+// How far ahead the full pass fetches.
 constexpr std::size_t kPrefetchAhead = 8;
-constexpr std::size_t kComponentBytes = 192;
 
-void Prefetch(const void* p, std::size_t bytes) {
-  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
-}
-
-// The lines of a collider's state that the full pass reads for one that neither moved nor changed.
+// The lines of a collider's state that the full pass reads for one that neither moved nor changed:
+// its head (the component, whether in the world) and its flag, shape memo and pass mark.
 void PrefetchChecked(const ColliderState& s) {
   __builtin_prefetch(&s.inWorld);
-  __builtin_prefetch(&s.trigger);
-  __builtin_prefetch(&s.shapeFields.bytes);
   __builtin_prefetch(&s.movedPass);
+}
+
+// A component's first three lines: the destroy flag, the trigger flag and the shape fields lie
+// there for every collider class.
+void PrefetchComponent(const Collider* c) {
+  const char* p = reinterpret_cast<const char*>(c);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(p + 128);
 }
 
 struct WakeCallback final : btBroadphaseAabbCallback {
@@ -84,13 +87,25 @@ void PhysicsWorld::SetSinglePose(ColliderState& s) {
 
 // ShapeIs reads nothing but the named fields and what was built, so bytes equal to those of a
 // true answer give it again.
-inline bool PhysicsWorld::Unchanged(ColliderState& s, bool layers) {
+[[gnu::always_inline]] inline bool PhysicsWorld::Unchanged(ColliderState& s, bool layers) {
   const Collider& c = *s.collider;
   if (c.destroyPending() || c.isTrigger != s.trigger || (layers && c.gameObject().layer() != s.layer)) return false;
   const unsigned char* fields = reinterpret_cast<const unsigned char*>(&c) + c.shapeFieldsOffset_;
   if (s.shapeFields.Holds(fields, c.shapeFieldsBytes_)) return true;
+  return ShapeAsBuilt(s);
+}
+
+bool PhysicsWorld::ShapeAsBuilt(ColliderState& s) {
+  const Collider& c = *s.collider;
   if (!c.ShapeIs(s.built.desc)) return false;
-  if (c.shapeFieldsBytes_ != 0) s.shapeFields.Take(fields, c.shapeFieldsBytes_);
+  // Once the fields did not suffice for this build, the check asks the collider every time: not
+  // learning them is always sound.
+  if (c.shapeFieldsBytes_ == 0 || s.shapeFields.bytes == ShapeFieldMemo::kNotEnough) return true;
+  if (c.ShapeFieldsSuffice()) {
+    s.shapeFields.Take(reinterpret_cast<const unsigned char*>(&c) + c.shapeFieldsOffset_, c.shapeFieldsBytes_);
+  } else {
+    s.shapeFields.bytes = ShapeFieldMemo::kNotEnough;
+  }
   return true;
 }
 
@@ -265,7 +280,8 @@ void PhysicsWorld::SyncMoved() {
 }
 
 void PhysicsWorld::Flush(bool full) {
-  ProcessPending();
+  // Most flushes come before queries and find nothing waiting: known here, without a call.
+  if (!pendingColliders_.empty() || !pendingBodies_.empty() || rebuildWaiting_) ProcessPending();
   // No transform anywhere changed since the last pass: every pose is still exact.
   const std::uint64_t stamp = Transform::changeStamp();
   // Taken on every pass, so the list only ever holds what moved since the last one.
@@ -289,15 +305,24 @@ void PhysicsWorld::Flush(bool full) {
     }
     // Each collider costs a few scattered cache lines of its state and its component: fetch
     // those of the next ones while this one is looked at.
+    ColliderState* const* list = colliders_.data();
     const std::size_t n = colliders_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i + kPrefetchAhead < n) PrefetchChecked(*colliders_[i + kPrefetchAhead]);
-      if (i + kPrefetchAhead / 2 < n) Prefetch(colliders_[i + kPrefetchAhead / 2]->collider, kComponentBytes);
-      ColliderState& c = *colliders_[i];
-      const bool moved = !marked || c.movedPass == fullPasses_;
+    // By value: the compiler cannot tell that nothing the checks write changes them.
+    auto check = [this, marked, layers, pass = fullPasses_](ColliderState& c) {
+      const bool moved = !marked || c.movedPass == pass;
       // Most colliders neither moved nor changed: known so here, without a call.
-      if (!c.inWorld || (!moved && Unchanged(c, layers))) continue;
+      if (!c.inWorld || (!moved && Unchanged(c, layers))) return;
       SyncCollider(c, true, layers, moved);
+    };
+    std::size_t i = 0;
+    for (; i + kPrefetchAhead < n; ++i) {
+      PrefetchChecked(*list[i + kPrefetchAhead]);
+      PrefetchComponent(list[i + kPrefetchAhead / 2]->collider);
+      check(*list[i]);
+    }
+    for (; i < n; ++i) {
+      if (i + kPrefetchAhead / 2 < n) PrefetchComponent(list[i + kPrefetchAhead / 2]->collider);
+      check(*list[i]);
     }
     layersChecked_ = GameObject::layerChanges();
   } else if (stamp != posesSeen_ && listed && changed_.size() < bodies_.size() + colliders_.size()) {

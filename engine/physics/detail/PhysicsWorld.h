@@ -61,10 +61,11 @@ struct ColliderState {
   bool trigger = false;
   int layer = 0;
   ShapeFieldMemo shapeFields;  // forgotten whenever `built` is made anew
+  // Beside the flag and the memo, so that the pass before each step reads one line of the state.
+  std::uint64_t movedPass = 0;  // the last full pass that found it below a moved transform
   PoseCache pose;           // up to the root, or up to the body's transform for a compound child
   std::uint32_t epoch = 0;  // bumped each time it is enabled, not when merely rebuilt
   std::uint64_t seen = 0;   // Transform::changeStamp() when its transforms were last compared
-  std::uint64_t movedPass = 0;  // the last full pass that found it below a moved transform
   int ignoredPairs = 0;
   // The contact hooks some behaviour on its object or its body's overrides, as of these
   // components and this body (see ReceiverHooks).
@@ -235,6 +236,10 @@ class PhysicsWorld {
   // Whether the full pass's checks find a collider as built: its shape, trigger flag and (when
   // `layers`) layer, and no destroy pending.
   static bool Unchanged(ColliderState& s, bool layers);
+  static bool ShapeAsBuilt(ColliderState& s);  // asks the collider, and learns its fields on a yes
+  // Flush(false) before a query, known to have nothing to do (no call) while no transform moved
+  // since the last pass and nothing waits to be built.
+  void FlushForQuery();
   void SyncBody(BodyState& b, bool full, bool moved = true);
   bool SettingsStand(const BodyState& b) const;  // ApplySettings would change nothing
   void RememberSettings(BodyState& b);

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Quaternion.h"
@@ -42,10 +45,22 @@ inline constexpr std::size_t kShapeFieldBytes = 32;
 struct ShapeFieldMemo {
   alignas(8) unsigned char raw[kShapeFieldBytes] = {};
   std::uint8_t bytes = 0;  // 0: nothing known
+  // In `bytes`: the fields were found not to say all for the shape as built (never a field count).
+  static constexpr std::uint8_t kNotEnough = 0xFF;
 
   // `n` is a multiple of four, at most kShapeFieldBytes.
   bool Holds(const unsigned char* fields, std::size_t n) const {
     if (n == 0 || n != bytes) return false;
+#if defined(__SSE2__)
+    // Two sixteen-byte compares, the second ending where the fields do, cover up to 32 bytes.
+    if (n >= 16) {
+      const __m128i head = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fields)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw)));
+      const __m128i tail = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + n - 16)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + n - 16)));
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(head, tail), _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
     std::uint64_t diff = 0;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {

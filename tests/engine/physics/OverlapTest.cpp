@@ -37,6 +37,25 @@ TEST_F(OverlapTest, RotatedBoxOnlyCatchesWhatItsTurnedVolumeCovers) {
   EXPECT_EQ(Names(Physics::OverlapBox(Vector3::zero, half)), Names_{});
 }
 
+// Every size of box gets its own answer, whatever sizes were asked for before it: markers on the
+// three axes at 1, 2, 3 and 4 from the centre, a box reaching past n of them on each axis.
+TEST_F(OverlapTest, ABoxOverlapAnswersForItsOwnSizeWhateverCameBefore) {
+  for (int i = 1; i <= 4; ++i) {
+    const float d = static_cast<float>(i);
+    Sphere("x" + std::to_string(i), {d, 0, 0}, 0.05f);
+    Sphere("y" + std::to_string(i), {0, d, 0}, 0.05f);
+    Sphere("z" + std::to_string(i), {0, 0, d}, 0.05f);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (int x = 0; x < 4; ++x)
+      for (int y = 0; y < 4; ++y)
+        for (int z = 0; z < 4; ++z) {
+          const Vector3 half(x + 0.5f, y + 0.5f, z + 0.5f);
+          EXPECT_EQ(Physics::OverlapBox(Vector3::zero, half).size(), static_cast<std::size_t>(x + y + z))
+              << x << " " << y << " " << z;
+        }
+}
+
 TEST_F(OverlapTest, OverlapsReachTheRightChildOfACompoundBody) {
   GameObject* body = Object("body", {10, 0, 0});
   body->AddComponent<Rigidbody>()->isKinematic = true;

@@ -110,6 +110,18 @@ TEST_F(ShapeCheckTest, AFieldWrittenBetweenStepsIsBuiltAtTheNextStep) {
   auto asBox = [](Collider& c) -> BoxCollider& { return static_cast<BoxCollider&>(c); };
   auto asSphere = [](Collider& c) -> SphereCollider& { return static_cast<SphereCollider&>(c); };
   auto asCapsule = [](Collider& c) -> CapsuleCollider& { return static_cast<CapsuleCollider&>(c); };
+  auto asMesh = [](Collider& c) -> MeshCollider& { return static_cast<MeshCollider&>(c); };
+  // A step with nothing written, for the pass to learn the fields as built first.
+  auto none = [](Collider&) {};
+  // A short name keeps its characters in the string itself, a reserved one on the heap.
+  auto primitive = [](bool onHeap) {
+    return [onHeap](GameObject* g) -> Collider* {
+      auto* m = g->AddComponent<MeshCollider>();
+      if (onHeap) m->primitive.reserve(64);
+      m->primitive = "cylinder";
+      return m;
+    };
+  };
   const Case cases[] = {
       {"box size", box, {[&](Collider& c) { asBox(c).size.y = 3; }}},
       {"box center", box, {[&](Collider& c) { asBox(c).center.x = 0.25f; }}},
@@ -122,6 +134,15 @@ TEST_F(ShapeCheckTest, AFieldWrittenBetweenStepsIsBuiltAtTheNextStep) {
       {"capsule height", capsule, {[&](Collider& c) { asCapsule(c).height = 4; }}, 1e-3f},
       {"capsule direction", capsule, {[&](Collider& c) { asCapsule(c).direction = 0; }}, 1e-3f},
       {"capsule center", capsule, {[&](Collider& c) { asCapsule(c).center.y = -0.5f; }}, 1e-3f},
+      {"primitive renamed", primitive(false), {none, [&](Collider& c) { asMesh(c).primitive = "box"; }}, 1e-3f},
+      {"primitive edited in place", primitive(false), {none, [&](Collider& c) { asMesh(c).primitive[0] = 'x'; }}},
+      {"primitive on the heap edited in place", primitive(true),
+       {none, [&](Collider& c) { asMesh(c).primitive[0] = 'x'; }}},
+      {"primitive dropped for no mesh", primitive(false), {none, [&](Collider& c) { asMesh(c).primitive.clear(); }}},
+      {"primitive renamed, then back", primitive(false),
+       {none, [&](Collider& c) { asMesh(c).primitive = "box"; },
+        [&](Collider& c) { asMesh(c).primitive = "cylinder"; }},
+       1e-3f},
   };
   // Hit distances from above, from the side and from the front, or -1 for a miss.
   auto probe = [](float x) {

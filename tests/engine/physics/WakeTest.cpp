@@ -28,6 +28,7 @@ TEST_F(WakeTest, MovedSceneryWakesOnlyTheBodiesAtItsOldOrNewPlace) {
       {"at the new place", {10, 1.27f, 0}, true},
       {"between the two", {5, 1.27f, 0}, false},
       {"just clear of the old place", {0, 1.5f, 0}, false},
+      {"just clear of the old place in depth", {0, 0, 1.5f}, false},
       {"far away", {-30, 5, 30}, false},
       {"made dynamic at the old place", {0, -1.27f, 0}, true, Case::MadeDynamic},
   };

@@ -111,6 +111,7 @@ void Animator::SetController(AnimatorControllerRef c) {
 }
 
 void Animator::Reset() {
+  held_ = false;
   running_ = controller;
   layers_.clear();
   values_.clear();
@@ -250,7 +251,9 @@ float Animator::GetLayerWeight(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-  if (layer > 0 && layer < layerCount()) layers_[static_cast<std::size_t>(layer)].weight = Mathf::Clamp01(weight);
+  if (layer <= 0 || layer >= layerCount()) return;
+  layers_[static_cast<std::size_t>(layer)].weight = Mathf::Clamp01(weight);
+  held_ = false;
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
@@ -269,6 +272,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     int s = running_->layers[static_cast<std::size_t>(i)].FindState(name);
     if (s < 0) continue;
     LayerRun& run = layers_[static_cast<std::size_t>(i)];
+    held_ = false;
     run.previous = -1;
     run.state = s;
     run.time = std::isfinite(normalizedTime) ? normalizedTime : 0;
@@ -291,6 +295,7 @@ void Animator::CrossFade(std::string_view state, float seconds, int layer) {
 }
 
 void Animator::Enter(LayerRun& run, int state, float offset, float duration) {
+  held_ = false;
   if (duration > 0) {
     run.previous = run.state;
     run.previousTime = run.time;
@@ -338,6 +343,11 @@ bool Animator::Holds(const AnimatorTransition& t, const LayerRun& run, double be
 }
 
 void Animator::Step(float dt) {
+  if (held_ && running_ == controller && valuesVersion_ == heldVersion_ && dt >= 0 && binding_.bound()) {
+    StepHeld(dt);
+    return;
+  }
+  held_ = false;
   if (running_ != controller) Reset();
   if (!running_ || !(dt >= 0)) return;
   const AnimatorController* ctl = running_.get();
@@ -404,11 +414,48 @@ void Animator::Step(float dt) {
     Enter(run, fire->destination, fire->offset, fire->duration);
   }
   Sample();
+  held_ = Holds();
+  heldVersion_ = valuesVersion_;
+}
+
+bool Animator::Holds() {
+  if (layers_.size() > PropertyBinding::kKeptBlends) return false;  // the blends are not kept to compare
+  for (std::size_t li = 0; li < layers_.size(); ++li) {
+    LayerRun& run = layers_[li];
+    if (run.entered || run.previous >= 0 || run.quietState != run.state || run.quietVersion != valuesVersion_)
+      return false;
+    const AnimatorState& s = running_->layers[li].states[static_cast<std::size_t>(run.state)];
+    if (s.clip && !s.clip->events.empty()) return false;
+    const float w = li == 0 ? 1.0f : run.weight;
+    run.heldAtEnd = w > 0 && s.clip && binding_.Animates(s.clip.get());
+    if (run.heldAtEnd && (s.clip->loop || !(run.time >= 1))) return false;
+    run.heldSpeed = s.speed;
+    run.heldLength = s.length();
+  }
+  return true;
+}
+
+// The frame Step makes while held: the same time steps; then, with every clip still at its end,
+// the blends repeat the last frame's, so the channels hold their result and only the writes
+// are made again.
+void Animator::StepHeld(float dt) {
+  const double scaled = static_cast<double>(dt) * speed;
+  bool atEnd = true;
+  for (LayerRun& run : layers_) {
+    run.time += run.heldLength > 0 ? scaled * run.heldSpeed / run.heldLength : 0;
+    atEnd = atEnd && (!run.heldAtEnd || run.time >= 1);
+  }
+  if (atEnd) {
+    binding_.Apply(gameObject(), writeDefaults);
+  } else {
+    held_ = false;
+    Sample();
+  }
 }
 
 void Animator::Sample() {
   // A clip held at its end, or a pose without time, blends the same as last frame: only the
-  // writes are made again.
+  // writes are made again. A clip that animates nothing here is left out, whatever its time.
   constexpr std::size_t kOnStack = 4;  // two layers' worth: the array is cleared every frame
   PropertyBinding::BlendInput onStack[kOnStack];
   std::size_t count = 0;
@@ -423,10 +470,12 @@ void Animator::Sample() {
     float current = w;
     if (run.previous >= 0) {
       const AnimatorState& p = layer.states[static_cast<std::size_t>(run.previous)];
-      if (p.clip) blends[count++] = {p.clip.get(), static_cast<float>(ClipSeconds(p, run.previousTime)), w};
+      if (p.clip && binding_.Animates(p.clip.get()))
+        blends[count++] = {p.clip.get(), static_cast<float>(ClipSeconds(p, run.previousTime)), w};
       current = w * Mathf::Clamp01(run.fadeDuration > 0 ? run.fade / run.fadeDuration : 1.0f);
     }
-    if (s.clip) blends[count++] = {s.clip.get(), static_cast<float>(ClipSeconds(s, run.time)), current};
+    if (s.clip && binding_.Animates(s.clip.get()))
+      blends[count++] = {s.clip.get(), static_cast<float>(ClipSeconds(s, run.time)), current};
   }
   if (!binding_.Repeats(blends, count)) {
     binding_.BeginFrame();

@@ -109,6 +109,11 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
       }
     }
   }
+  for (auto& entry : clipChannels_) {
+    const std::size_t n = std::min(entry.channels.size(), entry.clip->curves.size());
+    entry.live = std::any_of(entry.channels.begin(), entry.channels.begin() + static_cast<std::ptrdiff_t>(n),
+                             [](int index) { return index >= 0; });
+  }
   // Euler bases take the kept defaults of the axes that have them.
   for (auto& g : eulers_)
     for (int a = 0; a < 3; ++a)

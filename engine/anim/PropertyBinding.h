@@ -35,10 +35,17 @@ class PropertyBinding {
     float seconds = 0;
     float weight = 0;
   };
+  // False when blending `clip` leaves every channel as it was (its curves reach nothing here):
+  // such a blend may be left out of a frame, at any time and weight.
+  bool Animates(const AnimationClip* clip) {
+    const ClipChannels* c = ChannelsOf(clip);
+    return c && c->live;
+  }
   // True when a frame's blends (BeginFrame, then these in order) repeat the last frame's bit for
   // bit since the binding was made: the channels then already hold their result. Otherwise
   // keeps them as the last and returns false.
   bool Repeats(const BlendInput* inputs, std::size_t count);
+  static constexpr std::size_t kKeptBlends = 4;  // more blends than this never repeat
   // `root` is the object the binding was made on (alive whenever its own component applies).
   void Apply(GameObject& root, bool writeDefaults);
   int channelCount() const { return static_cast<int>(channels_.size()); }
@@ -64,6 +71,7 @@ class PropertyBinding {
   struct ClipChannels {
     const AnimationClip* clip = nullptr;
     std::vector<int> channels;
+    bool live = false;  // some curve has a channel
   };
   ClipChannels* ChannelsOf(const AnimationClip* clip);
   // Rotation channels of one node are written together from a kept Euler triple, so reading
@@ -82,7 +90,6 @@ class PropertyBinding {
   // What every frame reads comes first, so a held pose touches few cache lines.
   bool bound_ = false;
   // The last frame's blends, when there were few enough to keep beside the rest.
-  static constexpr std::size_t kKeptBlends = 4;
   bool haveLast_ = false;
   std::uint8_t lastCount_ = 0;
   std::vector<Channel> channels_;

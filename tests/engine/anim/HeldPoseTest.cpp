@@ -80,7 +80,9 @@ class HeldPoseTest : public AnimTest {
     const Transform* lateHeld = h.Find("Late");
     const Transform* lateBusy = b.Find("Late");
     ASSERT_EQ(lateHeld != nullptr, lateBusy != nullptr);
-    if (lateHeld) EXPECT_TRUE(SameBits(lateHeld->localPosition(), lateBusy->localPosition())) << when << ": late node";
+    if (lateHeld) {
+      EXPECT_TRUE(SameBits(lateHeld->localPosition(), lateBusy->localPosition())) << when << ": late node";
+    }
   }
 };
 
@@ -149,7 +151,9 @@ TEST_F(HeldPoseTest, AHeldAnimatorPosesAndTimesAsOneThatNeverHolds) {
       world.Step();
       ExpectAlike(held, busy, std::string(c.what) + ", frame " + std::to_string(f + 1));
     }
-    if (c.ticks) EXPECT_GT(sink->calls.size(), sent) << c.what << ": a clip with events is never held";
+    if (c.ticks) {
+      EXPECT_GT(sink->calls.size(), sent) << c.what << ": a clip with events is never held";
+    }
   }
   EXPECT_EQ(held.animator->transform().Find("Late")->localPosition().z, 6) << "the late node is animated";
 }

@@ -343,10 +343,11 @@ bool Animator::Holds(const AnimatorTransition& t, const LayerRun& run, double be
 }
 
 void Animator::Step(float dt) {
-  if (held_ && running_ == controller && valuesVersion_ == heldVersion_ && dt >= 0 && binding_.bound()) {
-    StepHeld(dt);
-    return;
-  }
+  if (held_ && running_ == controller && valuesVersion_ == heldVersion_ && dt >= 0 && binding_.bound()) StepHeld(dt);
+  else StepFull(dt);
+}
+
+void Animator::StepFull(float dt) {
   held_ = false;
   if (running_ != controller) Reset();
   if (!running_ || !(dt >= 0)) return;
@@ -484,10 +485,15 @@ void Animator::Sample() {
   binding_.Apply(gameObject(), writeDefaults);
 }
 
+// A held animator reads its object up to the binding's lists: a few lines, asked for without a loop.
 void Animator::PrefetchObject() const {
   const char* p = reinterpret_cast<const char*>(this);
-  const char* end = reinterpret_cast<const char*>(&values_);
-  for (; p < end; p += 64) __builtin_prefetch(p);
+  static_assert(sizeof(Animator) > 256);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(p + 128);
+  __builtin_prefetch(p + 192);
+  __builtin_prefetch(reinterpret_cast<const char*>(&binding_) + 63);
 }
 
 void Animator::PrefetchData() const {
@@ -513,7 +519,7 @@ void Animator::UpdateAll() {
     if (i + kDataAhead < n && all[i + kDataAhead].animator) all[i + kDataAhead].animator->PrefetchData();
     if (!all[i].mayRun) continue;
     Animator* a = all[i].animator;
-    if (!a || !a->enabled() || a->destroyPending() || !a->gameObject().activeInHierarchy()) continue;
+    if (!a || !a->isActiveAndEnabled()) continue;
     a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
   }
 }

@@ -126,6 +126,7 @@ class Animator : public Behaviour {
   // blending a clip at its end or nothing.
   bool Holds();
   void StepHeld(float dt);
+  void StepFull(float dt);
 
   friend struct AnimatorList;
   static constexpr std::size_t kUnlisted = ~std::size_t{0};

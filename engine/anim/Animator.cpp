@@ -351,28 +351,34 @@ void Animator::StepFull(float dt) {
   held_ = false;
   if (running_ != controller) Reset();
   if (!running_ || !(dt >= 0)) return;
-  const AnimatorController* ctl = running_.get();
-  AnimatorControllerRef keep;  // taken before the first event: alive even if an event swaps it
   if (!binding_.bound()) {
     std::vector<const AnimationClip*> clips;
-    for (auto& c : ctl->clips) clips.push_back(c.get());
+    for (auto& c : running_->clips) clips.push_back(c.get());
     binding_.Bind(gameObject(), clips);
   }
+  RunLayers(static_cast<double>(dt) * speed, 0, -1, 0);
+}
+
+void Animator::RunLayers(double scaled, std::size_t first, int resumedState, double resumedBefore) {
+  const AnimatorController* ctl = running_.get();
+  AnimatorControllerRef keep;  // taken before the first event: alive even if an event swaps it
   const Ref<Animator> self(this);
-  const double scaled = static_cast<double>(dt) * speed;
-  for (std::size_t li = 0; li < ctl->layers.size(); ++li) {
+  for (std::size_t li = first; li < ctl->layers.size(); ++li) {
     const AnimatorLayer& layer = ctl->layers[li];
-    const int stateIndex = layers_[li].state;
+    const bool resumed = li == first && resumedState >= 0;
+    const int stateIndex = resumed ? resumedState : layers_[li].state;
     const AnimatorState& s = layer.states[static_cast<std::size_t>(stateIndex)];
-    const double before = layers_[li].time;
-    const bool entered = layers_[li].entered;
-    layers_[li].time += s.length() > 0 ? scaled * s.speed / s.length() : 0;
-    // An event may have destroyed this, swapped the controller or jumped to another state.
-    if (s.clip && !s.clip->events.empty()) {
-      if (!keep) keep = running_;
-      if (s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
-          (!self || running_.get() != ctl))
-        return;
+    const double before = resumed ? resumedBefore : layers_[li].time;
+    if (!resumed) {
+      const bool entered = layers_[li].entered;
+      layers_[li].time += s.length() > 0 ? scaled * s.speed / s.length() : 0;
+      // An event may have destroyed this, swapped the controller or jumped to another state.
+      if (s.clip && !s.clip->events.empty()) {
+        if (!keep) keep = running_;
+        if (s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
+            (!self || running_.get() != ctl))
+          return;
+      }
     }
     LayerRun& run = layers_[li];
     if (run.state != stateIndex) continue;
@@ -415,43 +421,77 @@ void Animator::StepFull(float dt) {
     Enter(run, fire->destination, fire->offset, fire->duration);
   }
   Sample();
-  held_ = Holds();
+  held_ = CanHold();
   heldVersion_ = valuesVersion_;
 }
 
-bool Animator::Holds() {
+bool Animator::CanHold() {
   if (layers_.size() > PropertyBinding::kKeptBlends) return false;  // the blends are not kept to compare
+  heldEvents_ = false;
   for (std::size_t li = 0; li < layers_.size(); ++li) {
     LayerRun& run = layers_[li];
     if (run.entered || run.previous >= 0 || run.quietState != run.state || run.quietVersion != valuesVersion_)
       return false;
     const AnimatorState& s = running_->layers[li].states[static_cast<std::size_t>(run.state)];
-    if (s.clip && !s.clip->events.empty()) return false;
     const float w = li == 0 ? 1.0f : run.weight;
     run.heldAtEnd = w > 0 && s.clip && binding_.Animates(s.clip.get());
     if (run.heldAtEnd && (s.clip->loop || !(run.time >= 1))) return false;
     run.heldSpeed = s.speed;
     run.heldLength = s.length();
+    run.heldEvents = s.clip && !s.clip->events.empty() ? s.clip.get() : nullptr;
+    heldEvents_ = heldEvents_ || run.heldEvents;
   }
   return true;
 }
 
-// The frame Step makes while held: the same time steps; then, with every clip still at its end,
-// the blends repeat the last frame's, so the channels hold their result and only the writes
-// are made again.
+// The frame Step makes while held: the same time steps and events; then, with every clip still
+// at its end, the blends repeat the last frame's, so the channels hold their result and only the
+// writes are made again. An event that was sent may have changed anything: the frame goes on
+// from there as the full step's does.
 void Animator::StepHeld(float dt) {
+  if (heldEvents_) {
+    StepHeldWithEvents(dt);
+    return;
+  }
   const double scaled = static_cast<double>(dt) * speed;
   bool atEnd = true;
   for (LayerRun& run : layers_) {
     run.time += run.heldLength > 0 ? scaled * run.heldSpeed / run.heldLength : 0;
     atEnd = atEnd && (!run.heldAtEnd || run.time >= 1);
   }
+  EndHeldFrame(atEnd);
+}
+
+void Animator::EndHeldFrame(bool atEnd) {
   if (atEnd) {
     binding_.Apply(gameObject(), writeDefaults);
   } else {
     held_ = false;
     Sample();
   }
+}
+
+// As StepHeld, each layer's events sent after its time step. One that was sent may have changed
+// anything: the frame goes on from there as the full step's does.
+void Animator::StepHeldWithEvents(float dt) {
+  const double scaled = static_cast<double>(dt) * speed;
+  bool atEnd = true;
+  for (std::size_t li = 0; li < layers_.size(); ++li) {
+    LayerRun& run = layers_[li];
+    const double before = run.time;
+    run.time += run.heldLength > 0 ? scaled * run.heldSpeed / run.heldLength : 0;
+    atEnd = atEnd && (!run.heldAtEnd || run.time >= 1);
+    const AnimationClip* clip = run.heldEvents;
+    if (!clip) continue;
+    const AnimatorControllerRef keep = running_;  // owns the clip, whatever an event swaps
+    const Ref<Animator> self(this);
+    const int state = run.state;
+    if (clip->FireEvents(gameObject(), before, run.time, false, clip->loop) == 0) continue;
+    held_ = false;
+    if (self && running_ == keep) RunLayers(scaled, li, state, before);
+    return;
+  }
+  EndHeldFrame(atEnd);
 }
 
 void Animator::Sample() {

@@ -1,18 +1,46 @@
 // An animator holding still (a clip at its end, a clip that animates nothing, no clip) against
-// the same one kept busy by an event on every clip: both must pose and time alike, bit for bit,
-// through every change that could end the hold.
+// the same one kept from holding by a transition on time that never fires: both must pose, time
+// and send events alike, bit for bit, through every change that could end the hold.
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include "engine/scene/TypeBuilder.h"
 #include "tests/engine/anim/AnimFixture.h"
 
 namespace engine::testing {
 namespace {
 
-// `events` is spliced into every clip; `empty` is the clip-less state's body.
-std::string Rig(const std::string& events, const std::string& empty) {
-  return R"({"parameters": {"Go": "bool", "Kick": "trigger", "Level": "float"},
+// Sets "Snap" or turns "Go" off from an event, as many times as it is armed for each.
+class Nudger : public Behaviour {
+ public:
+  int snaps = 0;
+  int armed = 0;
+  int calls = 0;
+  void Nudge() {
+    ++calls;
+    if (snaps > 0) {
+      --snaps;
+      GetComponent<Animator>()->SetTrigger("Snap");
+      return;
+    }
+    if (armed == 0) return;
+    --armed;
+    GetComponent<Animator>()->SetBool("Go", false);
+  }
+  static void Describe(TypeBuilder& t) { t.Method("Nudge", &Nudger::Nudge); }
+};
+MF_COMPONENT(Nudger);
+
+// `waits` adds to each layer an any-state transition on time whose bool is never set; `sends`
+// puts an event in the middle of every clip.
+std::string Rig(bool waits, bool sends) {
+  const std::string events = sends ? R"(, "events": [{"time": 0.5, "function": "Step"}])" : "";
+  const std::string nudge = sends ? R"(, "events": [{"time": 0.5, "function": "Nudge"}])" : "";
+  auto never = [](const char* to) {
+    return std::string(R"({"to": ")") + to + R"(", "when": [{"param": "Never"}], "exitTime": 0.5})";
+  };
+  return R"({"parameters": {"Go": "bool", "Kick": "trigger", "Snap": "trigger", "Level": "float", "Never": "bool"},
     "clips": {
       "Hold": {"length": 0.25, "curves": [{"property": "localPosition.x", "keys": [[0, 0], [0.25, 2]]},
                                           {"property": "localScale.y", "keys": [[0, 1], [0.25, 3]]},
@@ -24,7 +52,7 @@ std::string Rig(const std::string& events, const std::string& empty) {
          events + R"(},
       "Nowhere": {"length": 0.5, "loop": true,
                   "curves": [{"path": "Missing", "property": "localPosition.x", "keys": [[0, 0], [0.5, 1]]}])" +
-         events + R"(},
+         nudge + R"(},
       "Lift": {"length": 0.25, "curves": [{"property": "localPosition.y", "keys": [[0, 0], [0.25, 4]]},
                                           {"path": "Arm", "property": "localEulerAngles.x", "keys": [[0, 0], [0.25, 45]]}])" +
          events + R"(}},
@@ -34,10 +62,13 @@ std::string Rig(const std::string& events, const std::string& empty) {
           "Nowhere": {"clip": "Nowhere", "transitions": [{"to": "Hold", "when": [{"param": "Go", "is": false}]}]},
           "Loop": {"clip": "Loop", "transitions": [{"to": "Hold", "when": [{"param": "Level", "op": ">", "value": 1}],
                                                     "duration": 0.125}]},
-          "Empty": )" +
-         empty + R"(},
-       "any": [{"to": "Loop", "when": [{"param": "Kick"}]}]},
-      {"name": "Over", "weight": 0, "default": "Lift", "states": {"Lift": {"clip": "Lift"}}}]})";
+          "Empty": {}},
+       "any": [{"to": "Loop", "when": [{"param": "Kick"}]},
+               {"to": "Loop", "when": [{"param": "Snap"}], "exitTime": 0.5})" +
+         (waits ? ", " + never("Hold") : "") + R"(]},
+      {"name": "Over", "weight": 0, "default": "Lift", "states": {"Lift": {"clip": "Lift"}},
+       "any": [)" +
+         (waits ? never("Lift") : "") + R"(]}]})";
 }
 
 template <class T>
@@ -51,11 +82,15 @@ class HeldPoseTest : public AnimTest {
     Animator* animator = nullptr;
     Transform* arm = nullptr;
     AnimatorControllerRef controller;
+    EventSink* sink = nullptr;
+    Nudger* nudger = nullptr;
   };
   Rigged Build(const AnimatorControllerRef& c, const char* name) {
     Rigged r;
     r.controller = c;
     r.animator = Make(c, name);
+    r.sink = sink;
+    r.nudger = r.animator->gameObject().AddComponent<Nudger>();
     r.arm = &GameObject::Create("Arm")->transform();
     r.arm->SetParent(&r.animator->transform());
     return r;
@@ -80,30 +115,35 @@ class HeldPoseTest : public AnimTest {
     const Transform* lateHeld = h.Find("Late");
     const Transform* lateBusy = b.Find("Late");
     ASSERT_EQ(lateHeld != nullptr, lateBusy != nullptr);
+    EXPECT_EQ(held.sink->calls, busy.sink->calls) << when;
+    EXPECT_EQ(held.nudger->calls, busy.nudger->calls) << when;
+    EXPECT_EQ(held.sink->times, busy.sink->times) << when;
     if (lateHeld) {
       EXPECT_TRUE(SameBits(lateHeld->localPosition(), lateBusy->localPosition())) << when << ": late node";
     }
   }
+  // Each change made to both, then frames compared one by one.
+  void PlayChanges(bool sends);
 };
 
-TEST_F(HeldPoseTest, AHeldAnimatorPosesAndTimesAsOneThatNeverHolds) {
-  const std::string tick = R"(, "events": [{"time": 0.5, "function": "Step"}])";
-  const auto quiet = Controller(Rig("", "{}").c_str());
-  const auto busyController = Controller(Rig(tick, R"({"length": 1)" + tick + "}").c_str());
-  const Rigged held = Build(quiet, "Held");
-  const Rigged busy = Build(busyController, "Busy");
+void HeldPoseTest::PlayChanges(bool sends) {
+  const Rigged held = Build(Controller(Rig(false, sends).c_str()), "Held");
+  const Rigged busy = Build(Controller(Rig(true, sends).c_str()), "Busy");
 
   struct Change {
     const char* what;
     std::function<void(const Rigged&)> make;
     int frames;
-    bool ticks = false;  // the busy one's looping clip sends events in the last four frames
+    bool ticks = false;  // a looping clip sends events in the last four frames
   };
   const Change changes[] = {
       {"reaching the hold", [](const Rigged&) {}, 4},
       {"a write over the held pose", [](const Rigged& r) { r.animator->transform().SetLocalPosition({7, 7, 7}); }, 2},
       {"a bool starting a cross-fade to a clip that animates nothing",
        [](const Rigged& r) { r.animator->SetBool("Go", true); }, 8, true},
+      {"an event of the held clip ending the hold", [](const Rigged& r) { r.nudger->armed = 1; }, 4},
+      {"held again", [](const Rigged& r) { r.animator->SetBool("Go", true); }, 8},
+      {"an event's trigger meeting a transition on time", [](const Rigged& r) { r.nudger->snaps = 1; }, 4},
       {"the bool back", [](const Rigged& r) { r.animator->SetBool("Go", false); }, 4},
       {"a layer's weight", [](const Rigged& r) { r.animator->SetLayerWeight(1, 0.5f); }, 3},
       {"running backwards out of the end", [](const Rigged& r) { r.animator->speed = -1; }, 7},
@@ -147,16 +187,21 @@ TEST_F(HeldPoseTest, AHeldAnimatorPosesAndTimesAsOneThatNeverHolds) {
     c.make(busy);
     std::size_t sent = 0;
     for (int f = 0; f < c.frames; ++f) {
-      if (f == c.frames - 4) sent = sink->calls.size();
+      if (f == c.frames - 4) sent = held.sink->calls.size() + static_cast<std::size_t>(held.nudger->calls);
       world.Step();
       ExpectAlike(held, busy, std::string(c.what) + ", frame " + std::to_string(f + 1));
     }
-    if (c.ticks) {
-      EXPECT_GT(sink->calls.size(), sent) << c.what << ": a clip with events is never held";
+    if (sends && c.ticks) {
+      EXPECT_GT(held.sink->calls.size() + static_cast<std::size_t>(held.nudger->calls), sent)
+          << c.what << ": a held clip sends its events";
     }
   }
   EXPECT_EQ(held.animator->transform().Find("Late")->localPosition().z, 6) << "the late node is animated";
 }
+
+TEST_F(HeldPoseTest, AHeldAnimatorPosesAndTimesAsOneThatNeverHolds) { PlayChanges(false); }
+
+TEST_F(HeldPoseTest, AHeldAnimatorSendsItsEventsAsOneThatNeverHolds) { PlayChanges(true); }
 
 }  // namespace
 }  // namespace engine::testing

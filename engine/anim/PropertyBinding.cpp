@@ -18,10 +18,7 @@ void WarnOnce(const std::string& what) {
   if (warned.insert(what).second) Debug::LogWarning("animation: " + what);
 }
 
-// A transform given the very bits it holds changes nothing that is read: its pose, world values,
-// layout and physics shapes stay as they are. Only its change stamp and its place in the list of
-// moved transforms would move, and their readers compare the pose itself before acting on them.
-// So such a write is left out.
+// Bit for bit, as Holds compares (a rotation holding its bits is left unwritten too).
 template <class T>
 bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -169,31 +166,26 @@ void PropertyBinding::Blend(const AnimationClip& clip, float seconds, float weig
   }
 }
 
-void PropertyBinding::Apply(GameObject& root, bool writeDefaults) {
-  for (auto& c : channels_) {
-    if (!c.property || (!c.touched && !writeDefaults)) continue;
-    GameObject* g = c.onRoot ? &root : c.target.get();
-    if (!g) continue;
-    switch (c.part) {
-      case AnimProperty::Part::LocalPosition: {
-        Transform& t = g->transform();
-        Vector3 v = t.localPosition();
-        if (SameBits(v[c.axis], c.value)) break;
-        v[c.axis] = c.value;
-        t.SetLocalPosition(v);
-        break;
-      }
-      case AnimProperty::Part::LocalScale: {
-        Transform& t = g->transform();
-        Vector3 v = t.localScale();
-        if (SameBits(v[c.axis], c.value)) break;
-        v[c.axis] = c.value;
-        t.SetLocalScale(v);
-        break;
-      }
-      case AnimProperty::Part::Other: c.property->set(*g, c.value); break;
+void PropertyBinding::Write(const Channel& c, GameObject& g) {
+  Transform& t = g.transform();
+  switch (c.part) {
+    case AnimProperty::Part::LocalPosition: {
+      Vector3 v = t.localPosition();
+      v[c.axis] = c.value;
+      t.SetLocalPosition(v);
+      break;
     }
+    case AnimProperty::Part::LocalScale: {
+      Vector3 v = t.localScale();
+      v[c.axis] = c.value;
+      t.SetLocalScale(v);
+      break;
+    }
+    case AnimProperty::Part::Other: c.property->set(g, c.value); break;
   }
+}
+
+void PropertyBinding::ApplyEulers(GameObject& root, bool writeDefaults) {
   for (auto& e : eulers_) {
     GameObject* g = e.onRoot ? &root : e.target.get();
     if (!g) continue;

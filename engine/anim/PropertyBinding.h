@@ -4,6 +4,7 @@
 // channel no clip touched this frame goes back to its default; otherwise it is left alone.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,11 +13,10 @@
 #include "engine/anim/AnimProperties.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
-
-class GameObject;
 
 class PropertyBinding {
  public:
@@ -47,6 +47,7 @@ class PropertyBinding {
   bool Repeats(const BlendInput* inputs, std::size_t count);
   static constexpr std::size_t kKeptBlends = 4;  // more blends than this never repeat
   // `root` is the object the binding was made on (alive whenever its own component applies).
+  // Inline: most frames write nothing, and their checks then make no call.
   void Apply(GameObject& root, bool writeDefaults);
   int channelCount() const { return static_cast<int>(channels_.size()); }
   // A hint that Apply comes soon: asks for the channels' memory.
@@ -74,6 +75,13 @@ class PropertyBinding {
     bool live = false;  // some curve has a channel
   };
   ClipChannels* ChannelsOf(const AnimationClip* clip);
+  // Whether the channel's transform holds its value already, bit for bit: a transform given the
+  // very bits it holds changes nothing that is read (its pose, world values, layout and physics
+  // shapes stay; only its change stamp would move, and the stamps' readers compare the pose
+  // itself before acting), so such a write is left out. Never for other properties.
+  static bool Holds(const Channel& c, const GameObject& g);
+  static void Write(const Channel& c, GameObject& g);
+  void ApplyEulers(GameObject& root, bool writeDefaults);
   // Rotation channels of one node are written together from a kept Euler triple, so reading
   // the rotation back (which may flip to an equivalent triple) never feeds into the next frame.
   struct EulerGroup {
@@ -99,5 +107,25 @@ class PropertyBinding {
   std::size_t lastClip_ = 0;                 // where the last lookup found its clip
   std::map<std::string, float> defaults_;  // kept across re-binds: first seen wins
 };
+
+inline bool PropertyBinding::Holds(const Channel& c, const GameObject& g) {
+  float now = 0;
+  switch (c.part) {
+    case AnimProperty::Part::LocalPosition: now = g.transform().localPosition()[c.axis]; break;
+    case AnimProperty::Part::LocalScale: now = g.transform().localScale()[c.axis]; break;
+    case AnimProperty::Part::Other: return false;
+  }
+  return std::memcmp(&now, &c.value, sizeof now) == 0;
+}
+
+inline void PropertyBinding::Apply(GameObject& root, bool writeDefaults) {
+  for (auto& c : channels_) {
+    if (!c.property || (!c.touched && !writeDefaults)) continue;
+    GameObject* g = c.onRoot ? &root : c.target.get();
+    if (!g || Holds(c, *g)) continue;
+    Write(c, *g);
+  }
+  if (!eulers_.empty()) ApplyEulers(root, writeDefaults);
+}
 
 }  // namespace engine

@@ -205,3 +205,33 @@ TEST_F(HeldPoseTest, AHeldAnimatorSendsItsEventsAsOneThatNeverHolds) { PlayChang
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A curve whose node is missing drops out of the blend; the clip's other curves do not, and a
+// clip with none left fades out as if it were not there.
+TEST_F(HeldPoseTest, ClipsReachingNoNodeLeaveOnlyTheirOwnCurvesOut) {
+  Animator* a = Make(Controller(R"({"parameters": {"Go": "trigger"},
+      "clips": {"Blank": {"length": 1, "loop": true,
+                          "curves": [{"path": "Missing", "property": "localPosition.x", "keys": [[0, 0], [1, 9]]}]},
+                "Part": {"length": 1, "loop": true, "curves": [
+                    {"path": "Missing", "property": "localPosition.y", "keys": [[0, 0], [1, 9]]},
+                    {"property": "localPosition.x", "keys": [[0, 0], [1, 4]]}]}},
+      "layers": [{"default": "Blank", "states": {
+          "Blank": {"clip": "Blank", "transitions": [{"to": "Part", "when": [{"param": "Go"}], "duration": 0.5}]},
+          "Part": {"clip": "Part"}}}]})"));
+  auto x = [&] { return a->transform().localPosition().x; };
+  world.Step(2);
+  EXPECT_EQ(x(), 0) << "nothing animated";
+  a->SetTrigger("Go");
+  world.Step();
+  EXPECT_EQ(x(), 0) << "the fade starts at no weight";
+  world.Step();
+  EXPECT_EQ(x(), 0.125f) << "a quarter of the way from the default to 0.5";
+  world.Step(3);
+  EXPECT_EQ(x(), 2) << "faded in: the clip alone at 0.5 s";
+}
+
+}  // namespace
+}  // namespace engine::testing

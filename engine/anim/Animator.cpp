@@ -487,8 +487,9 @@ void Animator::StepHeldWithEvents(float dt) {
     const Ref<Animator> self(this);
     const int state = run.state;
     if (clip->FireEvents(gameObject(), before, run.time, false, clip->loop) == 0) continue;
+    if (!self || running_ != keep) return;  // gone, or reset with another controller
     held_ = false;
-    if (self && running_ == keep) RunLayers(scaled, li, state, before);
+    RunLayers(scaled, li, state, before);
     return;
   }
   EndHeldFrame(atEnd);

@@ -11,14 +11,20 @@
 namespace engine::testing {
 namespace {
 
-// Sets "Snap" or turns "Go" off from an event, as many times as it is armed for each.
+// Sets "Snap" or turns "Go" off from an event, as many times as it is armed for each, or
+// destroys its object.
 class Nudger : public Behaviour {
  public:
   int snaps = 0;
   int armed = 0;
   int calls = 0;
+  bool destroys = false;  // its own object, at once
   void Nudge() {
     ++calls;
+    if (destroys) {
+      Object::DestroyImmediate(&gameObject());
+      return;
+    }
     if (snaps > 0) {
       --snaps;
       GetComponent<Animator>()->SetTrigger("Snap");
@@ -231,6 +237,26 @@ TEST_F(HeldPoseTest, ClipsReachingNoNodeLeaveOnlyTheirOwnCurvesOut) {
   EXPECT_EQ(x(), 0.125f) << "a quarter of the way from the default to 0.5";
   world.Step(3);
   EXPECT_EQ(x(), 2) << "faded in: the clip alone at 0.5 s";
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(HeldPoseTest, AHeldClipsEventMayDestroyItsObject) {
+  const auto c = Controller(R"({"layers": [{"states": {"Spin": {"length": 0.5, "loop": true,
+      "events": [{"time": 0.5, "function": "Nudge"}]}}}]})");
+  Animator* doomed = Make(c, "Doomed");
+  Nudger* bomb = doomed->gameObject().AddComponent<Nudger>();
+  bomb->destroys = true;
+  Animator* after = Make(c, "After");
+  Nudger* counter = after->gameObject().AddComponent<Nudger>();
+  const Ref<Animator> gone(doomed);
+  world.Step(8);
+  EXPECT_FALSE(gone) << "destroyed by its own event";
+  EXPECT_EQ(counter->calls, 2) << "the pass went on: one event a loop";
 }
 
 }  // namespace

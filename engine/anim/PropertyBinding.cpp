@@ -117,6 +117,7 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
       if (g.axes[a] >= 0) g.base[a] = channels_[static_cast<std::size_t>(g.axes[a])].defaultValue;
   bound_ = true;
   haveLast_ = false;
+  eulersKept_ = false;
 }
 
 bool PropertyBinding::Repeats(const BlendInput* inputs, std::size_t count) {
@@ -146,6 +147,7 @@ PropertyBinding::ClipChannels* PropertyBinding::ChannelsOf(const AnimationClip* 
 }
 
 void PropertyBinding::BeginFrame() {
+  eulersKept_ = false;
   for (auto& c : channels_) {
     c.value = c.defaultValue;
     c.touched = false;
@@ -153,6 +155,7 @@ void PropertyBinding::BeginFrame() {
 }
 
 void PropertyBinding::Blend(const AnimationClip& clip, float seconds, float weight) {
+  eulersKept_ = false;
   if (weight <= 0) return;
   const ClipChannels* found = ChannelsOf(&clip);
   if (!found) return;
@@ -186,7 +189,22 @@ void PropertyBinding::Write(const Channel& c, GameObject& g) {
 }
 
 void PropertyBinding::ApplyEulers(GameObject& root, bool writeDefaults) {
+  // Channels as at the last pass: each group makes the same triple again, and its base already
+  // is that triple, so only the rotation is compared (and written back).
+  if (eulersKept_ && eulersWriteDefaults_ == writeDefaults) {
+    for (const auto& e : eulers_) {
+      if (!e.wrote) continue;
+      GameObject* g = e.onRoot ? &root : e.target.get();
+      if (!g) continue;
+      Transform& t = g->transform();
+      if (!SameBits(t.localRotation(), e.rotation)) t.SetLocalRotation(e.rotation);
+    }
+    return;
+  }
+  eulersKept_ = true;
+  eulersWriteDefaults_ = writeDefaults;
   for (auto& e : eulers_) {
+    e.wrote = false;
     GameObject* g = e.onRoot ? &root : e.target.get();
     if (!g) continue;
     Vector3 euler = e.base;
@@ -207,6 +225,7 @@ void PropertyBinding::ApplyEulers(GameObject& root, bool writeDefaults) {
     Transform& t = g->transform();
     if (!SameBits(t.localRotation(), e.rotation)) t.SetLocalRotation(e.rotation);
     e.base = euler;
+    e.wrote = true;
   }
 }
 

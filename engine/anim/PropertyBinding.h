@@ -92,6 +92,7 @@ class PropertyBinding {
     // The rotation last made from `made`: an animator holding a pose writes the same triple
     // every frame, and the conversion is pure.
     bool hasMade = false;
+    bool wrote = false;  // at the last full pass
     Vector3 made;
     Quaternion rotation;
   };
@@ -102,6 +103,9 @@ class PropertyBinding {
   std::uint8_t lastCount_ = 0;
   std::vector<Channel> channels_;
   std::vector<EulerGroup> eulers_;
+  // No channel changed since the groups' last full pass, made with eulersWriteDefaults_.
+  bool eulersKept_ = false;
+  bool eulersWriteDefaults_ = false;
   BlendInput last_[kKeptBlends];
   std::vector<ClipChannels> clipChannels_;  // in binding order; a handful per animator
   std::size_t lastClip_ = 0;                 // where the last lookup found its clip

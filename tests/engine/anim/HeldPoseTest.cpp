@@ -261,3 +261,31 @@ TEST_F(HeldPoseTest, AHeldClipsEventMayDestroyItsObject) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A rotation no playing clip touches is written back to its default only while defaults are
+// written, whatever the held frames before.
+TEST_F(HeldPoseTest, AnUntouchedRotationFollowsWriteDefaults) {
+  Animator* a = Make(Controller(R"({
+      "clips": {"Still": {"length": 0.25, "curves": [{"property": "localScale.x", "keys": [[0, 1], [0.25, 2]]}]},
+                "Turn": {"length": 0.25, "curves": [{"path": "Arm", "property": "localEulerAngles.z",
+                                                     "keys": [[0, 0], [0.25, 90]]}]}},
+      "layers": [{"default": "Still", "states": {"Still": {"clip": "Still"}, "Turn": {"clip": "Turn"}}}]})"));
+  Transform& arm = GameObject::Create("Arm")->transform();
+  arm.SetParent(&a->transform());
+  const Quaternion rest = arm.localRotation();
+  const Quaternion turned = Quaternion::Euler({0, 0, 30});
+  world.Step(4);
+  a->writeDefaults = false;
+  arm.SetLocalRotation(turned);
+  world.Step(2);
+  EXPECT_TRUE(SameBits(arm.localRotation(), turned)) << "left alone";
+  a->writeDefaults = true;
+  world.Step();
+  EXPECT_TRUE(SameBits(arm.localRotation(), rest)) << "the default again";
+}
+
+}  // namespace
+}  // namespace engine::testing

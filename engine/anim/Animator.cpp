@@ -111,6 +111,7 @@ void Animator::SetController(AnimatorControllerRef c) {
 }
 
 void Animator::Reset() {
+  held_ = false;
   running_ = controller;
   layers_.clear();
   values_.clear();
@@ -250,7 +251,9 @@ float Animator::GetLayerWeight(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-  if (layer > 0 && layer < layerCount()) layers_[static_cast<std::size_t>(layer)].weight = Mathf::Clamp01(weight);
+  if (layer <= 0 || layer >= layerCount()) return;
+  layers_[static_cast<std::size_t>(layer)].weight = Mathf::Clamp01(weight);
+  held_ = false;
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
@@ -269,6 +272,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     int s = running_->layers[static_cast<std::size_t>(i)].FindState(name);
     if (s < 0) continue;
     LayerRun& run = layers_[static_cast<std::size_t>(i)];
+    held_ = false;
     run.previous = -1;
     run.state = s;
     run.time = std::isfinite(normalizedTime) ? normalizedTime : 0;
@@ -291,6 +295,7 @@ void Animator::CrossFade(std::string_view state, float seconds, int layer) {
 }
 
 void Animator::Enter(LayerRun& run, int state, float offset, float duration) {
+  held_ = false;
   if (duration > 0) {
     run.previous = run.state;
     run.previousTime = run.time;
@@ -338,30 +343,42 @@ bool Animator::Holds(const AnimatorTransition& t, const LayerRun& run, double be
 }
 
 void Animator::Step(float dt) {
+  if (held_ && running_ == controller && valuesVersion_ == heldVersion_ && dt >= 0 && binding_.bound()) StepHeld(dt);
+  else StepFull(dt);
+}
+
+void Animator::StepFull(float dt) {
+  held_ = false;
   if (running_ != controller) Reset();
   if (!running_ || !(dt >= 0)) return;
-  const AnimatorController* ctl = running_.get();
-  AnimatorControllerRef keep;  // taken before the first event: alive even if an event swaps it
   if (!binding_.bound()) {
     std::vector<const AnimationClip*> clips;
-    for (auto& c : ctl->clips) clips.push_back(c.get());
+    for (auto& c : running_->clips) clips.push_back(c.get());
     binding_.Bind(gameObject(), clips);
   }
+  RunLayers(static_cast<double>(dt) * speed, 0, -1, 0);
+}
+
+void Animator::RunLayers(double scaled, std::size_t first, int resumedState, double resumedBefore) {
+  const AnimatorController* ctl = running_.get();
+  AnimatorControllerRef keep;  // taken before the first event: alive even if an event swaps it
   const Ref<Animator> self(this);
-  const double scaled = static_cast<double>(dt) * speed;
-  for (std::size_t li = 0; li < ctl->layers.size(); ++li) {
+  for (std::size_t li = first; li < ctl->layers.size(); ++li) {
     const AnimatorLayer& layer = ctl->layers[li];
-    const int stateIndex = layers_[li].state;
+    const bool resumed = li == first && resumedState >= 0;
+    const int stateIndex = resumed ? resumedState : layers_[li].state;
     const AnimatorState& s = layer.states[static_cast<std::size_t>(stateIndex)];
-    const double before = layers_[li].time;
-    const bool entered = layers_[li].entered;
-    layers_[li].time += s.length() > 0 ? scaled * s.speed / s.length() : 0;
-    // An event may have destroyed this, swapped the controller or jumped to another state.
-    if (s.clip && !s.clip->events.empty()) {
-      if (!keep) keep = running_;
-      if (s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
-          (!self || running_.get() != ctl))
-        return;
+    const double before = resumed ? resumedBefore : layers_[li].time;
+    if (!resumed) {
+      const bool entered = layers_[li].entered;
+      layers_[li].time += s.length() > 0 ? scaled * s.speed / s.length() : 0;
+      // An event may have destroyed this, swapped the controller or jumped to another state.
+      if (s.clip && !s.clip->events.empty()) {
+        if (!keep) keep = running_;
+        if (s.clip->FireEvents(gameObject(), before, layers_[li].time, entered, s.clip->loop) > 0 &&
+            (!self || running_.get() != ctl))
+          return;
+      }
     }
     LayerRun& run = layers_[li];
     if (run.state != stateIndex) continue;
@@ -404,11 +421,83 @@ void Animator::Step(float dt) {
     Enter(run, fire->destination, fire->offset, fire->duration);
   }
   Sample();
+  held_ = CanHold();
+  heldVersion_ = valuesVersion_;
+}
+
+bool Animator::CanHold() {
+  if (layers_.size() > PropertyBinding::kKeptBlends) return false;  // the blends are not kept to compare
+  heldEvents_ = false;
+  for (std::size_t li = 0; li < layers_.size(); ++li) {
+    LayerRun& run = layers_[li];
+    if (run.entered || run.previous >= 0 || run.quietState != run.state || run.quietVersion != valuesVersion_)
+      return false;
+    const AnimatorState& s = running_->layers[li].states[static_cast<std::size_t>(run.state)];
+    const float w = li == 0 ? 1.0f : run.weight;
+    run.heldAtEnd = w > 0 && s.clip && binding_.Animates(s.clip.get());
+    if (run.heldAtEnd && (s.clip->loop || !(run.time >= 1))) return false;
+    run.heldSpeed = s.speed;
+    run.heldLength = s.length();
+    run.heldEvents = s.clip && !s.clip->events.empty() ? s.clip.get() : nullptr;
+    heldEvents_ = heldEvents_ || run.heldEvents;
+  }
+  return true;
+}
+
+// The frame Step makes while held: the same time steps and events; then, with every clip still
+// at its end, the blends repeat the last frame's, so the channels hold their result and only the
+// writes are made again. An event that was sent may have changed anything: the frame goes on
+// from there as the full step's does.
+void Animator::StepHeld(float dt) {
+  if (heldEvents_) {
+    StepHeldWithEvents(dt);
+    return;
+  }
+  const double scaled = static_cast<double>(dt) * speed;
+  bool atEnd = true;
+  for (LayerRun& run : layers_) {
+    run.time += run.heldLength > 0 ? scaled * run.heldSpeed / run.heldLength : 0;
+    atEnd = atEnd && (!run.heldAtEnd || run.time >= 1);
+  }
+  EndHeldFrame(atEnd);
+}
+
+void Animator::EndHeldFrame(bool atEnd) {
+  if (atEnd) {
+    binding_.Apply(gameObject(), writeDefaults);
+  } else {
+    held_ = false;
+    Sample();
+  }
+}
+
+// As StepHeld, each layer's events sent after its time step. One that was sent may have changed
+// anything: the frame goes on from there as the full step's does.
+void Animator::StepHeldWithEvents(float dt) {
+  const double scaled = static_cast<double>(dt) * speed;
+  bool atEnd = true;
+  for (std::size_t li = 0; li < layers_.size(); ++li) {
+    LayerRun& run = layers_[li];
+    const double before = run.time;
+    run.time += run.heldLength > 0 ? scaled * run.heldSpeed / run.heldLength : 0;
+    atEnd = atEnd && (!run.heldAtEnd || run.time >= 1);
+    const AnimationClip* clip = run.heldEvents;
+    if (!clip) continue;
+    const AnimatorControllerRef keep = running_;  // owns the clip, whatever an event swaps
+    const Ref<Animator> self(this);
+    const int state = run.state;
+    if (clip->FireEvents(gameObject(), before, run.time, false, clip->loop) == 0) continue;
+    if (!self || running_ != keep) return;  // gone, or reset with another controller
+    held_ = false;
+    RunLayers(scaled, li, state, before);
+    return;
+  }
+  EndHeldFrame(atEnd);
 }
 
 void Animator::Sample() {
   // A clip held at its end, or a pose without time, blends the same as last frame: only the
-  // writes are made again.
+  // writes are made again. A clip that animates nothing here is left out, whatever its time.
   constexpr std::size_t kOnStack = 4;  // two layers' worth: the array is cleared every frame
   PropertyBinding::BlendInput onStack[kOnStack];
   std::size_t count = 0;
@@ -423,10 +512,12 @@ void Animator::Sample() {
     float current = w;
     if (run.previous >= 0) {
       const AnimatorState& p = layer.states[static_cast<std::size_t>(run.previous)];
-      if (p.clip) blends[count++] = {p.clip.get(), static_cast<float>(ClipSeconds(p, run.previousTime)), w};
+      if (p.clip && binding_.Animates(p.clip.get()))
+        blends[count++] = {p.clip.get(), static_cast<float>(ClipSeconds(p, run.previousTime)), w};
       current = w * Mathf::Clamp01(run.fadeDuration > 0 ? run.fade / run.fadeDuration : 1.0f);
     }
-    if (s.clip) blends[count++] = {s.clip.get(), static_cast<float>(ClipSeconds(s, run.time)), current};
+    if (s.clip && binding_.Animates(s.clip.get()))
+      blends[count++] = {s.clip.get(), static_cast<float>(ClipSeconds(s, run.time)), current};
   }
   if (!binding_.Repeats(blends, count)) {
     binding_.BeginFrame();
@@ -435,10 +526,15 @@ void Animator::Sample() {
   binding_.Apply(gameObject(), writeDefaults);
 }
 
+// A held animator reads its object up to the binding's lists: a few lines, asked for without a loop.
 void Animator::PrefetchObject() const {
   const char* p = reinterpret_cast<const char*>(this);
-  const char* end = reinterpret_cast<const char*>(&values_);
-  for (; p < end; p += 64) __builtin_prefetch(p);
+  static_assert(sizeof(Animator) > 256);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(p + 128);
+  __builtin_prefetch(p + 192);
+  __builtin_prefetch(reinterpret_cast<const char*>(&binding_) + 63);
 }
 
 void Animator::PrefetchData() const {
@@ -464,7 +560,7 @@ void Animator::UpdateAll() {
     if (i + kDataAhead < n && all[i + kDataAhead].animator) all[i + kDataAhead].animator->PrefetchData();
     if (!all[i].mayRun) continue;
     Animator* a = all[i].animator;
-    if (!a || !a->enabled() || a->destroyPending() || !a->gameObject().activeInHierarchy()) continue;
+    if (!a || !a->isActiveAndEnabled()) continue;
     a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
   }
 }

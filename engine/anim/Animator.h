@@ -102,6 +102,11 @@ class Animator : public Behaviour {
     // none held then and none waits on time.
     int quietState = -1;
     std::uint64_t quietVersion = 0;
+    // While the animator is held (see held_): the state's speed and length as the time step
+    // reads them, and whether its clip is blended (held at its end, so only while time >= 1).
+    float heldSpeed = 1, heldLength = 1;
+    bool heldAtEnd = false;
+    const AnimationClip* heldEvents = nullptr;  // the held state's clip when it has events
   };
   struct Value {
     float f = 0;
@@ -117,6 +122,18 @@ class Animator : public Behaviour {
   template <class T>
   void Store(T& slot, T value);
   void Sample();
+  // Whether the next frames, until something changes a state, a value or a weight, only move
+  // time on, send the clips' events and write the same pose again: every layer quiet, not
+  // fading, and blending a clip at its end or nothing.
+  bool CanHold();
+  void StepHeld(float dt);
+  void StepHeldWithEvents(float dt);
+  // The pose of a held frame: written again while every clip is at its end, else sampled.
+  void EndHeldFrame(bool atEnd);
+  void StepFull(float dt);
+  // The layers from `first` on: time, events, transitions; then the pose. With `resumedState`
+  // >= 0 the first one's time moved on from `resumedBefore` and its events were sent already.
+  void RunLayers(double scaled, std::size_t first, int resumedState, double resumedBefore);
 
   friend struct AnimatorList;
   static constexpr std::size_t kUnlisted = ~std::size_t{0};
@@ -130,6 +147,9 @@ class Animator : public Behaviour {
   std::vector<LayerRun> layers_;
   int setTriggers_ = 0;  // how many triggers are set now
   std::uint64_t valuesVersion_ = 0;  // moves on with every change of a parameter's value
+  bool held_ = false;
+  bool heldEvents_ = false;  // some held layer's clip has events
+  std::uint64_t heldVersion_ = 0;  // valuesVersion_ when held_ was found
   PropertyBinding binding_;
   std::vector<Value> values_;
   std::size_t listIndex_ = kUnlisted;  // place in the frame's list, from Awake on

@@ -18,10 +18,7 @@ void WarnOnce(const std::string& what) {
   if (warned.insert(what).second) Debug::LogWarning("animation: " + what);
 }
 
-// A transform given the very bits it holds changes nothing that is read: its pose, world values,
-// layout and physics shapes stay as they are. Only its change stamp and its place in the list of
-// moved transforms would move, and their readers compare the pose itself before acting on them.
-// So such a write is left out.
+// Bit for bit, as Holds compares (a rotation holding its bits is left unwritten too).
 template <class T>
 bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -109,12 +106,18 @@ void PropertyBinding::Bind(GameObject& root, const std::vector<const AnimationCl
       }
     }
   }
+  for (auto& entry : clipChannels_) {
+    const std::size_t n = std::min(entry.channels.size(), entry.clip->curves.size());
+    entry.live = std::any_of(entry.channels.begin(), entry.channels.begin() + static_cast<std::ptrdiff_t>(n),
+                             [](int index) { return index >= 0; });
+  }
   // Euler bases take the kept defaults of the axes that have them.
   for (auto& g : eulers_)
     for (int a = 0; a < 3; ++a)
       if (g.axes[a] >= 0) g.base[a] = channels_[static_cast<std::size_t>(g.axes[a])].defaultValue;
   bound_ = true;
   haveLast_ = false;
+  eulersKept_ = false;
 }
 
 bool PropertyBinding::Repeats(const BlendInput* inputs, std::size_t count) {
@@ -144,6 +147,7 @@ PropertyBinding::ClipChannels* PropertyBinding::ChannelsOf(const AnimationClip* 
 }
 
 void PropertyBinding::BeginFrame() {
+  eulersKept_ = false;
   for (auto& c : channels_) {
     c.value = c.defaultValue;
     c.touched = false;
@@ -151,6 +155,7 @@ void PropertyBinding::BeginFrame() {
 }
 
 void PropertyBinding::Blend(const AnimationClip& clip, float seconds, float weight) {
+  eulersKept_ = false;
   if (weight <= 0) return;
   const ClipChannels* found = ChannelsOf(&clip);
   if (!found) return;
@@ -164,32 +169,42 @@ void PropertyBinding::Blend(const AnimationClip& clip, float seconds, float weig
   }
 }
 
-void PropertyBinding::Apply(GameObject& root, bool writeDefaults) {
-  for (auto& c : channels_) {
-    if (!c.property || (!c.touched && !writeDefaults)) continue;
-    GameObject* g = c.onRoot ? &root : c.target.get();
-    if (!g) continue;
-    switch (c.part) {
-      case AnimProperty::Part::LocalPosition: {
-        Transform& t = g->transform();
-        Vector3 v = t.localPosition();
-        if (SameBits(v[c.axis], c.value)) break;
-        v[c.axis] = c.value;
-        t.SetLocalPosition(v);
-        break;
-      }
-      case AnimProperty::Part::LocalScale: {
-        Transform& t = g->transform();
-        Vector3 v = t.localScale();
-        if (SameBits(v[c.axis], c.value)) break;
-        v[c.axis] = c.value;
-        t.SetLocalScale(v);
-        break;
-      }
-      case AnimProperty::Part::Other: c.property->set(*g, c.value); break;
+void PropertyBinding::Write(const Channel& c, GameObject& g) {
+  Transform& t = g.transform();
+  switch (c.part) {
+    case AnimProperty::Part::LocalPosition: {
+      Vector3 v = t.localPosition();
+      v[c.axis] = c.value;
+      t.SetLocalPosition(v);
+      break;
     }
+    case AnimProperty::Part::LocalScale: {
+      Vector3 v = t.localScale();
+      v[c.axis] = c.value;
+      t.SetLocalScale(v);
+      break;
+    }
+    case AnimProperty::Part::Other: c.property->set(g, c.value); break;
   }
+}
+
+void PropertyBinding::ApplyEulers(GameObject& root, bool writeDefaults) {
+  // Channels as at the last pass: each group makes the same triple again, and its base already
+  // is that triple, so only the rotation is compared (and written back).
+  if (eulersKept_ && eulersWriteDefaults_ == writeDefaults) {
+    for (const auto& e : eulers_) {
+      if (!e.wrote) continue;
+      GameObject* g = e.onRoot ? &root : e.target.get();
+      if (!g) continue;
+      Transform& t = g->transform();
+      if (!SameBits(t.localRotation(), e.rotation)) t.SetLocalRotation(e.rotation);
+    }
+    return;
+  }
+  eulersKept_ = true;
+  eulersWriteDefaults_ = writeDefaults;
   for (auto& e : eulers_) {
+    e.wrote = false;
     GameObject* g = e.onRoot ? &root : e.target.get();
     if (!g) continue;
     Vector3 euler = e.base;
@@ -210,6 +225,7 @@ void PropertyBinding::Apply(GameObject& root, bool writeDefaults) {
     Transform& t = g->transform();
     if (!SameBits(t.localRotation(), e.rotation)) t.SetLocalRotation(e.rotation);
     e.base = euler;
+    e.wrote = true;
   }
 }
 

@@ -131,13 +131,14 @@ const PortalTable::Portal& PortalTable::Get(const dtNavMesh& mesh, dtPolyRef fro
 
 dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const float* startPos, const float* endPos,
                       const float* closestEnd, const dtPolyRef* path, int pathSize, float* verts, unsigned char* flags,
-                      dtPolyRef* refs, int* count, int maxCount) {
+                      dtPolyRef* refs, int* count, int maxCount, bool startInside) {
   *count = 0;
   if (!dtVisfinite(startPos) || !dtVisfinite(endPos) || pathSize <= 0 || !path[0] || maxCount <= 0)
     return DT_FAILURE | DT_INVALID_PARAM;
   const dtNavMesh& mesh = *query.getAttachedNavMesh();
   float start[3];
-  if (dtStatusFailed(ClampToPolygon(query, mesh, path[0], startPos, start))) return DT_FAILURE | DT_INVALID_PARAM;
+  if (startInside) dtVcopy(start, startPos);
+  else if (dtStatusFailed(ClampToPolygon(query, mesh, path[0], startPos, start))) return DT_FAILURE | DT_INVALID_PARAM;
   dtStatus stat = Append(start, DT_STRAIGHTPATH_START, path[0], verts, flags, refs, count, maxCount);
   if (stat != DT_IN_PROGRESS) return stat;
 

@@ -31,8 +31,10 @@ class PortalTable {
 // findStraightPath(startPos, endPos, path, pathSize, verts, flags, refs, count, maxCount, 0) of
 // `query` on the mesh the table belongs to. `closestEnd` is endPos clamped to the corridor's last
 // polygon (closestPointOnPolyBoundary), which the caller may keep while both are unchanged.
+// `startInside` says startPos is known to pass Detour's crossing test for path[0], which is then
+// not asked again.
 dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const float* startPos, const float* endPos,
                       const float* closestEnd, const dtPolyRef* path, int pathSize, float* verts, unsigned char* flags,
-                      dtPolyRef* refs, int* count, int maxCount);
+                      dtPolyRef* refs, int* count, int maxCount, bool startInside = false);
 
 }  // namespace engine::nav_detail

@@ -61,9 +61,11 @@ int CornerCache::Prune(const Straight& s, const float* pos, float* verts, unsign
       count = i + 1;
       break;
     }
-  std::memcpy(verts, &s.verts[first * 3], sizeof(float) * 3 * static_cast<std::size_t>(count));
-  std::memcpy(flags, &s.flags[first], static_cast<std::size_t>(count));
-  std::memcpy(polys, &s.polys[first], sizeof(dtPolyRef) * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    dtVcopy(&verts[i * 3], &s.verts[(first + i) * 3]);
+    flags[i] = s.flags[first + i];
+    polys[i] = s.polys[first + i];
+  }
   return count;
 }
 
@@ -119,10 +121,10 @@ int CornerCache::Find(const float* pos, const float* target, const dtPolyRef* pa
     std::memcpy(target_, target, sizeof target_);
     path_.assign(path, path + n);
   }
-  const auto count = static_cast<std::size_t>(answer_.count);
-  std::memcpy(verts, answer_.verts, sizeof(float) * 3 * count);
-  std::memcpy(flags, answer_.flags, count);
-  std::memcpy(polys, answer_.polys, sizeof(dtPolyRef) * count);
+  // Whole buffers: fixed-size copies cost less than copies of the answer's length.
+  std::memcpy(verts, answer_.verts, sizeof answer_.verts);
+  std::memcpy(flags, answer_.flags, sizeof answer_.flags);
+  std::memcpy(polys, answer_.polys, sizeof answer_.polys);
   return answer_.count;
 }
 

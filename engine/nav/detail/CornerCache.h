@@ -18,8 +18,9 @@ inline constexpr int kCorners = 4;
 // corridor) reuses the whole answer.
 class CornerCache {
  public:
-  // Writes up to kCorners corners and returns how many, bit for bit what findCorners(verts, flags,
-  // polys, kCorners, query, filter) returns for a corridor at `pos` toward `target` along `path`.
+  // Fills the kCorners-long buffers and returns how many of their entries are corners: bit for
+  // bit what findCorners(verts, flags, polys, kCorners, query, filter) returns for a corridor at
+  // `pos` toward `target` along `path`.
   // `posInside` says `pos` is known to pass Detour's crossing test for path[0].
   int Find(const float* pos, const float* target, const dtPolyRef* path, int n, const dtNavMeshQuery& query,
            unsigned meshVersion, float* verts, unsigned char* flags, dtPolyRef* polys, bool posInside = false);

@@ -11,14 +11,6 @@
 namespace engine::nav_detail {
 
 namespace {
-static_assert(sizeof(dtPolyRef) <= 4, "portal keys pack two polygon references into 64 bits");
-
-std::uint64_t KeyOf(dtPolyRef from, dtPolyRef to) { return (std::uint64_t{from} << 32) | std::uint64_t{to}; }
-
-std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-}
-
 // Appends a corner unless it lands on the last one, which then takes its flags and polygon.
 dtStatus Append(const float* pos, unsigned char flag, dtPolyRef ref, float* verts, unsigned char* flags,
                 dtPolyRef* refs, int* count, int maxCount) {
@@ -106,7 +98,7 @@ void PortalTable::Find(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to, Port
   p.ok = true;
 }
 
-const PortalTable::Portal& PortalTable::Get(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to) {
+const PortalTable::Portal& PortalTable::Add(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to) {
   constexpr std::size_t kFirstSize = 256;
   if (slots_.empty()) slots_.resize(kFirstSize);
   // Kept at most half full; a walk over a large mesh that fills it starts it afresh.

@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "NavTestLevel.h"
+#include "engine/core/Paths.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/detail/NavRuntime.h"
 #include "engine/nav/detail/PathCorridor.h"
@@ -23,13 +26,10 @@ using engine::nav_detail::PathCorridor;
 
 namespace {
 
-class PathCorridorTest : public ::testing::Test {
+// Our corridor and Detour's side by side, moved alike and compared after each change.
+class CorridorPair : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(NavMesh::Build(navtest::TestLevel()));
-    theirs.init(nav_detail::kMaxPathPolys);
-  }
-  void TearDown() override { NavMesh::Clear(); }
+  CorridorPair() { theirs.init(nav_detail::kMaxPathPolys); }
 
   NavRuntime& rt() { return NavRuntime::Get(); }
   dtNavMeshQuery& q() { return *rt().query(); }
@@ -100,32 +100,21 @@ class PathCorridorTest : public ::testing::Test {
     else dtVlerp(out, a, b, std::uniform_real_distribution<float>(0, 1)(rng));
   }
 
-  engine::testing::TestWorld w{1};
-  dtQueryFilter filter = nav_detail::MakeFilter(NavMesh::AllAreas);
-  dtPathCorridor theirs;
-  PathCorridor ours{nav_detail::kMaxPathPolys};
-  int knownInside = 0;
-};
-
-// Walks toward random ends with steps of every size, each compared: small steps inside one
-// polygon, long jumps that cross many and stop at walls, points high above or below, exact
-// polygon corners and edges, standing still.
-TEST_F(PathCorridorTest, MovesAsDetoursCorridor) {
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<float> xz(-19, 19), unit(-1, 1);
-  const Vector3 extra[] = {{0, 2, 30}, {19, 0, 0}, {35, 0, 0}, {-10, 0, 0}};
-  int moves = 0, stopped = 0, regrouped = 0;
-  for (int k = 0; k < 60; ++k) {
-    const Vector3 from(xz(rng), 0, xz(rng));
-    const Vector3 to = k % 3 == 2 ? extra[k % 4] : Vector3(xz(rng), 0, xz(rng));
-    if (!Place(from) || !PlanTo(to)) continue;
-    ASSERT_TRUE(Same()) << "walk " << k;
+  struct Tally {
+    int moves = 0, stopped = 0, regrouped = 0;
+  };
+  // Walks from each start toward its end with steps of every size, each compared: small steps
+  // inside one polygon, long jumps that cross many and stop at walls, points high above or below,
+  // exact polygon corners and edges, standing still.
+  void Walk(std::mt19937& rng, const Vector3& from, const Vector3& to, Tally& tally) {
+    std::uniform_real_distribution<float> unit(-1, 1);
+    if (!Place(from) || !PlanTo(to)) return;
+    ASSERT_TRUE(Same()) << "placed";
     for (int step = 0; step < 300; ++step) {
       const float* pos = ours.pos();
       float t[3];
       const unsigned kind = rng() % 10;
       if (kind < 5) {
-        // Toward the target in a short step.
         float dir[3];
         dtVsub(dir, ours.target(), pos);
         dir[1] = 0;
@@ -133,7 +122,6 @@ TEST_F(PathCorridorTest, MovesAsDetoursCorridor) {
         if (len < 0.05f) break;
         dtVmad(t, pos, dir, std::min(0.3f, len) / len);
       } else if (kind < 8) {
-        // A jump in any direction, with the height off as well.
         const float reach = kind == 5 ? 0.5f : kind == 6 ? 3.0f : 12.0f;
         const float d[3] = {unit(rng) * reach, unit(rng) * 4, unit(rng) * reach};
         dtVadd(t, pos, d);
@@ -143,15 +131,40 @@ TEST_F(PathCorridorTest, MovesAsDetoursCorridor) {
         dtVcopy(t, pos);
       }
       const std::vector<dtPolyRef> before(ours.path(), ours.path() + ours.pathCount());
-      ASSERT_TRUE(Move(t)) << "walk " << k << " step " << step << " kind " << kind;
-      ++moves;
-      stopped += dtVdist2DSqr(ours.pos(), t) > 1e-6f;
-      regrouped += !std::equal(before.begin(), before.end(), ours.path(), ours.path() + ours.pathCount());
+      ASSERT_TRUE(Move(t)) << "step " << step << " kind " << kind;
+      ++tally.moves;
+      tally.stopped += dtVdist2DSqr(ours.pos(), t) > 1e-6f;
+      tally.regrouped += !std::equal(before.begin(), before.end(), ours.path(), ours.path() + ours.pathCount());
     }
   }
-  EXPECT_GT(moves, 5000);
-  EXPECT_GT(stopped, 500);
-  EXPECT_GT(regrouped, 500);
+
+  dtQueryFilter filter = nav_detail::MakeFilter(NavMesh::AllAreas);
+  dtPathCorridor theirs;
+  PathCorridor ours{nav_detail::kMaxPathPolys};
+  int knownInside = 0;
+};
+
+class PathCorridorTest : public CorridorPair {
+ protected:
+  void SetUp() override { ASSERT_TRUE(NavMesh::Build(navtest::TestLevel())); }
+  void TearDown() override { NavMesh::Clear(); }
+  engine::testing::TestWorld w{1};
+};
+
+// Walks round the wall and the crate, up the ramp, to the link and beyond the level's edge.
+TEST_F(PathCorridorTest, MovesAsDetoursCorridor) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> xz(-19, 19);
+  const Vector3 extra[] = {{0, 2, 30}, {19, 0, 0}, {35, 0, 0}, {-10, 0, 0}};
+  Tally tally;
+  for (int k = 0; k < 60; ++k) {
+    const Vector3 to = k % 3 == 2 ? extra[k % 4] : Vector3(xz(rng), 0, xz(rng));
+    Walk(rng, {xz(rng), 0, xz(rng)}, to, tally);
+    ASSERT_FALSE(HasFatalFailure()) << "walk " << k;
+  }
+  EXPECT_GT(tally.moves, 5000);
+  EXPECT_GT(tally.stopped, 500);
+  EXPECT_GT(tally.regrouped, 500);
   EXPECT_GT(knownInside, 2000);
 }
 
@@ -177,6 +190,36 @@ TEST_F(PathCorridorTest, AMoveThatCannotStartChangesNothing) {
   const float near[3] = {before[0] + 0.2f, before[1], before[2]};
   EXPECT_FALSE(ours.MovePosition(near, q(), filter));
   EXPECT_TRUE(Move(near));
+}
+
+// A corridor that passes its first polygons again (as merged corridors may): a step that stays
+// in the first polygon, and one into the second, cut it where Detour's merge does.
+TEST_F(PathCorridorTest, ACorridorThatComesBackIsCutAsDetoursIs) {
+  ASSERT_TRUE(Place({-15, 0, -15}));
+  ASSERT_TRUE(PlanTo({10, 0, 5}));
+  ASSERT_GT(ours.pathCount(), 3);
+  std::vector<dtPolyRef> polys(ours.path(), ours.path() + ours.pathCount());
+  polys.insert(polys.begin() + 2, {polys[0], polys[1]});
+  float target[3];
+  dtVcopy(target, ours.target());
+  float inFirst[3], inSecond[3];
+  dtVcopy(inFirst, ours.pos());
+  inFirst[0] += 0.01f;
+  {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    rt().mesh()->getTileAndPolyByRefUnsafe(polys[1], &tile, &poly);
+    dtVset(inSecond, 0, 0, 0);
+    for (int i = 0; i < poly->vertCount; ++i) dtVadd(inSecond, inSecond, &tile->verts[poly->verts[i] * 3]);
+    dtVscale(inSecond, inSecond, 1.0f / poly->vertCount);
+  }
+  for (const float* t : {inFirst, inSecond}) {
+    ASSERT_TRUE(Place({-15, 0, -15}));
+    theirs.setCorridor(target, polys.data(), static_cast<int>(polys.size()));
+    ours.SetCorridor(target, polys.data(), static_cast<int>(polys.size()));
+    ASSERT_TRUE(Move(t));
+    EXPECT_LT(ours.pathCount(), static_cast<int>(polys.size()) - 1);
+  }
 }
 
 // Over the link: the same polygons on each side, the same ends, the same corridor after; a
@@ -211,6 +254,50 @@ TEST_F(PathCorridorTest, CrossesTheLinkAsDetoursCorridor) {
   EXPECT_EQ(std::memcmp(gotStart, wantStart, sizeof gotStart), 0);
   EXPECT_EQ(std::memcmp(gotEnd, wantEnd, sizeof gotEnd), 0);
   EXPECT_TRUE(Same());
+}
+
+
+// The arena's mesh: many tiles, slopes, stairs, the doors' floors and every area.
+class ArenaCorridorTest : public CorridorPair {
+ protected:
+  static void SetUpTestSuite() {
+    std::random_device rd;
+    stateDir_ = std::filesystem::temp_directory_path() / ("mf-arena-corridor-" + std::to_string(rd()));
+    Paths::SetStateDirOverride(stateDir_);
+    world_ = std::make_unique<engine::testing::TestWorld>(3);
+    loaded_ = world_->LoadScene("battleMap2");
+  }
+  static void TearDownTestSuite() {
+    world_.reset();
+    NavMesh::Clear();
+    Paths::SetStateDirOverride({});
+    std::error_code ec;
+    std::filesystem::remove_all(stateDir_, ec);
+  }
+  void SetUp() override { ASSERT_TRUE(loaded_ && NavMesh::isBuilt()); }
+
+  static inline std::filesystem::path stateDir_;
+  static inline std::unique_ptr<engine::testing::TestWorld> world_;
+  static inline bool loaded_ = false;
+};
+
+TEST_F(ArenaCorridorTest, MovesAsDetoursCorridor) {
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> xz(-190, 190), near(-40, 40);
+  auto onMesh = [](const Vector3& p) {
+    NavMeshHit hit;
+    return NavMesh::SamplePosition(p, hit, 30, NavMesh::AllAreas) ? hit.position : p;
+  };
+  Tally tally;
+  for (int k = 0; k < 80; ++k) {
+    const Vector3 from = onMesh({xz(rng), 0, xz(rng)});
+    Walk(rng, from, onMesh(from + Vector3(near(rng), 0, near(rng))), tally);
+    ASSERT_FALSE(HasFatalFailure()) << "walk " << k;
+  }
+  EXPECT_GT(tally.moves, 5000);
+  EXPECT_GT(tally.stopped, 500);
+  EXPECT_GT(tally.regrouped, 500);
+  EXPECT_GT(knownInside, 2000);
 }
 
 }  // namespace

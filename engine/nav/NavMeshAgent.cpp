@@ -159,8 +159,8 @@ bool NavMeshAgent::Plan() {
   dtPolyRef polys[nav_detail::kMaxPathPolys];
   int n = 0;
   float e[3] = {end.x, end.y, end.z};
-  const dtStatus st = rt.query()->findPath(s.corridor.firstPoly(), endRef, s.corridor.pos(), e, &filter, polys,
-                                           &n, nav_detail::kMaxPathPolys);
+  const dtStatus st = rt.query()->findPath(s.corridor.firstPoly(), endRef, s.corridor.pos(), e, &filter, polys, &n,
+                                           nav_detail::kMaxPathPolys);
   if (dtStatusFailed(st) || n == 0) return false;
   const bool partial = (st & DT_PARTIAL_RESULT) != 0 || polys[n - 1] != endRef;
   if (partial) {
@@ -216,8 +216,7 @@ void NavMeshAgent::ResetPath() {
   auto& s = *s_;
   s.hasPath = s.hasDestination = s.repathAfterLink = false;
   s.status = NavMeshPathStatus::PathInvalid;
-  if (s.onMesh && !s.onLink && s.corridor.firstPoly())
-    s.corridor.Reset(s.corridor.firstPoly(), s.corridor.pos());
+  if (s.onMesh && !s.onLink && s.corridor.firstPoly()) s.corridor.Reset(s.corridor.firstPoly(), s.corridor.pos());
 }
 
 void NavMeshAgent::Move(const Vector3& offset) {
@@ -286,8 +285,8 @@ NavMeshPath NavMeshAgent::path() const {
   float corners[256 * 3];
   int n = 0;
   if (dtStatusFailed(NavRuntime::Get().query()->findStraightPath(s.corridor.pos(), s.corridor.target(),
-                                                                 s.corridor.path(), s.corridor.pathCount(),
-                                                                 corners, nullptr, nullptr, &n, 256, 0)))
+                                                                 s.corridor.path(), s.corridor.pathCount(), corners,
+                                                                 nullptr, nullptr, &n, 256, 0)))
     return p;
   for (int i = 0; i < n; ++i) p.corners.push_back(ToVec(&corners[i * 3]));
   p.status = s.status;

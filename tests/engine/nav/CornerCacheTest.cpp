@@ -82,8 +82,8 @@ class CornerCacheTest : public ::testing::Test {
   }
   Corners Cached(unsigned version) {
     Corners c;
-    c.n = cache.Find(corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(), *rt().query(),
-                     version, c.verts, c.flags, c.polys);
+    c.n = cache.Find(corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
+                     *rt().query(), version, c.verts, c.flags, c.polys);
     return c;
   }
   Corners Cached() { return Cached(rt().version()); }

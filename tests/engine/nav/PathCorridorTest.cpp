@@ -66,9 +66,9 @@ class CorridorPair : public ::testing::Test {
   }
   ::testing::AssertionResult Same() {
     if (std::memcmp(ours.pos(), theirs.getPos(), sizeof(float) * 3) != 0)
-      return ::testing::AssertionFailure() << "position (" << ours.pos()[0] << ", " << ours.pos()[1] << ", "
-                                           << ours.pos()[2] << "), Detour (" << theirs.getPos()[0] << ", "
-                                           << theirs.getPos()[1] << ", " << theirs.getPos()[2] << ")";
+      return ::testing::AssertionFailure()
+             << "position (" << ours.pos()[0] << ", " << ours.pos()[1] << ", " << ours.pos()[2] << "), Detour ("
+             << theirs.getPos()[0] << ", " << theirs.getPos()[1] << ", " << theirs.getPos()[2] << ")";
     if (std::memcmp(ours.target(), theirs.getTarget(), sizeof(float) * 3) != 0)
       return ::testing::AssertionFailure() << "target";
     if (ours.pathCount() != theirs.getPathCount())
@@ -255,7 +255,6 @@ TEST_F(PathCorridorTest, CrossesTheLinkAsDetoursCorridor) {
   EXPECT_EQ(std::memcmp(gotEnd, wantEnd, sizeof gotEnd), 0);
   EXPECT_TRUE(Same());
 }
-
 
 // The arena's mesh: many tiles, slopes, stairs, the doors' floors and every area.
 class ArenaCorridorTest : public CorridorPair {

@@ -240,7 +240,7 @@ bool PathCorridor::MovePosition(const float* npos, const dtNavMeshQuery& query, 
         break;
       }
     if (last > 0) {
-      std::memmove(&path_[1], &path_[static_cast<std::size_t>(last) + 1],
+      std::memmove(path_.data() + 1, path_.data() + last + 1,
                    static_cast<std::size_t>(n_ - last - 1) * sizeof(dtPolyRef));
       n_ -= last;
     }
@@ -262,7 +262,7 @@ bool PathCorridor::MovePosition(const float* npos, const dtNavMeshQuery& query, 
 
 bool PathCorridor::MoveOverOffMeshConnection(dtPolyRef link, dtPolyRef* refs, float* startPos, float* endPos,
                                              const dtNavMesh& mesh) {
-  // The walk stops one past the link; it reads the first polygon twice, as Detour's does.
+  // Detour's walk reads the first polygon twice, so a link standing first is not dropped; kept.
   dtPolyRef prevRef = 0, polyRef = path_[0];
   int npos = 0;
   while (npos < n_ && polyRef != link) {

@@ -11,10 +11,17 @@
 namespace engine::nav_detail {
 
 namespace {
+// dtVequal without its guarded function-local threshold: the same distance and the same bound,
+// (1/16384)^2, which is exact in float.
+bool Near(const float* a, const float* b) {
+  constexpr float kThreshold = (1.0f / 16384.0f) * (1.0f / 16384.0f);
+  return dtVdistSqr(a, b) < kThreshold;
+}
+
 // Appends a corner unless it lands on the last one, which then takes its flags and polygon.
 dtStatus Append(const float* pos, unsigned char flag, dtPolyRef ref, float* verts, unsigned char* flags,
                 dtPolyRef* refs, int* count, int maxCount) {
-  if (*count > 0 && dtVequal(&verts[(*count - 1) * 3], pos)) {
+  if (*count > 0 && Near(&verts[(*count - 1) * 3], pos)) {
     flags[*count - 1] = flag;
     refs[*count - 1] = ref;
     return DT_IN_PROGRESS;
@@ -183,7 +190,7 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
       }
 
       if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
-        if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
+        if (Near(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
           dtVcopy(portalRight, right);
           rightRef = i + 1 < pathSize ? path[i + 1] : 0;
           rightType = toType;
@@ -197,7 +204,7 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
       }
 
       if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
-        if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
+        if (Near(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
           dtVcopy(portalLeft, left);
           leftRef = i + 1 < pathSize ? path[i + 1] : 0;
           leftType = toType;

@@ -2,7 +2,6 @@
 #include "engine/nav/NavMeshAgent.h"
 
 #include <DetourCommon.h>
-#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,17 +12,19 @@
 #include "engine/nav/OffMeshLink.h"
 #include "engine/nav/detail/CornerCache.h"
 #include "engine/nav/detail/NavRuntime.h"
+#include "engine/nav/detail/PathCorridor.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 
 using nav_detail::NavRuntime;
+using nav_detail::PathCorridor;
 using nav_detail::ToVec;
 
 namespace nav_detail {
 struct AgentState {
-  dtPathCorridor corridor;
+  PathCorridor corridor{kMaxPathPolys};
   unsigned meshVersion = 0;
   bool registered = false;
   bool onMesh = false;
@@ -76,9 +77,7 @@ const bool kFrameHook = FrameHooks::Add(
     FramePhase::PostRoutines, [] { NavMeshAgent::UpdateAll(Time::deltaTime); }, -100);
 }  // namespace
 
-NavMeshAgent::NavMeshAgent() : s_(std::make_unique<nav_detail::AgentState>()) {
-  s_->corridor.init(nav_detail::kMaxPathPolys);
-}
+NavMeshAgent::NavMeshAgent() : s_(std::make_unique<nav_detail::AgentState>()) {}
 
 NavMeshAgent::~NavMeshAgent() {
   auto& list = NavRuntime::Get().agents;
@@ -133,7 +132,7 @@ void NavMeshAgent::Place(const Vector3& position) {
   Vector3 p;
   if (!rt.Snap(position, nav_detail::MakeFilter(areaMask), ref, p)) return;
   const float pos[3] = {p.x, p.y, p.z};
-  s.corridor.reset(ref, pos);
+  s.corridor.Reset(ref, pos);
   s.position = p;
   s.onMesh = true;
   WriteTransform();
@@ -160,15 +159,15 @@ bool NavMeshAgent::Plan() {
   dtPolyRef polys[nav_detail::kMaxPathPolys];
   int n = 0;
   float e[3] = {end.x, end.y, end.z};
-  const dtStatus st = rt.query()->findPath(s.corridor.getFirstPoly(), endRef, s.corridor.getPos(), e, &filter, polys,
-                                           &n, nav_detail::kMaxPathPolys);
+  const dtStatus st = rt.query()->findPath(s.corridor.firstPoly(), endRef, s.corridor.pos(), e, &filter, polys, &n,
+                                           nav_detail::kMaxPathPolys);
   if (dtStatusFailed(st) || n == 0) return false;
   const bool partial = (st & DT_PARTIAL_RESULT) != 0 || polys[n - 1] != endRef;
   if (partial) {
     float c[3];
     if (dtStatusSucceed(rt.query()->closestPointOnPoly(polys[n - 1], e, c, nullptr))) dtVcopy(e, c);
   }
-  s.corridor.setCorridor(e, polys, n);
+  s.corridor.SetCorridor(e, polys, n);
   s.hasPath = true;
   s.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
   return true;
@@ -199,7 +198,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
   Vector3 p;
   if (!NavRuntime::Get().Snap(position, nav_detail::MakeFilter(areaMask), ref, p)) return false;
   const float pos[3] = {p.x, p.y, p.z};
-  s.corridor.reset(ref, pos);
+  s.corridor.Reset(ref, pos);
   s.meshVersion = NavRuntime::Get().version();
   s.onMesh = true;
   s.onLink = false;
@@ -217,8 +216,7 @@ void NavMeshAgent::ResetPath() {
   auto& s = *s_;
   s.hasPath = s.hasDestination = s.repathAfterLink = false;
   s.status = NavMeshPathStatus::PathInvalid;
-  if (s.onMesh && !s.onLink && s.corridor.getFirstPoly())
-    s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
+  if (s.onMesh && !s.onLink && s.corridor.firstPoly()) s.corridor.Reset(s.corridor.firstPoly(), s.corridor.pos());
 }
 
 void NavMeshAgent::Move(const Vector3& offset) {
@@ -227,8 +225,8 @@ void NavMeshAgent::Move(const Vector3& offset) {
   const Vector3 target = s.position + offset;
   const float t[3] = {target.x, target.y, target.z};
   const dtQueryFilter filter = nav_detail::MakeFilter(areaMask);
-  s.corridor.movePosition(t, NavRuntime::Get().query(), &filter);
-  s.position = ToVec(s.corridor.getPos());
+  s.corridor.MovePosition(t, *NavRuntime::Get().query(), filter);
+  s.position = ToVec(s.corridor.pos());
   WriteTransform();
 }
 
@@ -259,8 +257,8 @@ void NavMeshAgent::SetNextPosition(const Vector3& position) {
   }
   const float t[3] = {position.x, position.y, position.z};
   const dtQueryFilter filter = nav_detail::MakeFilter(areaMask);
-  s.corridor.movePosition(t, NavRuntime::Get().query(), &filter);
-  s.position = ToVec(s.corridor.getPos());
+  s.corridor.MovePosition(t, *NavRuntime::Get().query(), filter);
+  s.position = ToVec(s.corridor.pos());
   WriteTransform();
 }
 
@@ -286,9 +284,9 @@ NavMeshPath NavMeshAgent::path() const {
   if (!hasPath()) return p;
   float corners[256 * 3];
   int n = 0;
-  if (dtStatusFailed(NavRuntime::Get().query()->findStraightPath(s.corridor.getPos(), s.corridor.getTarget(),
-                                                                 s.corridor.getPath(), s.corridor.getPathCount(),
-                                                                 corners, nullptr, nullptr, &n, 256, 0)))
+  if (dtStatusFailed(NavRuntime::Get().query()->findStraightPath(s.corridor.pos(), s.corridor.target(),
+                                                                 s.corridor.path(), s.corridor.pathCount(), corners,
+                                                                 nullptr, nullptr, &n, 256, 0)))
     return p;
   for (int i = 0; i < n; ++i) p.corners.push_back(ToVec(&corners[i * 3]));
   p.status = s.status;
@@ -337,8 +335,8 @@ void NavMeshAgent::Step(float dt) {
         Warp(tp);
       } else {
         const float t[3] = {tp.x, tp.y, tp.z};
-        s.corridor.movePosition(t, q, &filter);
-        s.position = ToVec(s.corridor.getPos());
+        s.corridor.MovePosition(t, *q, filter);
+        s.position = ToVec(s.corridor.pos());
       }
     }
   }
@@ -362,7 +360,9 @@ void NavMeshAgent::Step(float dt) {
   dtPolyRef cornerPolys[kCorners];
   int n = 0;
   if (s.hasPath) {
-    n = s.corners.Find(s.corridor, *q, rt.version(), cornerVerts, cornerFlags, cornerPolys);
+    const PathCorridor& c = s.corridor;
+    n = s.corners.Find(c.pos(), c.target(), c.path(), c.pathCount(), *q, rt.version(), cornerVerts, cornerFlags,
+                       cornerPolys, c.knownInside() != 0 && c.knownInside() == c.firstPoly());
   }
 
   Vector3 desired;
@@ -402,15 +402,15 @@ void NavMeshAgent::Step(float dt) {
   if (step.sqrMagnitude() > 0) {
     const Vector3 target = s.position + step;
     const float t[3] = {target.x, target.y, target.z};
-    s.corridor.movePosition(t, q, &filter);
-    s.position = ToVec(s.corridor.getPos());
+    s.corridor.MovePosition(t, *q, filter);
+    s.position = ToVec(s.corridor.pos());
   }
 
   if (linkAhead && n == 1 && FlatDistance(s.position, s.steeringTarget) <= kLinkReach) {
     dtPolyRef refs[2];
     float startPos[3], endPos[3];
     const dtPolyRef linkPoly = cornerPolys[n - 1];
-    if (s.corridor.moveOverOffmeshConnection(linkPoly, refs, startPos, endPos, q)) {
+    if (s.corridor.MoveOverOffMeshConnection(linkPoly, refs, startPos, endPos, *rt.mesh())) {
       s.onLink = true;
       s.link = {};
       s.link.valid = true;

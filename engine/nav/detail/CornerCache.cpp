@@ -33,7 +33,7 @@ void CornerCache::Clear() {
 }
 
 dtStatus CornerCache::Walk(const dtNavMeshQuery& query, const float* pos, const float* target, const dtPolyRef* path,
-                           int n, Straight& out, int maxCount) {
+                           int n, Straight& out, int maxCount, bool posInside) {
   out.count = 0;
   if (n <= 0 || !path[0] || !dtVisfinite(target)) return DT_FAILURE | DT_INVALID_PARAM;
   if (!endValid_ || endPoly_ != path[n - 1] || !Same3(endFor_, target)) {
@@ -44,7 +44,7 @@ dtStatus CornerCache::Walk(const dtNavMeshQuery& query, const float* pos, const 
   }
   if (!endOk_) return DT_FAILURE | DT_INVALID_PARAM;
   return StraightPath(query, portals_, pos, target, closestEnd_, path, n, out.verts, out.flags, out.polys, &out.count,
-                      maxCount);
+                      maxCount, posInside);
 }
 
 // Drops leading corners within a centimetre of the position (unless they start a link) and
@@ -61,18 +61,16 @@ int CornerCache::Prune(const Straight& s, const float* pos, float* verts, unsign
       count = i + 1;
       break;
     }
-  std::memcpy(verts, &s.verts[first * 3], sizeof(float) * 3 * static_cast<std::size_t>(count));
-  std::memcpy(flags, &s.flags[first], static_cast<std::size_t>(count));
-  std::memcpy(polys, &s.polys[first], sizeof(dtPolyRef) * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    dtVcopy(&verts[i * 3], &s.verts[(first + i) * 3]);
+    flags[i] = s.flags[first + i];
+    polys[i] = s.polys[first + i];
+  }
   return count;
 }
 
-int CornerCache::Find(const dtPathCorridor& corridor, const dtNavMeshQuery& query, unsigned meshVersion, float* verts,
-                      unsigned char* flags, dtPolyRef* polys) {
-  const float* pos = corridor.getPos();
-  const float* target = corridor.getTarget();
-  const dtPolyRef* path = corridor.getPath();
-  const int n = corridor.getPathCount();
+int CornerCache::Find(const float* pos, const float* target, const dtPolyRef* path, int n, const dtNavMeshQuery& query,
+                      unsigned meshVersion, float* verts, unsigned char* flags, dtPolyRef* polys, bool posInside) {
   if (meshVersion != version_) {
     Clear();
     version_ = meshVersion;
@@ -83,7 +81,7 @@ int CornerCache::Find(const dtPathCorridor& corridor, const dtNavMeshQuery& quer
     last_ = Answer::Still;
   } else {
     Straight head;
-    const dtStatus st = Walk(query, pos, target, path, n, head, 2);
+    const dtStatus st = Walk(query, pos, target, path, n, head, 2, posInside);
     // The short walk is the whole answer when it stopped for any reason but a full buffer, or
     // when its second corner is the end or was clamped after a broken portal.
     const bool whole = dtStatusFailed(st) || (st & DT_PARTIAL_RESULT) || !(st & DT_BUFFER_TOO_SMALL) ||
@@ -104,7 +102,7 @@ int CornerCache::Find(const dtPathCorridor& corridor, const dtNavMeshQuery& quer
         walk.polys[0] = head.polys[0];
         last_ = Answer::Rest;
       } else {
-        Walk(query, pos, target, path, n, walk, kCorners);
+        Walk(query, pos, target, path, n, walk, kCorners, posInside);
         restValid_ = at > 0;
         if (restValid_) {
           std::memcpy(first_, &head.verts[3], sizeof first_);
@@ -123,10 +121,10 @@ int CornerCache::Find(const dtPathCorridor& corridor, const dtNavMeshQuery& quer
     std::memcpy(target_, target, sizeof target_);
     path_.assign(path, path + n);
   }
-  const auto count = static_cast<std::size_t>(answer_.count);
-  std::memcpy(verts, answer_.verts, sizeof(float) * 3 * count);
-  std::memcpy(flags, answer_.flags, count);
-  std::memcpy(polys, answer_.polys, sizeof(dtPolyRef) * count);
+  // Whole buffers: fixed-size copies cost less than copies of the answer's length.
+  std::memcpy(verts, answer_.verts, sizeof answer_.verts);
+  std::memcpy(flags, answer_.flags, sizeof answer_.flags);
+  std::memcpy(polys, answer_.polys, sizeof answer_.polys);
   return answer_.count;
 }
 

@@ -2,7 +2,6 @@
 // corridor again each frame when the answer is already known from an earlier walk.
 #pragma once
 #include <DetourNavMeshQuery.h>
-#include <DetourPathCorridor.h>
 
 #include <vector>
 
@@ -19,10 +18,12 @@ inline constexpr int kCorners = 4;
 // corridor) reuses the whole answer.
 class CornerCache {
  public:
-  // Writes up to kCorners corners and returns how many, bit for bit what
-  // corridor.findCorners(verts, flags, polys, kCorners, query, filter) returns.
-  int Find(const dtPathCorridor& corridor, const dtNavMeshQuery& query, unsigned meshVersion, float* verts,
-           unsigned char* flags, dtPolyRef* polys);
+  // Fills the kCorners-long buffers and returns how many of their entries are corners: bit for
+  // bit what findCorners(verts, flags, polys, kCorners, query, filter) returns for a corridor at
+  // `pos` toward `target` along `path`.
+  // `posInside` says `pos` is known to pass Detour's crossing test for path[0].
+  int Find(const float* pos, const float* target, const dtPolyRef* path, int n, const dtNavMeshQuery& query,
+           unsigned meshVersion, float* verts, unsigned char* flags, dtPolyRef* polys, bool posInside = false);
   void Clear();
 
   // How the last call was answered (for tests and profiling).
@@ -39,7 +40,7 @@ class CornerCache {
   static int Prune(const Straight& s, const float* pos, float* verts, unsigned char* flags, dtPolyRef* polys);
   // findStraightPath's answer for the corridor, from the portals and the clamped end kept here.
   dtStatus Walk(const dtNavMeshQuery& query, const float* pos, const float* target, const dtPolyRef* path, int n,
-                Straight& out, int maxCount);
+                Straight& out, int maxCount, bool posInside);
 
   unsigned version_ = 0;
   // The last answer and the corridor it came from.

@@ -11,18 +11,17 @@
 namespace engine::nav_detail {
 
 namespace {
-static_assert(sizeof(dtPolyRef) <= 4, "portal keys pack two polygon references into 64 bits");
-
-std::uint64_t KeyOf(dtPolyRef from, dtPolyRef to) { return (std::uint64_t{from} << 32) | std::uint64_t{to}; }
-
-std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+// dtVequal without its guarded function-local threshold: the same distance and the same bound,
+// (1/16384)^2, which is exact in float.
+bool Near(const float* a, const float* b) {
+  constexpr float kThreshold = (1.0f / 16384.0f) * (1.0f / 16384.0f);
+  return dtVdistSqr(a, b) < kThreshold;
 }
 
 // Appends a corner unless it lands on the last one, which then takes its flags and polygon.
 dtStatus Append(const float* pos, unsigned char flag, dtPolyRef ref, float* verts, unsigned char* flags,
                 dtPolyRef* refs, int* count, int maxCount) {
-  if (*count > 0 && dtVequal(&verts[(*count - 1) * 3], pos)) {
+  if (*count > 0 && Near(&verts[(*count - 1) * 3], pos)) {
     flags[*count - 1] = flag;
     refs[*count - 1] = ref;
     return DT_IN_PROGRESS;
@@ -106,7 +105,7 @@ void PortalTable::Find(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to, Port
   p.ok = true;
 }
 
-const PortalTable::Portal& PortalTable::Get(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to) {
+const PortalTable::Portal& PortalTable::Add(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to) {
   constexpr std::size_t kFirstSize = 256;
   if (slots_.empty()) slots_.resize(kFirstSize);
   // Kept at most half full; a walk over a large mesh that fills it starts it afresh.
@@ -131,13 +130,14 @@ const PortalTable::Portal& PortalTable::Get(const dtNavMesh& mesh, dtPolyRef fro
 
 dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const float* startPos, const float* endPos,
                       const float* closestEnd, const dtPolyRef* path, int pathSize, float* verts, unsigned char* flags,
-                      dtPolyRef* refs, int* count, int maxCount) {
+                      dtPolyRef* refs, int* count, int maxCount, bool startInside) {
   *count = 0;
   if (!dtVisfinite(startPos) || !dtVisfinite(endPos) || pathSize <= 0 || !path[0] || maxCount <= 0)
     return DT_FAILURE | DT_INVALID_PARAM;
   const dtNavMesh& mesh = *query.getAttachedNavMesh();
   float start[3];
-  if (dtStatusFailed(ClampToPolygon(query, mesh, path[0], startPos, start))) return DT_FAILURE | DT_INVALID_PARAM;
+  if (startInside) dtVcopy(start, startPos);
+  else if (dtStatusFailed(ClampToPolygon(query, mesh, path[0], startPos, start))) return DT_FAILURE | DT_INVALID_PARAM;
   dtStatus stat = Append(start, DT_STRAIGHTPATH_START, path[0], verts, flags, refs, count, maxCount);
   if (stat != DT_IN_PROGRESS) return stat;
 
@@ -190,7 +190,7 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
       }
 
       if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
-        if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
+        if (Near(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
           dtVcopy(portalRight, right);
           rightRef = i + 1 < pathSize ? path[i + 1] : 0;
           rightType = toType;
@@ -204,7 +204,7 @@ dtStatus StraightPath(const dtNavMeshQuery& query, PortalTable& portals, const f
       }
 
       if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
-        if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
+        if (Near(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
           dtVcopy(portalLeft, left);
           leftRef = i + 1 < pathSize ? path[i + 1] : 0;
           leftType = toType;

@@ -82,7 +82,8 @@ class CornerCacheTest : public ::testing::Test {
   }
   Corners Cached(unsigned version) {
     Corners c;
-    c.n = cache.Find(corridor, *rt().query(), version, c.verts, c.flags, c.polys);
+    c.n = cache.Find(corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
+                     *rt().query(), version, c.verts, c.flags, c.polys);
     return c;
   }
   Corners Cached() { return Cached(rt().version()); }
@@ -198,29 +199,42 @@ TEST_F(CornerCacheTest, StraightPathIsDetoursStringPulling) {
   const Vector3 extra[] = {{35, 0, 0}, {0, 2, 30}, {19, 0, 0}};
   nav_detail::PortalTable portals;
   const dtNavMeshQuery& q = *rt().query();
-  int compared = 0, partial = 0;
+  int compared = 0, partial = 0, knownInside = 0;
   auto compare = [&](const float* start, const float* end, const dtPolyRef* path, int n, const char* what) {
     float closest[3] = {};
     const bool endOk = dtStatusSucceed(q.closestPointOnPolyBoundary(path[n - 1], end, closest));
+    // A start known to lie inside the first polygon may skip the test: the answer must not change.
+    bool inside = false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusSucceed(rt().mesh()->getTileAndPolyByRef(path[0], &tile, &poly))) {
+      float pv[DT_VERTS_PER_POLYGON * 3];
+      for (int i = 0; i < poly->vertCount; ++i) dtVcopy(&pv[i * 3], &tile->verts[poly->verts[i] * 3]);
+      inside = dtPointInPolygon(start, pv, poly->vertCount);
+    }
     for (int max : {1, 2, 3, 4, 8, 64}) {
-      Corners want, got;
-      dtPolyRef wantPolys[64], gotPolys[64];
-      float wantVerts[64 * 3], gotVerts[64 * 3];
-      unsigned char wantFlags[64], gotFlags[64];
-      const dtStatus ws = q.findStraightPath(start, end, path, n, wantVerts, wantFlags, wantPolys, &want.n, max, 0);
-      dtStatus gs = DT_FAILURE | DT_INVALID_PARAM;
-      got.n = 0;
-      if (endOk)
-        gs = nav_detail::StraightPath(q, portals, start, end, closest, path, n, gotVerts, gotFlags, gotPolys, &got.n,
-                                      max);
-      ASSERT_EQ(gs, ws) << what << " max " << max;
-      ASSERT_EQ(got.n, want.n) << what << " max " << max;
-      const auto k = static_cast<std::size_t>(want.n);
-      ASSERT_EQ(std::memcmp(gotVerts, wantVerts, sizeof(float) * 3 * k), 0) << what << " max " << max;
-      ASSERT_EQ(std::memcmp(gotFlags, wantFlags, k), 0) << what << " max " << max;
-      ASSERT_EQ(std::memcmp(gotPolys, wantPolys, sizeof(dtPolyRef) * k), 0) << what << " max " << max;
-      ++compared;
-      partial += (ws & DT_PARTIAL_RESULT) != 0;
+      for (bool known : {false, true}) {
+        if (known && !inside) continue;
+        Corners want, got;
+        dtPolyRef wantPolys[64], gotPolys[64];
+        float wantVerts[64 * 3], gotVerts[64 * 3];
+        unsigned char wantFlags[64], gotFlags[64];
+        const dtStatus ws = q.findStraightPath(start, end, path, n, wantVerts, wantFlags, wantPolys, &want.n, max, 0);
+        dtStatus gs = DT_FAILURE | DT_INVALID_PARAM;
+        got.n = 0;
+        if (endOk)
+          gs = nav_detail::StraightPath(q, portals, start, end, closest, path, n, gotVerts, gotFlags, gotPolys, &got.n,
+                                        max, known);
+        ASSERT_EQ(gs, ws) << what << " max " << max << " known inside " << known;
+        ASSERT_EQ(got.n, want.n) << what << " max " << max << " known inside " << known;
+        const auto k = static_cast<std::size_t>(want.n);
+        ASSERT_EQ(std::memcmp(gotVerts, wantVerts, sizeof(float) * 3 * k), 0) << what << " max " << max;
+        ASSERT_EQ(std::memcmp(gotFlags, wantFlags, k), 0) << what << " max " << max;
+        ASSERT_EQ(std::memcmp(gotPolys, wantPolys, sizeof(dtPolyRef) * k), 0) << what << " max " << max;
+        ++compared;
+        knownInside += known;
+        partial += (ws & DT_PARTIAL_RESULT) != 0;
+      }
     }
   };
   for (int k = 0; k < 60; ++k) {
@@ -251,6 +265,7 @@ TEST_F(CornerCacheTest, StraightPathIsDetoursStringPulling) {
             q.findStraightPath(zero, zero, &none, 1, c.verts, c.flags, c.polys, &c.n, 4, 0));
   EXPECT_GT(compared, 500);
   EXPECT_GT(partial, 20);
+  EXPECT_GT(knownInside, 100);
   EXPECT_GT(portals.size(), 20u);
 }
 

@@ -153,9 +153,14 @@ void World::RunHook(Call call) {
     const std::size_t i = slots[k];
     if (i >= n) break;
     // The behaviours lie scattered on the heap: ask for one a few slots on while this one runs,
-    // and for the slot that names the one after it.
-    if (k + 8 < slots.size() && slots[k + 8] < n) __builtin_prefetch(&behaviours_[slots[k + 8]]);
-    if (k + 4 < slots.size() && slots[k + 4] < n) __builtin_prefetch(behaviours_[slots[k + 4]].behaviour);
+    // and for the slot that names the one after it. Every place listed is one of behaviours_,
+    // so it may be read ahead whether or not this pass reaches it.
+    if (const std::size_t m = slots.size(); k + 8 < m) {
+      __builtin_prefetch(&behaviours_[slots[k + 8]]);
+      __builtin_prefetch(behaviours_[slots[k + 4]].behaviour);
+    } else if (k + 4 < m) {
+      __builtin_prefetch(behaviours_[slots[k + 4]].behaviour);
+    }
     Behaviour* b = behaviours_[i].behaviour;
     if (!b) continue;
     // Every flag read here lives in the behaviour itself: one object per slot, not two.

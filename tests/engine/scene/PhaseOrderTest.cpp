@@ -38,6 +38,19 @@ class Spawner : public Behaviour {
   }
 };
 
+// Makes `count` updaters on its first Update, more than the loop reads ahead.
+class ManySpawner : public Behaviour {
+ public:
+  int count = 12;
+  bool done = false;
+  void Update() override {
+    Calls().push_back(name() + ":U");
+    if (!done)
+      for (int i = 0; i < count; ++i) GameObject::Create("n" + std::to_string(i))->AddComponent<Updater>();
+    done = true;
+  }
+};
+
 Lines Frame(engine::testing::TestWorld& world) {
   Calls().clear();
   world.Step();
@@ -75,6 +88,18 @@ TEST(PhaseOrder, EachPhaseCallsItsTakersInCreationOrderAsTheListChanges) {
   GameObject::Create("g")->AddComponent<Updater>();
   GameObject::Create("e")->AddComponent<LateUpdater>();
   EXPECT_EQ(Frame(world), (Lines{"f:U", "g:U", "e:L"}));
+}
+
+// The newcomers' places lie past the pass's end while the loop reads ahead into them.
+TEST(PhaseOrder, ManyNewcomersOfOneUpdateAllWaitForTheNextFrame) {
+  engine::testing::TestWorld world{1};
+  Calls().clear();
+  GameObject::Create("first")->AddComponent<ManySpawner>();
+  GameObject::Create("last")->AddComponent<Updater>();
+  EXPECT_EQ(Frame(world), (Lines{"first:U", "last:U"}));
+  Lines next{"first:U", "last:U"};
+  for (int i = 0; i < 12; ++i) next.push_back("n" + std::to_string(i) + ":U");
+  EXPECT_EQ(Frame(world), next);
 }
 
 }  // namespace

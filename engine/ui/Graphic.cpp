@@ -23,6 +23,14 @@ void Graphic::SetMaterial(MaterialPtr m) {
   SetMaterialDirty();
 }
 
+void Graphic::SetMaterialDirty() {
+  // The minimap marks its picture dirty every frame; a graphic never settled (or one that stays
+  // settled, a text) leaves the headless frame's memory of the settled ones standing.
+  const bool was = undrawnSettled();
+  materialDirty_ = true;
+  if (was && !undrawnSettled()) ++ui_detail::gMaterialEpoch;
+}
+
 bool Graphic::undrawnSettled() const {
   static const TypeInfo* const text = &TypeRegistry::Get(typeid(Text));
   static const TypeInfo* const image = &TypeRegistry::Get(typeid(Image));

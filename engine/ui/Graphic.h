@@ -13,7 +13,8 @@
 namespace engine {
 
 namespace ui_detail {
-// Moves whenever a graphic's material is set or marked dirty.
+// Moves whenever a graphic that was settled (see Graphic::undrawnSettled) is given a material
+// or marked dirty: only that can make asking a settled graphic again do something.
 inline std::uint64_t gMaterialEpoch = 1;
 }  // namespace ui_detail
 
@@ -51,10 +52,7 @@ class Graphic : public Behaviour {
     if (materialDirty_ || !rendering_) WorkOutRenderingMaterial();
   }
   virtual MaterialPtr GetModifiedMaterial(MaterialPtr baseMaterial) { return baseMaterial; }
-  void SetMaterialDirty() {
-    materialDirty_ = true;
-    ++ui_detail::gMaterialEpoch;
-  }
+  void SetMaterialDirty();
   void SetVerticesDirty() {}
   void SetAllDirty() { SetMaterialDirty(); }
 

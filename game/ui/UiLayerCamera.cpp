@@ -1,6 +1,7 @@
 #include "game/ui/UiLayerCamera.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
@@ -28,7 +29,14 @@ void UiLayerCamera::LateUpdate() {
   Camera& cam = *uiCamera;
   cam.orthographic = true;
   cam.orthographicSize = h / 2;
-  cam.transform().SetPositionAndRotation(Vector3(w / 2, h / 2, -cam.farClipPlane / 2), Quaternion::identity);
+  Transform& ct = cam.transform();
+  const Vector3 at(w / 2, h / 2, -cam.farClipPlane / 2);
+  if (placed_.key() != Ref<Transform>(ct).key() || std::memcmp(&placedAt_, &at, sizeof at) != 0 || ct.ChangedSince(placedStamp_)) {
+    ct.SetPositionAndRotation(at, Quaternion::identity);
+    placed_ = &ct;
+    placedAt_ = at;
+    placedStamp_ = Transform::changeStamp();
+  }
   if (cam.targetTexture &&
       (cam.targetTexture->width() != Screen::width() || cam.targetTexture->height() != Screen::height()))
     cam.targetTexture->SetSize(Screen::width(), Screen::height());

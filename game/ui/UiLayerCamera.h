@@ -4,8 +4,12 @@
 // `image` shows the part of that texture under its own rectangle. The UI draws after every
 // camera, so this is how a preview comes out on top of its entry or slot.
 #pragma once
+#include <cstdint>
+
+#include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 class Camera;
@@ -22,6 +26,13 @@ class UiLayerCamera : public engine::Behaviour {
 
   static void Describe(engine::TypeBuilder& t);
   void LateUpdate() override;
+
+ private:
+  // Where the camera was last placed, and the change stamp just after: while nothing on its way
+  // to the root has moved since, placing it there again would write the same pose.
+  engine::Ref<engine::Transform> placed_;
+  engine::Vector3 placedAt_;
+  std::uint64_t placedStamp_ = 0;
 };
 
 }  // namespace game

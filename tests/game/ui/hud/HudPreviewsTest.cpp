@@ -2,12 +2,14 @@
 // the screen's size and the canvas's pixel space.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/Image.h"
 #include "tests/game/match/MatchFixture.h"
@@ -44,6 +46,34 @@ TEST_F(HudPreviews, CameraFilmsTheUiLayerIntoAScreenSizedTextureTheImageShowsWho
     EXPECT_NEAR(image->uvRect.y, 0, 1e-4);
     EXPECT_NEAR(image->uvRect.width, 1, 1e-4);
     EXPECT_NEAR(image->uvRect.height, 1, 1e-4);
+  }
+}
+
+// The camera is placed again only when something could have moved it: each change below must
+// bring it back to the canvas's pixel space, exactly as a placement every frame would.
+TEST_F(HudPreviews, CameraReturnsToThePixelSpaceAfterAnythingMovesIt) {
+  Arena();
+  world.Step(2);
+  Camera* cam = GameObject::Find("Hud/Gameplay/Slots/PreviewCamera")->GetComponent<Camera>();
+  Transform& slots = GameObject::Find("Hud/Gameplay/Slots")->transform();
+  Transform& ct = cam->transform();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"camera moved", [&] { ct.SetPosition(Vector3(3, 4, 5)); }},
+      {"camera turned", [&] { ct.SetRotation(Quaternion::Euler(0, 30, 0)); }},
+      {"camera moved locally", [&] { ct.SetLocalPosition(Vector3(1, 1, 1)); }},
+      {"parent moved", [&] { slots.SetLocalPosition(slots.localPosition() + Vector3(7, -3, 0)); }},
+      {"parent turned", [&] { slots.SetLocalRotation(Quaternion::Euler(0, 0, 10)); }},
+      {"far plane", [&] { cam->farClipPlane *= 2; }},
+      {"screen", [&] { Screen::SetSize(1024, 600); }}};
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    change();
+    world.Step();
+    const Vector3 at(Screen::width() / 2.0f, Screen::height() / 2.0f, -cam->farClipPlane / 2);
+    EXPECT_LT(Vector3::Distance(ct.position(), at), 1e-3f);
+    EXPECT_GT(Quaternion::Dot(ct.rotation(), Quaternion::identity), 1 - 1e-6f);
+    world.Step();
+    EXPECT_LT(Vector3::Distance(ct.position(), at), 1e-3f) << "and stays there";
   }
 }
 

@@ -47,14 +47,6 @@ void Graphic::WorkOutRenderingMaterial() {
   if (!rendering_) rendering_ = base;
 }
 
-// Transitions are instant: timed fades are the animators' job, and an instant tint keeps
-// frame-by-frame tests exact.
-void Graphic::CrossFadeColor(const Color& target, float, bool, bool useAlpha) {
-  tint_ = Color(target.r, target.g, target.b, useAlpha ? target.a : tint_.a);
-}
-
-void Graphic::CrossFadeAlpha(float alpha, float, bool) { tint_.a = alpha; }
-
 void Graphic::Describe(TypeBuilder& t) {
   t.Field("color", &Graphic::color)
       .Field("raycastTarget", &Graphic::raycastTarget)

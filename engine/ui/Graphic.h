@@ -58,8 +58,12 @@ class Graphic : public Behaviour {
 
   // A multiplier the selectable transitions set, apart from `color`.
   Color tint() const { return tint_; }
-  void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha);
-  void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+  // Transitions are instant: timed fades are the animators' job, and an instant tint keeps
+  // frame-by-frame tests exact.
+  void CrossFadeColor(const Color& target, float, bool, bool useAlpha) {
+    tint_ = Color(target.r, target.g, target.b, useAlpha ? target.a : tint_.a);
+  }
+  void CrossFadeAlpha(float alpha, float, bool) { tint_.a = alpha; }
 
   // Draws into the UI draw list (the UI module calls it in order).
   virtual void Draw(UiDrawContext& ctx) = 0;

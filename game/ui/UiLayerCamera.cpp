@@ -31,7 +31,8 @@ void UiLayerCamera::LateUpdate() {
   cam.orthographicSize = h / 2;
   Transform& ct = cam.transform();
   const Vector3 at(w / 2, h / 2, -cam.farClipPlane / 2);
-  if (placed_.key() != Ref<Transform>(ct).key() || std::memcmp(&placedAt_, &at, sizeof at) != 0 || ct.ChangedSince(placedStamp_)) {
+  if (placed_.key() != Ref<Transform>(ct).key() || std::memcmp(&placedAt_, &at, sizeof at) != 0 ||
+      ct.ChangedSince(placedStamp_)) {
     ct.SetPositionAndRotation(at, Quaternion::identity);
     placed_ = &ct;
     placedAt_ = at;

@@ -162,10 +162,9 @@ TEST_F(UiDrawing, ASettledImageChangedBesideOneDirtiedEveryFrameIsAskedAgain) {
   auto* map = g->AddComponent<HandOver>();
   auto* icon = GameObject::Find("Canvas/Icon")->GetComponent<Image>();
   auto m = std::make_shared<Material>("UI/Minimap");
-  const std::pair<const char*, std::function<void()>> changes[] = {
-      {"dirty", [&] { icon->SetMaterialDirty(); }},
-      {"material", [&] { icon->SetMaterial(m); }},
-      {"all dirty", [&] { icon->SetAllDirty(); }}};
+  const std::pair<const char*, std::function<void()>> changes[] = {{"dirty", [&] { icon->SetMaterialDirty(); }},
+                                                                   {"material", [&] { icon->SetMaterial(m); }},
+                                                                   {"all dirty", [&] { icon->SetAllDirty(); }}};
   int asked = 0;
   auto step = [&](int frames) {
     for (int i = 0; i < frames; ++i) {

@@ -57,14 +57,14 @@ TEST_F(HudPreviews, CameraReturnsToThePixelSpaceAfterAnythingMovesIt) {
   Camera* cam = GameObject::Find("Hud/Gameplay/Slots/PreviewCamera")->GetComponent<Camera>();
   Transform& slots = GameObject::Find("Hud/Gameplay/Slots")->transform();
   Transform& ct = cam->transform();
-  const std::pair<const char*, std::function<void()>> changes[] = {
-      {"camera moved", [&] { ct.SetPosition(Vector3(3, 4, 5)); }},
-      {"camera turned", [&] { ct.SetRotation(Quaternion::Euler(0, 30, 0)); }},
-      {"camera moved locally", [&] { ct.SetLocalPosition(Vector3(1, 1, 1)); }},
-      {"parent moved", [&] { slots.SetLocalPosition(slots.localPosition() + Vector3(7, -3, 0)); }},
-      {"parent turned", [&] { slots.SetLocalRotation(Quaternion::Euler(0, 0, 10)); }},
-      {"far plane", [&] { cam->farClipPlane *= 2; }},
-      {"screen", [&] { Screen::SetSize(1024, 600); }}};
+  const std::pair<const char*, std::function<void()>> changes[] =
+      {{"camera moved", [&] { ct.SetPosition(Vector3(3, 4, 5)); }},
+       {"camera turned", [&] { ct.SetRotation(Quaternion::Euler(0, 30, 0)); }},
+       {"camera moved locally", [&] { ct.SetLocalPosition(Vector3(1, 1, 1)); }},
+       {"parent moved", [&] { slots.SetLocalPosition(slots.localPosition() + Vector3(7, -3, 0)); }},
+       {"parent turned", [&] { slots.SetLocalRotation(Quaternion::Euler(0, 0, 10)); }},
+       {"far plane", [&] { cam->farClipPlane *= 2; }},
+       {"screen", [&] { Screen::SetSize(1024, 600); }}};
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);
     change();

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/Rect.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -33,6 +34,13 @@ class UiLayerCamera : public engine::Behaviour {
   engine::Ref<engine::Transform> placed_;
   engine::Vector3 placedAt_;
   std::uint64_t placedStamp_ = 0;
+  // The image's rectangle as last turned into texture coordinates: the screen, the coordinates
+  // written, and the change stamp and UI counter after. Nothing moved or stamped on its way to
+  // the root since, the same screen and coordinates left alone, they would come out the same.
+  engine::Ref<engine::Transform> framed_;
+  float framedW_ = 0, framedH_ = 0;
+  engine::Rect framedUv_;
+  std::uint64_t framedStamp_ = 0, framedUi_ = 0;
 };
 
 }  // namespace game

@@ -23,6 +23,14 @@ void Graphic::SetMaterial(MaterialPtr m) {
   SetMaterialDirty();
 }
 
+void Graphic::SetMaterialDirty() {
+  // The minimap marks its picture dirty every frame; a graphic never settled (or one that stays
+  // settled, a text) leaves the headless frame's memory of the settled ones standing.
+  const bool was = undrawnSettled();
+  materialDirty_ = true;
+  if (was && !undrawnSettled()) ++ui_detail::gMaterialEpoch;
+}
+
 bool Graphic::undrawnSettled() const {
   static const TypeInfo* const text = &TypeRegistry::Get(typeid(Text));
   static const TypeInfo* const image = &TypeRegistry::Get(typeid(Image));
@@ -38,14 +46,6 @@ void Graphic::WorkOutRenderingMaterial() {
   rendering_ = GetModifiedMaterial(base);
   if (!rendering_) rendering_ = base;
 }
-
-// Transitions are instant: timed fades are the animators' job, and an instant tint keeps
-// frame-by-frame tests exact.
-void Graphic::CrossFadeColor(const Color& target, float, bool, bool useAlpha) {
-  tint_ = Color(target.r, target.g, target.b, useAlpha ? target.a : tint_.a);
-}
-
-void Graphic::CrossFadeAlpha(float alpha, float, bool) { tint_.a = alpha; }
 
 void Graphic::Describe(TypeBuilder& t) {
   t.Field("color", &Graphic::color)

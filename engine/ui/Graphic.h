@@ -13,7 +13,8 @@
 namespace engine {
 
 namespace ui_detail {
-// Moves whenever a graphic's material is set or marked dirty.
+// Moves whenever a graphic that was settled (see Graphic::undrawnSettled) is given a material
+// or marked dirty: only that can make asking a settled graphic again do something.
 inline std::uint64_t gMaterialEpoch = 1;
 }  // namespace ui_detail
 
@@ -51,17 +52,18 @@ class Graphic : public Behaviour {
     if (materialDirty_ || !rendering_) WorkOutRenderingMaterial();
   }
   virtual MaterialPtr GetModifiedMaterial(MaterialPtr baseMaterial) { return baseMaterial; }
-  void SetMaterialDirty() {
-    materialDirty_ = true;
-    ++ui_detail::gMaterialEpoch;
-  }
+  void SetMaterialDirty();
   void SetVerticesDirty() {}
   void SetAllDirty() { SetMaterialDirty(); }
 
   // A multiplier the selectable transitions set, apart from `color`.
   Color tint() const { return tint_; }
-  void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha);
-  void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+  // Transitions are instant: timed fades are the animators' job, and an instant tint keeps
+  // frame-by-frame tests exact.
+  void CrossFadeColor(const Color& target, float, bool, bool useAlpha) {
+    tint_ = Color(target.r, target.g, target.b, useAlpha ? target.a : tint_.a);
+  }
+  void CrossFadeAlpha(float alpha, float, bool) { tint_.a = alpha; }
 
   // Draws into the UI draw list (the UI module calls it in order).
   virtual void Draw(UiDrawContext& ctx) = 0;

@@ -50,9 +50,14 @@ void RectTransform::SyncWith(const Rect& parentRect) const {
   everSynced_ = true;
 }
 
-void RectTransform::SyncChain() const {
-  if (RectTransform* p = ui_detail::AsRect(parent())) p->SyncChain();
-  Sync();
+void RectTransform::SyncChain() const { SyncChainRect(); }
+
+// Syncing moves no rectangle, so each parent's one serves the next level down as it stands.
+Rect RectTransform::SyncChainRect() const {
+  const RectTransform* p = ui_detail::AsRect(parent());
+  const Rect pr = p ? p->SyncChainRect() : Rect();
+  SyncWith(pr);
+  return RectIn(pr);
 }
 
 void RectTransform::Changed() {
@@ -162,8 +167,7 @@ void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
 }
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
-  SyncChain();
-  const Rect r = rect();
+  const Rect r = SyncChainRect();
   // The matrix is made of the local poses on the way to the root alone: while none of them was
   // stamped and the rectangle has the same bits, the corners are those made last time.
   if (cornersKept_ && std::memcmp(&r, &cornersRect_, sizeof r) == 0 && !ChangedSince(cornersStamp_)) {

@@ -69,6 +69,8 @@ class RectTransform : public Transform {
   void Changed();  // after a change of size, anchors or pivot: this and the children follow
   void Follow();
   Vector2 ReferencePoint(const Rect& parentRect) const;
+  // SyncChain, handing back this rectangle.
+  Rect SyncChainRect() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -37,11 +37,7 @@ Json FieldCodec<ColorBlock>::Write(const ColorBlock& v, SaveContext& ctx) {
                        {"fadeDuration", v.fadeDuration}});
 }
 
-bool Selectable::IsInteractable() const {
-  if (!interactable) return false;
-  // Most selectables have no group above them, and every frame asks again: that answer holds
-  // until a UI component is made or destroyed or a transform changes parent.
-  if (groupFreeRoles_ == ui_detail::gRolesEpoch && groupFreeHierarchy_ == Transform::hierarchyStamp()) return true;
+bool Selectable::GroupsAllow() const {
   bool grouped = false;
   for (const Transform* t = &transform(); t && !grouped; t = t->parent())
     grouped = (ui_detail::NodeRoles(*t) & ui_detail::kGroup) != 0;
@@ -49,14 +45,6 @@ bool Selectable::IsInteractable() const {
   groupFreeRoles_ = ui_detail::gRolesEpoch;
   groupFreeHierarchy_ = Transform::hierarchyStamp();
   return true;
-}
-
-SelectionState Selectable::currentState() const {
-  if (!IsInteractable()) return SelectionState::Disabled;
-  if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
-  if (pointerInside_) return SelectionState::Highlighted;
-  if (selected_) return SelectionState::Selected;
-  return SelectionState::Normal;
 }
 
 void Selectable::ApplyTransition() {

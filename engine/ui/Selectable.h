@@ -7,6 +7,7 @@
 #include "engine/core/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 
@@ -46,8 +47,21 @@ class Selectable : public Behaviour,
   ColorBlock colors;
   Ref<Graphic> targetGraphic;
 
-  bool IsInteractable() const;
-  SelectionState currentState() const;
+  // Inline: every selectable asks both every frame.
+  bool IsInteractable() const {
+    if (!interactable) return false;
+    // Most selectables have no group above them: that answer holds until a UI component is made
+    // or destroyed or a transform changes parent.
+    if (groupFreeRoles_ == ui_detail::gRolesEpoch && groupFreeHierarchy_ == Transform::hierarchyStamp()) return true;
+    return GroupsAllow();
+  }
+  SelectionState currentState() const {
+    if (!IsInteractable()) return SelectionState::Disabled;
+    if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
+    if (pointerInside_) return SelectionState::Highlighted;
+    if (selected_) return SelectionState::Selected;
+    return SelectionState::Normal;
+  }
   void Select();
 
   void Awake() override;
@@ -69,6 +83,8 @@ class Selectable : public Behaviour,
   bool selected_ = false;
 
  private:
+  // IsInteractable past its own flag: whether the canvas groups above let it take input.
+  bool GroupsAllow() const;
   // The roles epoch and hierarchy stamp at which no canvas group stood above this selectable.
   mutable std::uint64_t groupFreeRoles_ = 0;
   mutable std::uint64_t groupFreeHierarchy_ = 0;

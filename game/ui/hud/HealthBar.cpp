@@ -2,6 +2,8 @@
 // and another human.
 #include "game/ui/hud/HealthBar.h"
 
+#include <cstring>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
@@ -39,6 +41,8 @@ Facing& LastFacing() {
 }
 
 [[maybe_unused]] const bool kRegistered = FrameHooks::OnReset("name tag facing", [] { LastFacing() = {}; });
+
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 Quaternion FacingOf(const Transform& camera) {
   Facing& f = LastFacing();
@@ -132,6 +136,22 @@ Routine HealthBar::SetUp() {
   RemoteSetUp();
 }
 
+void HealthBar::Face(const Quaternion& facing) {
+  Transform& t = transform();
+  const Transform* parent = t.parent();
+  const Quaternion parentTurn = parent ? parent->rotation() : Quaternion::identity;
+  // The same turns, bit for bit, would write the same local turn again: an avatar's root
+  // seldom turns (its pivots do), so most frames leave the tag as it is.
+  if (faced_ && SameBits(parentTurn, facedParent_) && SameBits(facing, facing_) &&
+      SameBits(t.localRotation(), facedLocal_))
+    return;
+  t.SetRotation(facing);
+  faced_ = true;
+  facedParent_ = parentTurn;
+  facing_ = facing;
+  facedLocal_ = t.localRotation();
+}
+
 void HealthBar::Update() {
   if (!camera) return;
   NetworkedPlayer* p = networkedPlayer.get();
@@ -139,7 +159,7 @@ void HealthBar::Update() {
     if (canvasGroup && canvasGroup->alpha != 0) Hide();
     return;
   }
-  transform().SetRotation(FacingOf(*camera));
+  Face(FacingOf(*camera));
   const float maxHealth = p->maxHealth > 0 ? p->maxHealth : 1;
   if (healthBar) healthBar->SetFillAmount(p->health / maxHealth);
   NetworkedPlayer* mine = NetworkedPlayer::myPlayer.get();

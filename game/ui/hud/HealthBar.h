@@ -3,6 +3,7 @@
 // and a fade by distance for the tags of others.
 #pragma once
 #include "engine/core/AnimationCurve.h"
+#include "engine/core/Quaternion.h"
 #include "engine/net/NetBehaviour.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
@@ -60,6 +61,11 @@ class HealthBar : public engine::NetBehaviour {
   engine::Routine SetUp();
   void SetHeight();
   void RemoteSetUp();
+  // Turns the tag to `facing` in the world.
+  void Face(const engine::Quaternion& facing);
+  // The parent's turn, the facing and the local turn of the last time it was turned.
+  bool faced_ = false;
+  engine::Quaternion facedParent_, facing_, facedLocal_;
 };
 
 }  // namespace game

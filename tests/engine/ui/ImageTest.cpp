@@ -1,6 +1,8 @@
 // Image fills as outlines, and what the UI frame draws headless.
 #include <imgui.h>
 
+#include <functional>
+
 #include "engine/ui/Image.h"
 #include "engine/ui/ImageFill.h"
 #include "engine/ui/Mask.h"
@@ -148,6 +150,40 @@ TEST_F(UiDrawing, GraphicsAddedOrRemovedBesideOthersAreAskedAsDrawn) {
   second->SetMaterialDirty();
   world.Step();
   EXPECT_EQ(second->handed, 2) << "a mask hiding its graphic keeps it from the draw";
+}
+
+// Headless frames remember which graphics were settled; a picture dirtied every frame (as the
+// minimap's is) must not hide that a settled image beside it was given a material or dirtied.
+TEST_F(UiDrawing, ASettledImageChangedBesideOneDirtiedEveryFrameIsAskedAgain) {
+  Load(R"([{"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}],
+    "children": [{"name": "Icon", "transform": {"type": "RectTransform"}, "components": [{"type": "Image"}]}]}])");
+  GameObject* g = World::CreateObject("Map", &GameObject::Find("Canvas")->transform());
+  g->AddComponent<RectTransform>();
+  auto* map = g->AddComponent<HandOver>();
+  auto* icon = GameObject::Find("Canvas/Icon")->GetComponent<Image>();
+  auto m = std::make_shared<Material>("UI/Minimap");
+  const std::pair<const char*, std::function<void()>> changes[] = {{"dirty", [&] { icon->SetMaterialDirty(); }},
+                                                                   {"material", [&] { icon->SetMaterial(m); }},
+                                                                   {"all dirty", [&] { icon->SetAllDirty(); }}};
+  int asked = 0;
+  auto step = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      map->SetMaterialDirty();
+      world.Step();
+      EXPECT_EQ(map->handed, ++asked) << "the dirtied picture is asked each frame";
+    }
+  };
+  step(3);
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(icon->undrawnSettled());
+    change();
+    EXPECT_FALSE(icon->undrawnSettled());
+    step(1);
+    EXPECT_TRUE(icon->undrawnSettled()) << "the image was asked for its material";
+    step(2);
+  }
+  EXPECT_EQ(icon->materialForRendering(), m);
 }
 
 void NoDraw(const ImDrawList*, const ImDrawCmd*) {}

@@ -155,7 +155,8 @@ TEST_F(Map, NameTagsSetUpForBotLocalAndRemote) {
   EXPECT_NEAR(botTag->ProximityTarget(5.25f), botTag->proximityCurve.Evaluate(0.5f), 1e-5f);
 }
 
-// Every tag turns with the camera it faces: the camera turned, its parent turned, another camera.
+// Every tag turns with the camera it faces: the camera turned, its parent turned, another camera,
+// and back after its avatar turned or something turned the tag itself.
 TEST_F(Map, NameTagsFaceTheirCameraAfterEveryTurn) {
   Arena();
   world.Step();
@@ -185,6 +186,13 @@ TEST_F(Map, NameTagsFaceTheirCameraAfterEveryTurn) {
   eye->transform().SetRotation(Quaternion::Euler(0, 70, 0));
   facesItsCamera();
   rig->transform().SetRotation(Quaternion::Euler(20, -40, 0));
+  facesItsCamera();
+  tags[0]->transform().parent()->SetRotation(Quaternion::Euler(0, 35, 0));
+  facesItsCamera();
+  tags[1]->transform().SetLocalRotation(Quaternion::Euler(10, 0, 0));
+  facesItsCamera();
+  tags[0]->transform().parent()->SetRotation(Quaternion::Euler(0, 35, 0));
+  tags[0]->transform().SetRotation(Quaternion::Euler(0, 90, 0));
   facesItsCamera();
   other->transform().SetRotation(Quaternion::Euler(0, 180, 0));
   for (game::HealthBar* tag : tags) tag->camera = &other->transform();

@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
-#include <random>
 
+#include "ArenaScene.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Paths.h"
 #include "engine/nav/NavArea.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -43,25 +40,9 @@ float Length(const NavMeshPath& p) {
 
 class ArenaNavTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::random_device rd;
-    stateDir_ = std::filesystem::temp_directory_path() / ("mf-arena-nav-" + std::to_string(rd()));
-    Paths::SetStateDirOverride(stateDir_);
-    world_ = std::make_unique<engine::testing::TestWorld>(3);
-    loaded_ = world_->LoadScene("battleMap2");
-  }
-  static void TearDownTestSuite() {
-    world_.reset();
-    NavMesh::Clear();
-    Paths::SetStateDirOverride({});
-    std::error_code ec;
-    std::filesystem::remove_all(stateDir_, ec);
-  }
-  void SetUp() override { ASSERT_TRUE(loaded_ && NavMesh::isBuilt()); }
-
-  static inline std::filesystem::path stateDir_;
-  static inline std::unique_ptr<engine::testing::TestWorld> world_;
-  static inline bool loaded_ = false;
+  static void SetUpTestSuite() { navtest::ArenaScene::Load("nav"); }
+  static void TearDownTestSuite() { navtest::ArenaScene::Unload(); }
+  void SetUp() override { ASSERT_TRUE(navtest::ArenaScene::Ready()); }
 };
 
 TEST_F(ArenaNavTest, DataChecksClean) {
@@ -252,7 +233,7 @@ TEST_F(ArenaNavTest, AnAgentCrossesTheMap) {
   float walked = 0;
   Vector3 last = g->transform().position();
   for (int frame = 0; frame < 60 * 90 && Flat(g->transform().position(), to) > 0.1f; ++frame) {
-    world_->Step();
+    navtest::ArenaScene::world().Step();
     walked += Vector3::Distance(last, g->transform().position());
     last = g->transform().position();
     NavMeshHit hit;
@@ -268,7 +249,7 @@ TEST_F(ArenaNavTest, AnAgentCrossesTheMap) {
 TEST_F(ArenaNavTest, ASecondLoadReadsTheCache) {
   NavMeshHit before;
   ASSERT_TRUE(NavMesh::SamplePosition({33.3f, 4, -77.7f}, before, kInf, kOutdoorMask));
-  ASSERT_TRUE(world_->LoadScene("battleMap2"));
+  ASSERT_TRUE(navtest::ArenaScene::world().LoadScene("battleMap2"));
   EXPECT_TRUE(NavMeshBaker::lastReport().fromCache);
   NavMeshHit after;
   ASSERT_TRUE(NavMesh::SamplePosition({33.3f, 4, -77.7f}, after, kInf, kOutdoorMask));

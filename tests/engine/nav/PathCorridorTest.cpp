@@ -7,14 +7,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <memory>
 #include <random>
 #include <vector>
 
+#include "ArenaScene.h"
 #include "NavTestLevel.h"
-#include "engine/core/Paths.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/detail/NavRuntime.h"
 #include "engine/nav/detail/PathCorridor.h"
@@ -259,25 +257,9 @@ TEST_F(PathCorridorTest, CrossesTheLinkAsDetoursCorridor) {
 // The arena's mesh: many tiles, slopes, stairs, the doors' floors and every area.
 class ArenaCorridorTest : public CorridorPair {
  protected:
-  static void SetUpTestSuite() {
-    std::random_device rd;
-    stateDir_ = std::filesystem::temp_directory_path() / ("mf-arena-corridor-" + std::to_string(rd()));
-    Paths::SetStateDirOverride(stateDir_);
-    world_ = std::make_unique<engine::testing::TestWorld>(3);
-    loaded_ = world_->LoadScene("battleMap2");
-  }
-  static void TearDownTestSuite() {
-    world_.reset();
-    NavMesh::Clear();
-    Paths::SetStateDirOverride({});
-    std::error_code ec;
-    std::filesystem::remove_all(stateDir_, ec);
-  }
-  void SetUp() override { ASSERT_TRUE(loaded_ && NavMesh::isBuilt()); }
-
-  static inline std::filesystem::path stateDir_;
-  static inline std::unique_ptr<engine::testing::TestWorld> world_;
-  static inline bool loaded_ = false;
+  static void SetUpTestSuite() { navtest::ArenaScene::Load("corridor"); }
+  static void TearDownTestSuite() { navtest::ArenaScene::Unload(); }
+  void SetUp() override { ASSERT_TRUE(navtest::ArenaScene::Ready()); }
 };
 
 TEST_F(ArenaCorridorTest, MovesAsDetoursCorridor) {
